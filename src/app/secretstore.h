@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <map>
+
+namespace corvane {
+
+// Where the database password lives. Both calls throw Error(SecretUnavailable) with a description
+// that never contains the secret.
+class SecretStore {
+public:
+    virtual ~SecretStore() = default;
+    virtual QString read(const QString& key) = 0;
+    virtual void write(const QString& key, const QString& value) = 0;
+};
+
+// The platform's protected storage through QtKeychain (Secret Service or KWallet on Linux),
+// service "Corvane". Never falls back to plain-text storage. A keychain that does not answer
+// within the timeout is reported as a failure rather than waited for.
+class KeychainSecretStore : public SecretStore {
+public:
+    explicit KeychainSecretStore(int timeoutMs = 5000) : m_timeoutMs(timeoutMs) {}
+    QString read(const QString& key) override;
+    void write(const QString& key, const QString& value) override;
+
+private:
+    int m_timeoutMs;
+};
+
+// Secrets held in memory only: for tests.
+class MemorySecretStore : public SecretStore {
+public:
+    QString read(const QString& key) override;
+    void write(const QString& key, const QString& value) override { m_values[key] = value; }
+
+private:
+    std::map<QString, QString> m_values;
+};
+
+} // namespace corvane

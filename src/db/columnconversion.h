@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace corvane {
+
+// What the engine does when a value is assigned to a column: converts it to the column's declared
+// type, or refuses it with an Error (FieldTooSmall, TypeConversion, NumericOverflow).
+//   TEXT(n), TEXT  text; longer than n refused
+//   SMALLINT       16-bit whole number, rounded half to even
+//   FLOAT          32-bit float
+//   DOUBLE         64-bit float
+//   YESNO          flag; any non-zero number is yes
+// A text given for a number is read in the user's number format. Null stays null.
+QVariant convertToColumnType(const QString& column, const QString& declaredType,
+                             const QVariant& value);
+
+} // namespace corvane

@@ -1,0 +1,419 @@
+#include "db/navdatabase.h"
+
+#include "app/error.h"
+#include "db/columnconversion.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace corvane {
+
+namespace {
+
+// How long an open or a statement waits for another program's lock before it gives up.
+constexpr int kBusyTimeoutMs = 2000;
+
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql) : m_db(db)
+    {
+        const QByteArray text = sql.toUtf8();
+        const char* tail = nullptr;
+        m_rc = sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &m_stmt,
+                                  &tail);
+        if (m_rc == SQLITE_OK && tail && *tail) {
+            // Anything after the first statement other than blanks and a ';' is refused, so a
+            // statement's text can never grow a second one.
+            const QByteArray rest = QByteArray(tail).trimmed();
+            if (!rest.isEmpty() && rest != ";")
+                m_rc = SQLITE_MISUSE;
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    int prepareResult() const { return m_rc; }
+    sqlite3_stmt* get() const { return m_stmt; }
+
+    int bind(const QVariantList& params)
+    {
+        if (sqlite3_bind_parameter_count(m_stmt) != params.size())
+            return SQLITE_RANGE;
+        for (int i = 0; i < params.size(); ++i) {
+            const int rc = bindOne(i + 1, params.at(i));
+            if (rc != SQLITE_OK)
+                return rc;
+        }
+        return SQLITE_OK;
+    }
+
+private:
+    int bindOne(int pos, const QVariant& v)
+    {
+        if (!v.isValid() || v.isNull())
+            return sqlite3_bind_null(m_stmt, pos);
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            return sqlite3_bind_int64(m_stmt, pos, v.toBool() ? 1 : 0);
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Long:
+            return sqlite3_bind_int64(m_stmt, pos, v.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return sqlite3_bind_double(m_stmt, pos, v.toDouble());
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            return sqlite3_bind_blob(m_stmt, pos, b.constData(), static_cast<int>(b.size()),
+                                     SQLITE_TRANSIENT);
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            return sqlite3_bind_text(m_stmt, pos, t.constData(), static_cast<int>(t.size()),
+                                     SQLITE_TRANSIENT);
+        }
+        }
+    }
+
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+    int m_rc;
+};
+
+QVariant columnValue(sqlite3_stmt* stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                   sqlite3_column_bytes(stmt, i)));
+    default:
+        return QVariant();
+    }
+}
+
+bool changesSchema(const QString& sql)
+{
+    const QString head = sql.trimmed().left(6).toUpper();
+    // A rollback may undo a change of the schema as well.
+    return head == QLatin1String("CREATE") || head.startsWith(QLatin1String("ALTER")) ||
+           head.startsWith(QLatin1String("DROP")) || head == QLatin1String("ROLLBA");
+}
+
+QString tableKey(const QString& table) { return table.toLower(); }
+
+} // namespace
+
+// --- Row and RowSet --------------------------------------------------------------------------
+
+QVariant Row::value(const QString& column) const
+{
+    const auto it = m_columns->index.constFind(column.toLower());
+    if (it == m_columns->index.constEnd())
+        throw Error(ErrorNumber::UnknownField,
+                    QStringLiteral("Item not found in this collection: no field '%1'").arg(column));
+    return m_values.at(it.value());
+}
+
+QVariant Row::value(int position) const
+{
+    if (position < 0 || position >= m_values.size())
+        throw Error(ErrorNumber::UnknownField,
+                    QStringLiteral("Item not found in this collection: no field %1").arg(position));
+    return m_values.at(position);
+}
+
+const Row& RowSet::first() const
+{
+    if (m_rows.empty())
+        throw Error(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
+    return m_rows.front();
+}
+
+// --- NavDatabase -----------------------------------------------------------------------------
+
+NavDatabase::NavDatabase(sqlite3* handle, QString path) : m_db(handle), m_path(std::move(path)) {}
+
+NavDatabase::~NavDatabase() { sqlite3_close_v2(m_db); }
+
+void NavDatabase::fail(int code, const QString& context) const
+{
+    QString text = code == SQLITE_MISUSE && !context.isEmpty()
+                       ? QString()
+                       : QString::fromUtf8(sqlite3_errmsg(m_db));
+    if (code == SQLITE_RANGE)
+        text = QStringLiteral("The statement's parameters do not match the values given");
+    if (!context.isEmpty())
+        text = text.isEmpty() ? context : text + QStringLiteral(" (") + context + QLatin1Char(')');
+    throw Error(code & 0xff, text);
+}
+
+std::unique_ptr<NavDatabase> NavDatabase::openKeyed(const QString& path, const QString& password,
+                                                    int flags)
+{
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr);
+    std::unique_ptr<NavDatabase> db(new NavDatabase(handle, path));
+    if (rc != SQLITE_OK) {
+        if (!handle)
+            throw Error(SQLITE_NOMEM, QStringLiteral("Out of memory opening the database"));
+        db->fail(rc, path);
+    }
+    sqlite3_extended_result_codes(handle, 0);
+    const QByteArray key = password.toUtf8();
+    if (sqlite3_key(handle, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
+        db->fail(sqlite3_errcode(handle));
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    // The key is only tried on the first read: read the schema now so that a wrong password is
+    // reported here rather than at some later statement.
+    db->query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    db->query(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    db->execute(QStringLiteral("PRAGMA synchronous=FULL"));
+    return db;
+}
+
+std::unique_ptr<NavDatabase> NavDatabase::open(const QString& path, const QString& password)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        throw Error(SQLITE_CANTOPEN,
+                    QStringLiteral("Could not find file '%1'.").arg(info.absoluteFilePath()));
+    if (!info.isReadable() || !info.isWritable())
+        throw Error(SQLITE_READONLY,
+                    QStringLiteral("The database file '%1' cannot be read and written; check its "
+                                   "permissions.")
+                        .arg(info.absoluteFilePath()));
+    auto db = openKeyed(path, password, SQLITE_OPEN_READWRITE);
+    // Only the owner may read the navigation database.
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (QFile::permissions(path) != ownerOnly)
+        QFile::setPermissions(path, ownerOnly);
+    return db;
+}
+
+std::unique_ptr<NavDatabase> NavDatabase::create(const QString& path, const QString& password)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        throw Error(ErrorNumber::FileError,
+                    QFileInfo::exists(path)
+                        ? QStringLiteral("The file '%1' exists already; it is not overwritten.")
+                              .arg(QFileInfo(path).absoluteFilePath())
+                        : QStringLiteral("Cannot create '%1': %2").arg(path, file.errorString()));
+    }
+    file.close();
+    return openKeyed(path, password, SQLITE_OPEN_READWRITE);
+}
+
+RowSet NavDatabase::query(const QString& sql, const QVariantList& params)
+{
+    Statement st(m_db, sql);
+    if (st.prepareResult() != SQLITE_OK)
+        fail(st.prepareResult(), st.prepareResult() == SQLITE_MISUSE
+                                     ? QStringLiteral("only one statement may be run at a time")
+                                     : QString());
+    if (const int rc = st.bind(params); rc != SQLITE_OK)
+        fail(rc);
+    auto columns = std::make_shared<Row::Columns>();
+    const int n = sqlite3_column_count(st.get());
+    for (int i = 0; i < n; ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(st.get(), i));
+        columns->names << name;
+        if (!columns->index.contains(name.toLower()))
+            columns->index.insert(name.toLower(), i);
+    }
+    std::vector<Row> rows;
+    for (;;) {
+        const int rc = sqlite3_step(st.get());
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            fail(rc);
+        QVariantList values;
+        values.reserve(n);
+        for (int i = 0; i < n; ++i)
+            values << columnValue(st.get(), i);
+        rows.emplace_back(columns, std::move(values));
+    }
+    return RowSet(columns->names, std::move(rows));
+}
+
+int NavDatabase::execute(const QString& sql, const QVariantList& params)
+{
+    if (changesSchema(sql))
+        forgetColumns();
+    Statement st(m_db, sql);
+    if (st.prepareResult() != SQLITE_OK)
+        fail(st.prepareResult(), st.prepareResult() == SQLITE_MISUSE
+                                     ? QStringLiteral("only one statement may be run at a time")
+                                     : QString());
+    if (const int rc = st.bind(params); rc != SQLITE_OK)
+        fail(rc);
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    return sqlite3_changes(m_db);
+}
+
+void NavDatabase::executeScript(const QString& sql)
+{
+    forgetColumns();
+    char* message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const QString text = message ? QString::fromUtf8(message) : QString();
+        sqlite3_free(message);
+        throw Error(rc & 0xff, text);
+    }
+}
+
+const QList<ColumnInfo>& NavDatabase::columnCache(const QString& table)
+{
+    const QString key = tableKey(table);
+    auto it = m_columns.find(key);
+    if (it == m_columns.end()) {
+        QList<ColumnInfo> list;
+        for (const Row& r : query(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table))))
+            list.append({r.text(QStringLiteral("name")), r.text(QStringLiteral("type"))});
+        if (list.isEmpty())
+            throw Error(SQLITE_ERROR, QStringLiteral("no such table: %1").arg(table));
+        it = m_columns.emplace(key, std::move(list)).first;
+    }
+    return it->second;
+}
+
+QList<ColumnInfo> NavDatabase::columns(const QString& table) { return columnCache(table); }
+
+const ColumnInfo& NavDatabase::column(const QString& table, const QString& name)
+{
+    for (const ColumnInfo& c : columnCache(table)) {
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    throw Error(ErrorNumber::UnknownField,
+                QStringLiteral("Item not found in this collection: the table '%1' has no field '%2'")
+                    .arg(table, name));
+}
+
+bool NavDatabase::tableExists(const QString& table)
+{
+    return !query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND "
+                                 "lower(name)=lower(?)"),
+                  {table})
+                .isEmpty();
+}
+
+QVariant NavDatabase::convertForColumn(const QString& table, const QString& name,
+                                       const QVariant& value)
+{
+    const ColumnInfo& c = column(table, name);
+    return convertToColumnType(c.name, c.declaredType, value);
+}
+
+void NavDatabase::insert(const QString& table, const Record& values)
+{
+    QStringList names;
+    QStringList marks;
+    QVariantList params;
+    for (const auto& [name, value] : values) {
+        const ColumnInfo& c = column(table, name);
+        names << quoteIdentifier(c.name);
+        marks << QStringLiteral("?");
+        params << convertToColumnType(c.name, c.declaredType, value);
+    }
+    const QString sql =
+        names.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(table))
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(quoteIdentifier(table), names.join(QLatin1Char(',')),
+                       marks.join(QLatin1Char(',')));
+    execute(sql, params);
+}
+
+int NavDatabase::update(const QString& table, const Record& values, const QString& where,
+                        const QVariantList& whereParams)
+{
+    if (values.isEmpty())
+        return 0;
+    QStringList sets;
+    QVariantList params;
+    for (const auto& [name, value] : values) {
+        const ColumnInfo& c = column(table, name);
+        sets << quoteIdentifier(c.name) + QStringLiteral("=?");
+        params << convertToColumnType(c.name, c.declaredType, value);
+    }
+    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(quoteIdentifier(table), sets.join(QLatin1Char(',')));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    return execute(sql, params + whereParams);
+}
+
+void NavDatabase::selectInto(const QString& newTable, const QString& source, const QString& where,
+                             const QVariantList& whereParams)
+{
+    QStringList defs;
+    for (const ColumnInfo& c : columnCache(source))
+        defs << quoteIdentifier(c.name) + QLatin1Char(' ') + c.declaredType;
+    Transaction tx(*this);
+    execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(newTable), defs.join(QLatin1Char(','))));
+    QString copy = QStringLiteral("INSERT INTO %1 SELECT * FROM %2")
+                       .arg(quoteIdentifier(newTable), quoteIdentifier(source));
+    if (!where.isEmpty())
+        copy += QStringLiteral(" WHERE ") + where;
+    execute(copy, whereParams);
+    tx.commit();
+}
+
+QString NavDatabase::quoteIdentifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// --- Transaction -----------------------------------------------------------------------------
+
+Transaction::Transaction(NavDatabase& db) : m_db(db)
+{
+    static QAtomicInt counter;
+    m_name = QStringLiteral("corvane_%1").arg(counter.fetchAndAddRelaxed(1));
+    m_db.execute(QStringLiteral("SAVEPOINT ") + m_name);
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        m_db.execute(QStringLiteral("ROLLBACK TO ") + m_name);
+        m_db.execute(QStringLiteral("RELEASE ") + m_name);
+    } catch (const Error&) {
+        // The engine has already undone the work if it cannot roll back to the savepoint.
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.execute(QStringLiteral("RELEASE ") + m_name);
+    m_done = true;
+}
+
+} // namespace corvane

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <map>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+namespace corvane {
+
+// One row of a result: fields by name (without regard to case) or by position. Values come back
+// as the engine stored them: qlonglong, double, QString, QByteArray, or a null QVariant.
+class Row {
+public:
+    struct Columns {
+        QStringList names;
+        QHash<QString, int> index; // lower-case name -> position
+    };
+
+    Row(std::shared_ptr<const Columns> columns, QVariantList values)
+        : m_columns(std::move(columns)), m_values(std::move(values))
+    {
+    }
+
+    QVariant value(const QString& column) const; // throws Error(UnknownField)
+    QVariant value(int position) const;          // throws Error(UnknownField)
+    QString text(const QString& column) const { return value(column).toString(); }
+    bool isNull(const QString& column) const { return value(column).isNull(); }
+    int columnCount() const { return static_cast<int>(m_values.size()); }
+    const QStringList& columnNames() const { return m_columns->names; }
+    const QVariantList& values() const { return m_values; }
+
+private:
+    std::shared_ptr<const Columns> m_columns;
+    QVariantList m_values;
+};
+
+class RowSet {
+public:
+    RowSet() = default;
+    RowSet(QStringList columnNames, std::vector<Row> rows)
+        : m_columnNames(std::move(columnNames)), m_rows(std::move(rows))
+    {
+    }
+
+    bool isEmpty() const { return m_rows.empty(); }
+    int size() const { return static_cast<int>(m_rows.size()); }
+    const Row& at(int i) const { return m_rows.at(static_cast<size_t>(i)); }
+    // The first row; Error(NoCurrentRecord) when there is none, which callers use as their
+    // signal that nothing was found.
+    const Row& first() const;
+    const QStringList& columnNames() const { return m_columnNames; }
+    std::vector<Row>::const_iterator begin() const { return m_rows.begin(); }
+    std::vector<Row>::const_iterator end() const { return m_rows.end(); }
+
+private:
+    QStringList m_columnNames;
+    std::vector<Row> m_rows;
+};
+
+// Column values to write, in the order they are to be written.
+using Record = QList<QPair<QString, QVariant>>;
+
+struct ColumnInfo {
+    QString name;
+    QString declaredType; // as in the schema: "TEXT(50)", "SMALLINT", "FLOAT", "DOUBLE", "YESNO"
+};
+
+// The one connection to the encrypted navigation database. Every failure throws corvane::Error
+// with a number and a description. Values are always bound as parameters; only a table name
+// that must stand in SQL text is quoted with quoteIdentifier().
+class NavDatabase {
+public:
+    // Opens an existing database file, keyed with the password. Does not create a missing file;
+    // a wrong password, a missing, read-only or locked file fail here with a clear description.
+    static std::unique_ptr<NavDatabase> open(const QString& path, const QString& password);
+    // Creates a new, empty database file readable by its owner only; refuses an existing file.
+    static std::unique_ptr<NavDatabase> create(const QString& path, const QString& password);
+
+    ~NavDatabase();
+    NavDatabase(const NavDatabase&) = delete;
+    NavDatabase& operator=(const NavDatabase&) = delete;
+
+    const QString& path() const { return m_path; }
+
+    // One statement with bound parameters; returns the rows it gives.
+    RowSet query(const QString& sql, const QVariantList& params = {});
+    // One statement with bound parameters; returns the number of rows it changed.
+    int execute(const QString& sql, const QVariantList& params = {});
+    // Several statements without parameters, for the schema.
+    void executeScript(const QString& sql);
+
+    // Writes one row with one statement, each value converted to its column's declared type
+    // first; a value that does not fit throws and leaves the table as it was.
+    void insert(const QString& table, const Record& values);
+    // Likewise for the rows matching `where` (SQL with ? placeholders for whereParams).
+    int update(const QString& table, const Record& values, const QString& where,
+               const QVariantList& whereParams = {});
+    // The value as the column would store it, or Error when it does not fit.
+    QVariant convertForColumn(const QString& table, const QString& column, const QVariant& value);
+
+    // "SELECT * INTO newTable FROM source [WHERE ...]": a new table with the source's columns and
+    // declared types, holding a copy of its (matching) rows.
+    void selectInto(const QString& newTable, const QString& source, const QString& where = {},
+                    const QVariantList& whereParams = {});
+
+    QList<ColumnInfo> columns(const QString& table);
+    bool tableExists(const QString& table);
+
+    // A name delimited for use in SQL text, embedded quotes doubled.
+    static QString quoteIdentifier(const QString& name);
+
+private:
+    NavDatabase(sqlite3* handle, QString path);
+    static std::unique_ptr<NavDatabase> openKeyed(const QString& path, const QString& password,
+                                                  int flags);
+    [[noreturn]] void fail(int code, const QString& context = {}) const;
+    const QList<ColumnInfo>& columnCache(const QString& table);
+    const ColumnInfo& column(const QString& table, const QString& name);
+    void forgetColumns() { m_columns.clear(); }
+
+    sqlite3* m_db;
+    QString m_path;
+    std::map<QString, QList<ColumnInfo>> m_columns; // by lower-case table name
+};
+
+// A unit of work: everything inside is kept on commit() and undone otherwise. Nests.
+class Transaction {
+public:
+    explicit Transaction(NavDatabase& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    NavDatabase& m_db;
+    QString m_name;
+    bool m_done = false;
+};
+
+} // namespace corvane
