@@ -187,7 +187,7 @@ std::unique_ptr<NavDatabase> NavDatabase::openKeyed(const QString& path, const Q
     return db;
 }
 
-std::unique_ptr<NavDatabase> NavDatabase::open(const QString& path, const QString& password)
+void NavDatabase::checkFile(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.isFile())
@@ -198,11 +198,17 @@ std::unique_ptr<NavDatabase> NavDatabase::open(const QString& path, const QStrin
                     QStringLiteral("The database file '%1' cannot be read and written; check its "
                                    "permissions.")
                         .arg(info.absoluteFilePath()));
+}
+
+std::unique_ptr<NavDatabase> NavDatabase::open(const QString& path, const QString& password)
+{
+    checkFile(path);
     auto db = openKeyed(path, password, SQLITE_OPEN_READWRITE);
     // Only the owner may read the navigation database.
-    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (QFile::permissions(path) != ownerOnly)
-        QFile::setPermissions(path, ownerOnly);
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (QFile::permissions(path) & others)
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return db;
 }
 

@@ -80,6 +80,8 @@ public:
     // Opens an existing database file, keyed with the password. Does not create a missing file;
     // a wrong password, a missing, read-only or locked file fail here with a clear description.
     static std::unique_ptr<NavDatabase> open(const QString& path, const QString& password);
+    // The checks open() makes before it touches the file: it exists and can be read and written.
+    static void checkFile(const QString& path);
     // Creates a new, empty database file readable by its owner only; refuses an existing file.
     static std::unique_ptr<NavDatabase> create(const QString& path, const QString& password);
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/preferences.h"
+#include "db/navdatabase.h"
+
+#include <QString>
+#include <memory>
+
+namespace corvane {
+
+class SecretStore;
+class Settings;
+class UpgradeProgress;
+
+struct Session {
+    std::unique_ptr<NavDatabase> db;
+    Preferences preferences;
+};
+
+inline const QString DatabaseFileName = QStringLiteral("corvane.mdb");
+
+// The start after the help file is set, in order: open corvane.mdb in the working folder with the
+// stored DBPassword, bring its structure up to date, read the preferences, and record the working
+// folder under WorkDIR. Any failure is thrown; the caller shows the start message.
+Session startSession(const QString& workDir, SecretStore& secrets, Settings& settings,
+                     UpgradeProgress& progress);
+
+// The start message for a failure: "Error Message:" + description, a line break, and the advice.
+QString startFailureText(const QString& description);
+inline const QString StartFailureTitle = QStringLiteral("Cannot Start Corvane");
+
+} // namespace corvane

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace corvane {
+
+class NavDatabase;
+
+// What the structure upgrade shows while it works (the window frmDBUpdate in the program).
+class UpgradeProgress {
+public:
+    virtual ~UpgradeProgress() = default;
+    virtual void show() = 0;
+    virtual void setMessage(const QString& text) = 0;
+    virtual void setRange(int minimum, int maximum) = 0;
+    virtual void setValue(int value) = 0;
+    virtual void pause(int steps) = 0; // a short idle so each step can be seen
+    virtual void close() = 0;
+};
+
+// Brings a database of an older structure to the current one ("1.1"): adds the six
+// second-alternate columns to route_info, marks every route as having no second alternate and
+// records the version. Does nothing when the version is current. Everything is done in one
+// transaction, so an upgrade that is interrupted leaves the old structure and is done again at
+// the next start. Failures are thrown to the caller.
+void SchemaUpgrade(NavDatabase& db, UpgradeProgress& progress);
+
+} // namespace corvane

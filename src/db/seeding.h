@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace corvane {
+
+class NavDatabase;
+struct Preferences;
+
+// The note every sample row carries, so nobody mistakes it for real aeronautical data.
+inline const QString SampleDataNote =
+    QStringLiteral("SAMPLE DATA for trying Corvane. Not for navigation.");
+
+// Fills a freshly created database as it is delivered: the full structure at the current
+// version, the editor route of a new route (with the given defaults), and a small set of sample
+// aerodromes, navaids, reporting points, procedures and the default aircraft XXABC.
+void seedDeliveredDatabase(NavDatabase& db, const Preferences& defaults);
+
+} // namespace corvane
