@@ -1,0 +1,376 @@
+// The database adapter: opening and its failures, typed conversion with refusal, transactions,
+// quoting and binding.
+#include "app/error.h"
+#include "db/navdatabase.h"
+#include "db/schema.h"
+#include "support/testenv.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sqlite3.h>
+
+using namespace corvane;
+using namespace corvane::test;
+
+class tst_NavDatabase : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void missingFileFailsAndIsNotCreated();
+    void wrongPasswordFailsAtOpen();
+    void fileIsEncryptedAndOwnerOnly();
+    void lockedFileFailsAtOpen();
+    void createRefusesExistingFile();
+    void conversion_data();
+    void conversion();
+    void refusedRowLeavesTableAsItWas();
+    void hostileTextIsStoredVerbatim_data();
+    void hostileTextIsStoredVerbatim();
+    void updateConvertsAndBindsWhere();
+    void fieldsByNameWithoutRegardToCase();
+    void firstOfEmptyResultIsNoCurrentRecord();
+    void oneStatementAtATime();
+    void transactionsRollBackAndNest();
+    void quotedTableNames();
+    void selectIntoKeepsDeclaredTypes();
+    void unknownColumnIsRefused();
+};
+
+void tst_NavDatabase::missingFileFailsAndIsNotCreated()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("corvane.mdb"));
+    try {
+        NavDatabase::open(path, TestPassword);
+        QFAIL("a missing file opened");
+    } catch (const Error& e) {
+        QCOMPARE(e.number(), SQLITE_CANTOPEN);
+        QVERIFY2(e.description().startsWith(QStringLiteral("Could not find file '")),
+                 qPrintable(e.description()));
+        QVERIFY(e.description().contains(path));
+    }
+    QVERIFY(!QFile::exists(path));
+}
+
+void tst_NavDatabase::wrongPasswordFailsAtOpen()
+{
+    TestEnvironment env;
+    env.closeDatabase();
+    try {
+        NavDatabase::open(env.databasePath(), QStringLiteral("wrong"));
+        QFAIL("a wrong password opened the database");
+    } catch (const Error& e) {
+        QCOMPARE(e.number(), SQLITE_NOTADB);
+        QCOMPARE(e.description(), QStringLiteral("file is encrypted or is not a database"));
+    }
+    // The right one still works afterwards.
+    auto db = NavDatabase::open(env.databasePath(), TestPassword);
+    QCOMPARE(db->query(QStringLiteral("SELECT Version FROM Parameters")).first().text(QStringLiteral("Version")),
+             Schema::CurrentVersion);
+}
+
+void tst_NavDatabase::fileIsEncryptedAndOwnerOnly()
+{
+    TestEnvironment env;
+    env.db().insert(QStringLiteral("wpdata"), waypointRecord(QStringLiteral("EFES"), QStringLiteral("SECRETPOINT")));
+    env.closeDatabase();
+    QFile file(env.databasePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(!bytes.startsWith("SQLite format 3"));
+    QVERIFY(!bytes.contains("SECRETPOINT"));
+    QVERIFY(!bytes.contains("wpdata"));
+    const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                        QFileDevice::WriteOther;
+    QCOMPARE(file.permissions() & others, QFileDevice::Permissions());
+
+    // A file made readable by others is closed up again when it is opened.
+    QFile::setPermissions(env.databasePath(), file.permissions() | QFileDevice::ReadOther);
+    env.reopen();
+    QCOMPARE(QFile::permissions(env.databasePath()) & others, QFileDevice::Permissions());
+}
+
+void tst_NavDatabase::lockedFileFailsAtOpen()
+{
+    TestEnvironment env;
+    // Another connection holds an exclusive lock, as a program in the middle of writing would.
+    env.db().execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    try {
+        NavDatabase::open(env.databasePath(), TestPassword);
+        QFAIL("a locked database opened");
+    } catch (const Error& e) {
+        QCOMPARE(e.number(), SQLITE_BUSY);
+        QCOMPARE(e.description(), QStringLiteral("database is locked"));
+    }
+    env.db().execute(QStringLiteral("ROLLBACK"));
+}
+
+void tst_NavDatabase::createRefusesExistingFile()
+{
+    TestEnvironment env;
+    QVERIFY_THROWS_EXCEPTION(Error, NavDatabase::create(env.databasePath(), QStringLiteral("other")));
+    // The existing database is untouched.
+    env.reopen();
+    QCOMPARE(env.db().query(QStringLiteral("SELECT count(*) AS n FROM Parameters")).first().value(0).toInt(), 1);
+}
+
+// Values written through the adapter are converted to the declared type of their column or
+// refused. acdata.ew is SMALLINT, base_moment FLOAT, cg_Xaxis DOUBLE, registration TEXT(20);
+// route_info.SID_Add is YESNO.
+void tst_NavDatabase::conversion_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("stored");    // invalid when refused
+    QTest::addColumn<int>("errorNumber");
+
+    const QVariant refused;
+    QTest::newRow("whole number") << "acdata" << "ew" << QVariant(710) << QVariant(710LL) << 0;
+    QTest::newRow("text number") << "acdata" << "ew" << QVariant(" 1157 ") << QVariant(1157LL) << 0;
+    QTest::newRow("half to even down") << "acdata" << "ew" << QVariant(12.5) << QVariant(12LL) << 0;
+    QTest::newRow("half to even up") << "acdata" << "ew" << QVariant(13.5) << QVariant(14LL) << 0;
+    QTest::newRow("minus half") << "acdata" << "ew" << QVariant(-0.5) << QVariant(0LL) << 0;
+    QTest::newRow("upper limit") << "acdata" << "ew" << QVariant(32767) << QVariant(32767LL) << 0;
+    QTest::newRow("lower limit") << "acdata" << "ew" << QVariant("-32768") << QVariant(-32768LL) << 0;
+    QTest::newRow("40000") << "acdata" << "ew" << QVariant(40000) << refused << ErrorNumber::NumericOverflow;
+    QTest::newRow("32767.5 rounds out") << "acdata" << "ew" << QVariant(32767.5) << refused << ErrorNumber::NumericOverflow;
+    QTest::newRow("letters") << "acdata" << "ew" << QVariant("abc") << refused << ErrorNumber::TypeConversion;
+    QTest::newRow("number then letters") << "acdata" << "ew" << QVariant("12kg") << refused << ErrorNumber::TypeConversion;
+    QTest::newRow("empty") << "acdata" << "ew" << QVariant("") << refused << ErrorNumber::TypeConversion;
+    QTest::newRow("not finite") << "acdata" << "ew" << QVariant(qInf()) << refused << ErrorNumber::NumericOverflow;
+    QTest::newRow("null stays null") << "acdata" << "ew" << QVariant() << QVariant() << 0;
+    QTest::newRow("float precision") << "acdata" << "base_moment" << QVariant(3352.1)
+                                     << QVariant(double(3352.1f)) << 0;
+    QTest::newRow("float overflow") << "acdata" << "base_moment" << QVariant(1e39) << refused << ErrorNumber::NumericOverflow;
+    QTest::newRow("double kept") << "acdata" << "cg_Xaxis" << QVariant("0.7") << QVariant(0.7) << 0;
+    QTest::newRow("double letters") << "acdata" << "cg_Xaxis" << QVariant("x") << refused << ErrorNumber::TypeConversion;
+    QTest::newRow("text fits") << "acdata" << "registration" << QVariant(QString(20, u'A'))
+                               << QVariant(QString(20, u'A')) << 0;
+    QTest::newRow("text too long") << "acdata" << "registration" << QVariant(QString(21, u'A')) << refused
+                                   << ErrorNumber::FieldTooSmall;
+    QTest::newRow("number into text") << "acdata" << "registration" << QVariant(12.5) << QVariant("12.5") << 0;
+    QTest::newRow("memo any length") << "acdata" << "comment" << QVariant(QString(5000, u'x'))
+                                     << QVariant(QString(5000, u'x')) << 0;
+    QTest::newRow("yes as -1") << "route_info" << "SID_Add" << QVariant(true) << QVariant(-1LL) << 0;
+    QTest::newRow("yes as 1 kept") << "route_info" << "SID_Add" << QVariant(1) << QVariant(1LL) << 0;
+    QTest::newRow("no") << "route_info" << "SID_Add" << QVariant(false) << QVariant(0LL) << 0;
+    QTest::newRow("yes as text") << "route_info" << "SID_Add" << QVariant("Yes") << QVariant(-1LL) << 0;
+    QTest::newRow("flag letters") << "route_info" << "SID_Add" << QVariant("maybe") << refused << ErrorNumber::TypeConversion;
+}
+
+void tst_NavDatabase::conversion()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, stored);
+    QFETCH(int, errorNumber);
+
+    TestEnvironment env;
+    const QString key = table == QLatin1String("acdata") ? QStringLiteral("registration")
+                                                         : QStringLiteral("route_name");
+    Record row{{key, QStringLiteral("KEY")}};
+    if (column != key)
+        row.append({column, value});
+    else
+        row = {{key, value}};
+
+    if (errorNumber) {
+        try {
+            env.db().insert(table, row);
+            QFAIL("the value was accepted");
+        } catch (const Error& e) {
+            QCOMPARE(e.number(), errorNumber);
+            QVERIFY2(e.description().contains(column), qPrintable(e.description()));
+        }
+        QVERIFY(env.db().query(QStringLiteral("SELECT * FROM %1").arg(table)).isEmpty());
+        return;
+    }
+    env.db().insert(table, row);
+    const QVariant read = env.db().query(QStringLiteral("SELECT * FROM %1").arg(table)).first().value(column);
+    QCOMPARE(read, stored);
+}
+
+void tst_NavDatabase::refusedRowLeavesTableAsItWas()
+{
+    TestEnvironment env;
+    NavDatabase& db = env.db();
+    db.insert(QStringLiteral("acdata"), {{QStringLiteral("registration"), QStringLiteral("OHABC")},
+                                         {QStringLiteral("ew"), 700},
+                                         {QStringLiteral("mtow"), 1100}});
+    // The first value fits, the second does not: the row keeps both old values.
+    QVERIFY_THROWS_EXCEPTION(Error, db.update(QStringLiteral("acdata"),
+                                              {{QStringLiteral("ew"), 650}, {QStringLiteral("mtow"), 40000}},
+                                              QStringLiteral("registration=?"), {QStringLiteral("OHABC")}));
+    const Row r = db.query(QStringLiteral("SELECT ew, mtow FROM acdata")).first();
+    QCOMPARE(r.value(QStringLiteral("ew")).toInt(), 700);
+    QCOMPARE(r.value(QStringLiteral("mtow")).toInt(), 1100);
+}
+
+void tst_NavDatabase::hostileTextIsStoredVerbatim_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("quote") << QStringLiteral("O'HARE");
+    QTest::newRow("sql fragment") << QStringLiteral("x'); DROP TABLE wpdata;--");
+    QTest::newRow("double quotes") << QStringLiteral("\"EF\"\"HK\"");
+    QTest::newRow("wildcards") << QStringLiteral("%_*?");
+    QTest::newRow("blank inside") << QStringLiteral("EF HK");
+}
+
+void tst_NavDatabase::hostileTextIsStoredVerbatim()
+{
+    QFETCH(QString, text);
+    TestEnvironment env;
+    NavDatabase& db = env.db();
+    db.insert(QStringLiteral("wpdata"), waypointRecord(QStringLiteral("EFES"), QStringLiteral("PLAIN")));
+    Record r = waypointRecord(QStringLiteral("EFES"), QStringLiteral("ODD"));
+    r[0].second = text; // wp_name
+    db.insert(QStringLiteral("wpdata"), r);
+
+    const RowSet found = db.query(QStringLiteral("SELECT * FROM wpdata WHERE wp_name=?"), {text});
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first().text(QStringLiteral("wp_name")), text);
+    QCOMPARE(db.query(QStringLiteral("SELECT * FROM wpdata")).size(), 2);
+    db.execute(QStringLiteral("DELETE FROM wpdata WHERE wp_name=?"), {text});
+    QCOMPARE(db.query(QStringLiteral("SELECT icao_name FROM wpdata")).first().text(QStringLiteral("icao_name")),
+             QStringLiteral("PLAIN"));
+}
+
+void tst_NavDatabase::updateConvertsAndBindsWhere()
+{
+    TestEnvironment env;
+    NavDatabase& db = env.db();
+    db.insert(QStringLiteral("wpdata"), waypointRecord(QStringLiteral("EFES"), QStringLiteral("A")));
+    db.insert(QStringLiteral("wpdata"), waypointRecord(QStringLiteral("ESAA"), QStringLiteral("A")));
+    const int changed = db.update(QStringLiteral("wpdata"), {{QStringLiteral("elevation"), QStringLiteral("179")}},
+                                  QStringLiteral("wp_fir=? AND icao_name=?"),
+                                  {QStringLiteral("ESAA"), QStringLiteral("A")});
+    QCOMPARE(changed, 1);
+    const RowSet rows = db.query(QStringLiteral("SELECT wp_fir, elevation FROM wpdata ORDER BY wp_fir"));
+    QCOMPARE(rows.at(0).value(QStringLiteral("elevation")).toDouble(), 0.0);
+    QCOMPARE(rows.at(1).value(QStringLiteral("elevation")).toDouble(), 179.0);
+}
+
+void tst_NavDatabase::fieldsByNameWithoutRegardToCase()
+{
+    TestEnvironment env;
+    env.db().insert(QStringLiteral("wpdata"), waypointRecord(QStringLiteral("EFES"), QStringLiteral("EFHK"), QStringLiteral("AD")));
+    const RowSet rows = env.db().query(QStringLiteral("SELECT * FROM wpdata WHERE type='AD'"));
+    const Row& r = rows.first();
+    QCOMPARE(r.text(QStringLiteral("type")), QStringLiteral("AD"));
+    QCOMPARE(r.text(QStringLiteral("TYPE")), QStringLiteral("AD"));
+    QCOMPARE(r.value(2).toString(), QStringLiteral("EFHK"));
+    QCOMPARE(rows.columnNames().size(), Schema::wpdata().size());
+    try {
+        r.value(QStringLiteral("nosuch"));
+        QFAIL("an unknown field was read");
+    } catch (const Error& e) {
+        QCOMPARE(e.number(), ErrorNumber::UnknownField);
+    }
+}
+
+void tst_NavDatabase::firstOfEmptyResultIsNoCurrentRecord()
+{
+    TestEnvironment env;
+    const RowSet none = env.db().query(QStringLiteral("SELECT * FROM acdata WHERE registration=?"),
+                                       {QStringLiteral("NONE")});
+    QVERIFY(none.isEmpty());
+    try {
+        none.first();
+        QFAIL("an empty result gave a row");
+    } catch (const Error& e) {
+        QCOMPARE(e.number(), ErrorNumber::NoCurrentRecord);
+        QCOMPARE(e.description(), QStringLiteral("No current record."));
+    }
+}
+
+void tst_NavDatabase::oneStatementAtATime()
+{
+    TestEnvironment env;
+    QVERIFY_THROWS_EXCEPTION(Error, env.db().execute(QStringLiteral("DELETE FROM acdata; DROP TABLE wpdata")));
+    QVERIFY(env.db().tableExists(QStringLiteral("wpdata")));
+    // A trailing ';' alone is fine.
+    env.db().execute(QStringLiteral("DELETE FROM acdata;"));
+    // Parameters must match the placeholders.
+    QVERIFY_THROWS_EXCEPTION(Error, env.db().query(QStringLiteral("SELECT * FROM wpdata WHERE icao_name=?")));
+}
+
+void tst_NavDatabase::transactionsRollBackAndNest()
+{
+    TestEnvironment env;
+    NavDatabase& db = env.db();
+    auto count = [&] { return db.query(QStringLiteral("SELECT count(*) FROM wpdata")).first().value(0).toInt(); };
+    {
+        Transaction outer(db);
+        db.insert(QStringLiteral("wpdata"), waypointRecord(QStringLiteral("EFES"), QStringLiteral("A")));
+        {
+            Transaction inner(db);
+            db.insert(QStringLiteral("wpdata"), waypointRecord(QStringLiteral("EFES"), QStringLiteral("B")));
+            // not committed: B is undone, A stays
+        }
+        QCOMPARE(count(), 1);
+        outer.commit();
+    }
+    QCOMPARE(count(), 1);
+    {
+        Transaction tx(db);
+        db.execute(QStringLiteral("ALTER TABLE wpdata ADD COLUMN extra SMALLINT"));
+        db.insert(QStringLiteral("wpdata"), waypointRecord(QStringLiteral("EFES"), QStringLiteral("C")));
+    }
+    QCOMPARE(count(), 1);
+    QCOMPARE(db.columns(QStringLiteral("wpdata")).size(), Schema::wpdata().size());
+    env.reopen();
+    QCOMPARE(env.db().query(QStringLiteral("SELECT count(*) FROM wpdata")).first().value(0).toInt(), 1);
+}
+
+void tst_NavDatabase::quotedTableNames()
+{
+    QCOMPARE(NavDatabase::quoteIdentifier(QStringLiteral("EFHK_ESSA")), QStringLiteral("\"EFHK_ESSA\""));
+    QCOMPARE(NavDatabase::quoteIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+
+    TestEnvironment env;
+    const QString name = QStringLiteral("O'HA\"RE_EF HK");
+    env.db().selectInto(name, QStringLiteral("route_editor"));
+    QVERIFY(env.db().tableExists(name));
+    env.db().execute(QStringLiteral("DROP TABLE ") + NavDatabase::quoteIdentifier(name));
+    QVERIFY(!env.db().tableExists(name));
+    QVERIFY(env.db().tableExists(QStringLiteral("route_editor")));
+}
+
+void tst_NavDatabase::selectIntoKeepsDeclaredTypes()
+{
+    TestEnvironment env;
+    NavDatabase& db = env.db();
+    db.insert(QStringLiteral("route_editor"), {{QStringLiteral("Line"), 20}, {QStringLiteral("CheckPoint"), QStringLiteral("HEL")}});
+    db.insert(QStringLiteral("route_editor"), {{QStringLiteral("Line"), 10}, {QStringLiteral("CheckPoint"), QStringLiteral("TPR")}});
+    db.selectInto(QStringLiteral("EFHK_EFTP"), QStringLiteral("route_editor"));
+
+    const QList<ColumnInfo> copy = db.columns(QStringLiteral("EFHK_EFTP"));
+    QCOMPARE(copy.size(), 11);
+    const auto& original = Schema::routeEditor();
+    for (int i = 0; i < copy.size(); ++i) {
+        QCOMPARE(copy[i].name, original[i].name);
+        QCOMPARE(copy[i].declaredType, original[i].type);
+    }
+    QCOMPARE(db.query(QStringLiteral("SELECT * FROM EFHK_EFTP")).size(), 2);
+    // The copy refuses what the original refuses.
+    QVERIFY_THROWS_EXCEPTION(Error, db.insert(QStringLiteral("EFHK_EFTP"), {{QStringLiteral("WD"), 40000}}));
+}
+
+void tst_NavDatabase::unknownColumnIsRefused()
+{
+    TestEnvironment env;
+    try {
+        env.db().insert(QStringLiteral("wpdata"), {{QStringLiteral("wp_name; DROP TABLE wpdata"), 1}});
+        QFAIL("an unknown column was written");
+    } catch (const Error& e) {
+        QCOMPARE(e.number(), ErrorNumber::UnknownField);
+    }
+    QVERIFY(env.db().tableExists(QStringLiteral("wpdata")));
+}
+
+QTEST_GUILESS_MAIN(tst_NavDatabase)
+#include "tst_navdatabase.moc"

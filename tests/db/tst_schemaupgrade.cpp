@@ -1,0 +1,184 @@
+// The structure upgrade of a database of the first structure ("1.0").
+#include "app/error.h"
+#include "db/navdatabase.h"
+#include "db/schema.h"
+#include "db/schemaupgrade.h"
+#include "support/testenv.h"
+
+#include <QtTest>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+// Records what the progress window is told; can make the upgrade fail at a given progress value,
+// as a program killed at that moment would stop.
+class RecordingProgress : public UpgradeProgress {
+public:
+    void show() override { events << QStringLiteral("show"); visible = true; }
+    void setMessage(const QString& text) override { events << QStringLiteral("msg:") + text; }
+    void setRange(int minimum, int maximum) override
+    {
+        events << QStringLiteral("range:%1-%2").arg(minimum).arg(maximum);
+    }
+    void setValue(int value) override
+    {
+        events << QStringLiteral("value:%1").arg(value);
+        if (value == failAt)
+            throw Error(ErrorNumber::FileError, QStringLiteral("interrupted"));
+    }
+    void pause(int) override {}
+    void close() override { events << QStringLiteral("close"); visible = false; }
+
+    QStringList events;
+    bool visible = false;
+    int failAt = -1;
+};
+
+// A database of the first structure with two routes, the editor and a saved one.
+std::unique_ptr<TestEnvironment> firstStructure()
+{
+    auto env = std::make_unique<TestEnvironment>(TestEnvironment::Content::Empty);
+    auto db = NavDatabase::create(env->databasePath(), TestPassword);
+    Schema::create(*db, QStringLiteral("1.0"));
+    for (const char* name : {"editor", "EFHK_EFTP"})
+        db->insert(QStringLiteral("route_info"), {{QStringLiteral("route_name"), QString::fromLatin1(name)},
+                                                  {QStringLiteral("departure_AD"), QStringLiteral("EFHK")}});
+    db.reset();
+    env->reopen();
+    return env;
+}
+
+QStringList routeInfoColumns(NavDatabase& db)
+{
+    QStringList names;
+    for (const ColumnInfo& c : db.columns(QStringLiteral("route_info")))
+        names << c.name;
+    return names;
+}
+
+QString version(NavDatabase& db)
+{
+    return db.query(QStringLiteral("SELECT * FROM Parameters")).first().text(QStringLiteral("Version"));
+}
+
+} // namespace
+
+class tst_SchemaUpgrade : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void currentVersionDoesNothing();
+    void firstStructureIsUpgraded();
+    void existingColumnFailsTheStart();
+    void interruptedUpgradeIsDoneAgain();
+    void killedUpgradeIsDoneAgain();
+};
+
+void tst_SchemaUpgrade::currentVersionDoesNothing()
+{
+    TestEnvironment env;
+    RecordingProgress progress;
+    const QStringList before = routeInfoColumns(env.db());
+    SchemaUpgrade(env.db(), progress);
+    QVERIFY(progress.events.isEmpty());
+    QCOMPARE(routeInfoColumns(env.db()), before);
+}
+
+void tst_SchemaUpgrade::firstStructureIsUpgraded()
+{
+    auto env = firstStructure();
+    RecordingProgress progress;
+    SchemaUpgrade(env->db(), progress);
+
+    QCOMPARE(progress.events,
+             (QStringList{"show", "msg:Checking for saved routes", "range:0-9", "msg:Updating route tables",
+                          "value:1", "value:2", "value:3", "value:4", "value:5", "value:6", "value:7",
+                          "value:8", "value:9", "close"}));
+    QCOMPARE(version(env->db()), QStringLiteral("1.1"));
+    const QList<ColumnInfo> columns = env->db().columns(QStringLiteral("route_info"));
+    QCOMPARE(columns.size(), 41);
+    const QStringList added{"ALT2_fir TEXT(50)", "ALT2_name TEXT(50)", "ALT2_fl SMALLINT",
+                            "ALT2_dist SMALLINT", "ALT2_wd SMALLINT", "ALT2_ws SMALLINT"};
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(columns[35 + i].name + QLatin1Char(' ') + columns[35 + i].declaredType, added[i]);
+    const RowSet rows = env->db().query(QStringLiteral("SELECT * FROM route_info"));
+    QCOMPARE(rows.size(), 2);
+    for (const Row& r : rows) {
+        QCOMPARE(r.text(QStringLiteral("ALT2_fir")), QStringLiteral("None"));
+        QCOMPARE(r.text(QStringLiteral("ALT2_name")), QStringLiteral("None"));
+        for (const char* c : {"ALT2_fl", "ALT2_dist", "ALT2_wd", "ALT2_ws"})
+            QCOMPARE(r.value(QString::fromLatin1(c)), QVariant(0LL));
+    }
+    // Done once: the next start finds the current version.
+    RecordingProgress again;
+    SchemaUpgrade(env->db(), again);
+    QVERIFY(again.events.isEmpty());
+}
+
+void tst_SchemaUpgrade::existingColumnFailsTheStart()
+{
+    auto env = firstStructure();
+    env->db().execute(QStringLiteral("ALTER TABLE route_info ADD COLUMN ALT2_fir TEXT(50)"));
+    RecordingProgress progress;
+    QVERIFY_THROWS_EXCEPTION(Error, SchemaUpgrade(env->db(), progress));
+    QVERIFY(!progress.visible);
+    QCOMPARE(version(env->db()), QStringLiteral("1.0"));
+    QCOMPARE(routeInfoColumns(env->db()).size(), 36);
+}
+
+void tst_SchemaUpgrade::interruptedUpgradeIsDoneAgain()
+{
+    auto env = firstStructure();
+    RecordingProgress killed;
+    killed.failAt = 5; // after three of the six columns
+    QVERIFY_THROWS_EXCEPTION(Error, SchemaUpgrade(env->db(), killed));
+    env->reopen();
+    QCOMPARE(routeInfoColumns(env->db()).size(), 35);
+    QCOMPARE(version(env->db()), QStringLiteral("1.0"));
+
+    RecordingProgress next;
+    SchemaUpgrade(env->db(), next);
+    QCOMPARE(routeInfoColumns(env->db()).size(), 41);
+    QCOMPARE(version(env->db()), QStringLiteral("1.1"));
+}
+
+void tst_SchemaUpgrade::killedUpgradeIsDoneAgain()
+{
+    auto env = firstStructure();
+    const QString path = env->databasePath();
+    env->closeDatabase();
+    // A separate process runs the upgrade and is killed after three of the six columns, leaving
+    // a half-written database file behind.
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        auto db = NavDatabase::open(path, TestPassword);
+        struct Killer : RecordingProgress {
+            void setValue(int value) override
+            {
+                if (value == 5)
+                    raise(SIGKILL);
+            }
+        } progress;
+        SchemaUpgrade(*db, progress);
+        _exit(0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    env->reopen();
+    QCOMPARE(routeInfoColumns(env->db()).size(), 35);
+    RecordingProgress next;
+    SchemaUpgrade(env->db(), next);
+    QCOMPARE(routeInfoColumns(env->db()).size(), 41);
+    QCOMPARE(version(env->db()), QStringLiteral("1.1"));
+}
+
+QTEST_GUILESS_MAIN(tst_SchemaUpgrade)
+#include "tst_schemaupgrade.moc"
