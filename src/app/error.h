@@ -9,8 +9,8 @@ namespace corvane {
 // Numbers carried by errors that Corvane raises itself. Errors from the database engine carry
 // SQLite's own result code instead (26: "file is encrypted or is not a database").
 namespace ErrorNumber {
-constexpr int InvalidArgument = 5;      // square root of a negative number, arcsine of |x| >= 1
-constexpr int Overflow = 6;             // result outside -32768..32767
+constexpr int InvalidArgument = 5; // square root of a negative number, arcsine of |x| >= 1
+constexpr int Overflow = 6;        // result outside -32768..32767
 constexpr int DivisionByZero = 11;
 constexpr int NoCurrentRecord = 3021;   // a lookup found no row
 constexpr int FieldTooSmall = 3163;     // a text longer than its column

@@ -25,6 +25,9 @@ public:
                                          const QString& defaultText = {}) = 0;
 };
 
-inline QString applicationTitle() { return QStringLiteral("Corvane"); }
+inline QString applicationTitle()
+{
+    return QStringLiteral("Corvane");
+}
 
 } // namespace corvane

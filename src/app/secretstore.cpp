@@ -62,8 +62,9 @@ QString KeychainSecretStore::read(const QString& key)
         throw Error(ErrorNumber::SecretUnavailable,
                     QStringLiteral("No %1 is stored in the keychain for Corvane").arg(key));
     if (outcome->error != QKeychain::NoError)
-        throw Error(ErrorNumber::SecretUnavailable,
-                    QStringLiteral("The keychain could not give %1: %2").arg(key, outcome->errorString));
+        throw Error(
+            ErrorNumber::SecretUnavailable,
+            QStringLiteral("The keychain could not give %1: %2").arg(key, outcome->errorString));
     return outcome->text;
 }
 
@@ -77,8 +78,9 @@ void KeychainSecretStore::write(const QString& key, const QString& value)
         throw Error(ErrorNumber::SecretUnavailable,
                     timeoutText(m_timeoutMs) + QStringLiteral(" when storing ") + key);
     if (outcome->error != QKeychain::NoError)
-        throw Error(ErrorNumber::SecretUnavailable,
-                    QStringLiteral("The keychain could not store %1: %2").arg(key, outcome->errorString));
+        throw Error(
+            ErrorNumber::SecretUnavailable,
+            QStringLiteral("The keychain could not store %1: %2").arg(key, outcome->errorString));
 }
 
 QString MemorySecretStore::read(const QString& key)

@@ -9,7 +9,10 @@ const QString kGroup = QStringLiteral("Preferences");
 const QString kOrganisation = QStringLiteral("Corvane");
 const QString kApplication = QStringLiteral("Corvane");
 
-QString key(const QString& name) { return kGroup + QLatin1Char('/') + name; }
+QString key(const QString& name)
+{
+    return kGroup + QLatin1Char('/') + name;
+}
 } // namespace
 
 Settings::Settings() : m_store(std::make_unique<QSettings>(kOrganisation, kApplication)) {}
@@ -21,7 +24,10 @@ Settings::Settings(const QString& file)
 
 Settings::~Settings() = default;
 
-bool Settings::contains(const QString& name) const { return m_store->contains(key(name)); }
+bool Settings::contains(const QString& name) const
+{
+    return m_store->contains(key(name));
+}
 
 QString Settings::value(const QString& name, const QString& defaultValue) const
 {
@@ -33,7 +39,10 @@ void Settings::setValue(const QString& name, const QString& value)
     m_store->setValue(key(name), value);
 }
 
-void Settings::sync() { m_store->sync(); }
+void Settings::sync()
+{
+    m_store->sync();
+}
 
 MachineSettings::MachineSettings()
     : m_store(std::make_unique<QSettings>(QSettings::SystemScope, kOrganisation, kApplication))

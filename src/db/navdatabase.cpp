@@ -21,8 +21,8 @@ public:
     {
         const QByteArray text = sql.toUtf8();
         const char* tail = nullptr;
-        m_rc = sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &m_stmt,
-                                  &tail);
+        m_rc =
+            sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &m_stmt, &tail);
         if (m_rc == SQLITE_OK && tail && *tail) {
             // Anything after the first statement other than blanks and a ';' is refused, so a
             // statement's text can never grow a second one.
@@ -97,8 +97,9 @@ QVariant columnValue(sqlite3_stmt* stmt, int i)
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(stmt, i));
     case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(
-            reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i)));
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                              sqlite3_column_bytes(stmt, i)));
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
                                    sqlite3_column_bytes(stmt, i)));
@@ -115,7 +116,10 @@ bool changesSchema(const QString& sql)
            head.startsWith(QLatin1String("DROP")) || head == QLatin1String("ROLLBA");
 }
 
-QString tableKey(const QString& table) { return table.toLower(); }
+QString tableKey(const QString& table)
+{
+    return table.toLower();
+}
 
 } // namespace
 
@@ -149,7 +153,10 @@ const Row& RowSet::first() const
 
 NavDatabase::NavDatabase(sqlite3* handle, QString path) : m_db(handle), m_path(std::move(path)) {}
 
-NavDatabase::~NavDatabase() { sqlite3_close_v2(m_db); }
+NavDatabase::~NavDatabase()
+{
+    sqlite3_close_v2(m_db);
+}
 
 void NavDatabase::fail(int code, const QString& context) const
 {
@@ -297,7 +304,8 @@ const QList<ColumnInfo>& NavDatabase::columnCache(const QString& table)
     auto it = m_columns.find(key);
     if (it == m_columns.end()) {
         QList<ColumnInfo> list;
-        for (const Row& r : query(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table))))
+        for (const Row& r :
+             query(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table))))
             list.append({r.text(QStringLiteral("name")), r.text(QStringLiteral("type"))});
         if (list.isEmpty())
             throw Error(SQLITE_ERROR, QStringLiteral("no such table: %1").arg(table));
@@ -306,7 +314,10 @@ const QList<ColumnInfo>& NavDatabase::columnCache(const QString& table)
     return it->second;
 }
 
-QList<ColumnInfo> NavDatabase::columns(const QString& table) { return columnCache(table); }
+QList<ColumnInfo> NavDatabase::columns(const QString& table)
+{
+    return columnCache(table);
+}
 
 const ColumnInfo& NavDatabase::column(const QString& table, const QString& name)
 {
@@ -314,9 +325,10 @@ const ColumnInfo& NavDatabase::column(const QString& table, const QString& name)
         if (c.name.compare(name, Qt::CaseInsensitive) == 0)
             return c;
     }
-    throw Error(ErrorNumber::UnknownField,
-                QStringLiteral("Item not found in this collection: the table '%1' has no field '%2'")
-                    .arg(table, name));
+    throw Error(
+        ErrorNumber::UnknownField,
+        QStringLiteral("Item not found in this collection: the table '%1' has no field '%2'")
+            .arg(table, name));
 }
 
 bool NavDatabase::tableExists(const QString& table)
@@ -366,7 +378,8 @@ int NavDatabase::update(const QString& table, const Record& values, const QStrin
         sets << quoteIdentifier(c.name) + QStringLiteral("=?");
         params << convertToColumnType(c.name, c.declaredType, value);
     }
-    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(quoteIdentifier(table), sets.join(QLatin1Char(',')));
+    QString sql =
+        QStringLiteral("UPDATE %1 SET %2").arg(quoteIdentifier(table), sets.join(QLatin1Char(',')));
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     return execute(sql, params + whereParams);
@@ -379,7 +392,8 @@ void NavDatabase::selectInto(const QString& newTable, const QString& source, con
     for (const ColumnInfo& c : columnCache(source))
         defs << quoteIdentifier(c.name) + QLatin1Char(' ') + c.declaredType;
     Transaction tx(*this);
-    execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(newTable), defs.join(QLatin1Char(','))));
+    execute(QStringLiteral("CREATE TABLE %1 (%2)")
+                .arg(quoteIdentifier(newTable), defs.join(QLatin1Char(','))));
     QString copy = QStringLiteral("INSERT INTO %1 SELECT * FROM %2")
                        .arg(quoteIdentifier(newTable), quoteIdentifier(source));
     if (!where.isEmpty())

@@ -9,12 +9,30 @@ namespace corvane::Schema {
 
 namespace {
 
-Column text(const char* name, int size) { return {QString::fromLatin1(name), QStringLiteral("TEXT(%1)").arg(size)}; }
-Column memo(const char* name) { return {QString::fromLatin1(name), QStringLiteral("TEXT")}; }
-Column small(const char* name) { return {QString::fromLatin1(name), QStringLiteral("SMALLINT")}; }
-Column single(const char* name) { return {QString::fromLatin1(name), QStringLiteral("FLOAT")}; }
-Column number(const char* name) { return {QString::fromLatin1(name), QStringLiteral("DOUBLE")}; }
-Column flag(const char* name) { return {QString::fromLatin1(name), QStringLiteral("YESNO")}; }
+Column text(const char* name, int size)
+{
+    return {QString::fromLatin1(name), QStringLiteral("TEXT(%1)").arg(size)};
+}
+Column memo(const char* name)
+{
+    return {QString::fromLatin1(name), QStringLiteral("TEXT")};
+}
+Column small(const char* name)
+{
+    return {QString::fromLatin1(name), QStringLiteral("SMALLINT")};
+}
+Column single(const char* name)
+{
+    return {QString::fromLatin1(name), QStringLiteral("FLOAT")};
+}
+Column number(const char* name)
+{
+    return {QString::fromLatin1(name), QStringLiteral("DOUBLE")};
+}
+Column flag(const char* name)
+{
+    return {QString::fromLatin1(name), QStringLiteral("YESNO")};
+}
 
 // Identifier columns are wide enough for any ICAO, navaid or reporting point identifier a pilot
 // may type; names and procedure names take 50 characters, free notes any length.
@@ -40,11 +58,11 @@ QString definition(const QList<Column>& columns)
 const QList<Column>& wpdata()
 {
     static const QList<Column> columns{
-        text("wp_name", kName),  text("wp_fir", kFir),          text("icao_name", kIdent),
-        text("Type", 3),         single("latitude"),            single("longitude"),
-        number("elevation"),     number("Var"),                 text("nav_aid_ident", kIdent),
-        text("freq", kIdent),    number("tran_alt"),            text("MSA", kIdent),
-        number("taxi_out"),      memo("other_info"),
+        text("wp_name", kName), text("wp_fir", kFir), text("icao_name", kIdent),
+        text("Type", 3),        single("latitude"),   single("longitude"),
+        number("elevation"),    number("Var"),        text("nav_aid_ident", kIdent),
+        text("freq", kIdent),   number("tran_alt"),   text("MSA", kIdent),
+        number("taxi_out"),     memo("other_info"),
     };
     return columns;
 }
@@ -52,21 +70,51 @@ const QList<Column>& wpdata()
 const QList<Column>& acdata()
 {
     static const QList<Column> columns{
-        text("registration", kIdent), text("Type", kIdent),      text("equipment", kName),
-        memo("comment"),              small("ew"),               small("mtow"),
-        small("mlw"),                 small("mzfw"),             text("unit_weights", kUnit),
-        small("climb_rate"),          small("climb_tas"),        small("cruise_tas75"),
-        small("cruise_tas65"),        small("descent_tas"),      small("descent_rate"),
-        small("ff_taxi"),             small("ff_climb"),         small("ff_75_cruise"),
-        small("ff_65_cruise"),        small("ff_descent"),       text("fuel_type", kIdent),
-        small("fuel_capacity1"),      small("fuel_capacity2"),   small("fuel_capacity3"),
-        small("fuel_capacity4"),      small("total_unused"),     text("unit_fuel", kUnit),
-        single("base_moment"),        single("seats_1"),         single("seats_2"),
-        single("seats_3"),            single("seats_4"),         single("seats_5"),
-        single("baggage_1"),          single("baggage_2"),       single("baggage_3"),
-        single("baggage_4"),          single("fuel_moment_1"),   single("fuel_moment_2"),
-        single("fuel_moment_3"),      single("fuel_moment_4"),   text("unit_moments", kUnit),
-        number("cg_Xorigo"),          number("cg_Yorigo"),       number("cg_Xaxis"),
+        text("registration", kIdent),
+        text("Type", kIdent),
+        text("equipment", kName),
+        memo("comment"),
+        small("ew"),
+        small("mtow"),
+        small("mlw"),
+        small("mzfw"),
+        text("unit_weights", kUnit),
+        small("climb_rate"),
+        small("climb_tas"),
+        small("cruise_tas75"),
+        small("cruise_tas65"),
+        small("descent_tas"),
+        small("descent_rate"),
+        small("ff_taxi"),
+        small("ff_climb"),
+        small("ff_75_cruise"),
+        small("ff_65_cruise"),
+        small("ff_descent"),
+        text("fuel_type", kIdent),
+        small("fuel_capacity1"),
+        small("fuel_capacity2"),
+        small("fuel_capacity3"),
+        small("fuel_capacity4"),
+        small("total_unused"),
+        text("unit_fuel", kUnit),
+        single("base_moment"),
+        single("seats_1"),
+        single("seats_2"),
+        single("seats_3"),
+        single("seats_4"),
+        single("seats_5"),
+        single("baggage_1"),
+        single("baggage_2"),
+        single("baggage_3"),
+        single("baggage_4"),
+        single("fuel_moment_1"),
+        single("fuel_moment_2"),
+        single("fuel_moment_3"),
+        single("fuel_moment_4"),
+        text("unit_moments", kUnit),
+        number("cg_Xorigo"),
+        number("cg_Yorigo"),
+        number("cg_Xaxis"),
         number("cg_Yaxis"),
     };
     return columns;
@@ -81,21 +129,48 @@ const QList<Column>& procedure()
 const QList<Column>& routeInfo()
 {
     static const QList<Column> columns{
-        text("route_name", kName),      text("departure_fir", kFir),  text("departure_AD", kIdent),
-        small("departure_QNH"),         text("destination_fir", kFir), text("destination_AD", kIdent),
-        small("destination_QNH"),       text("ac", kIdent),            small("cruise_level"),
-        text("cruise_setting", kIdent), small("route_reserve"),        small("holding"),
-        small("final_res"),             small("row1"),                 small("row2"),
-        small("row3"),                  small("row4"),                 small("row5"),
-        small("extra_fuel"),            small("baggage1"),             small("baggage2"),
-        small("baggage3"),              small("baggage4"),             text("SID_name", kName),
-        small("SID_Length"),            flag("SID_Add"),               text("STAR_name", kName),
-        small("STAR_length"),           flag("STAR_add"),              text("ALT_fir", kFir),
-        text("ALT_name", kIdent),       small("ALT_fl"),               small("ALT_dist"),
-        small("ALT_wd"),                small("ALT_ws"),
+        text("route_name", kName),
+        text("departure_fir", kFir),
+        text("departure_AD", kIdent),
+        small("departure_QNH"),
+        text("destination_fir", kFir),
+        text("destination_AD", kIdent),
+        small("destination_QNH"),
+        text("ac", kIdent),
+        small("cruise_level"),
+        text("cruise_setting", kIdent),
+        small("route_reserve"),
+        small("holding"),
+        small("final_res"),
+        small("row1"),
+        small("row2"),
+        small("row3"),
+        small("row4"),
+        small("row5"),
+        small("extra_fuel"),
+        small("baggage1"),
+        small("baggage2"),
+        small("baggage3"),
+        small("baggage4"),
+        text("SID_name", kName),
+        small("SID_Length"),
+        flag("SID_Add"),
+        text("STAR_name", kName),
+        small("STAR_length"),
+        flag("STAR_add"),
+        text("ALT_fir", kFir),
+        text("ALT_name", kIdent),
+        small("ALT_fl"),
+        small("ALT_dist"),
+        small("ALT_wd"),
+        small("ALT_ws"),
         // Added by the structure "1.1", with exactly the types its upgrade statements give.
-        text("ALT2_fir", 50),           text("ALT2_name", 50),         small("ALT2_fl"),
-        small("ALT2_dist"),             small("ALT2_wd"),              small("ALT2_ws"),
+        text("ALT2_fir", 50),
+        text("ALT2_name", 50),
+        small("ALT2_fl"),
+        small("ALT2_dist"),
+        small("ALT2_wd"),
+        small("ALT2_ws"),
     };
     return columns;
 }
@@ -107,9 +182,9 @@ const QList<Column>& routeEditor()
         return c;
     };
     static const QList<Column> columns{
-        small("Line"),        text("AWY", kIdent),    text("FIR", kFir),       text("CheckPoint", kIdent),
-        zero(small("WD")),    zero(small("WS")),      zero(small("MT")),       zero(small("MH")),
-        zero(small("dist")),  zero(small("GS")),      zero(small("ETE")),
+        small("Line"),       text("AWY", kIdent), text("FIR", kFir),  text("CheckPoint", kIdent),
+        zero(small("WD")),   zero(small("WS")),   zero(small("MT")),  zero(small("MH")),
+        zero(small("dist")), zero(small("GS")),   zero(small("ETE")),
     };
     return columns;
 }

@@ -40,9 +40,9 @@ void SchemaUpgrade(NavDatabase& db, UpgradeProgress& progress)
 
     Transaction tx(db);
     static const char* const clauses[] = {
-        " ADD COLUMN ALT2_fir TEXT(50)",   " ADD COLUMN ALT2_name TEXT(50)",
-        " ADD COLUMN ALT2_fl SMALLINT",    " ADD COLUMN ALT2_dist SMALLINT",
-        " ADD COLUMN ALT2_wd SMALLINT",    " ADD COLUMN ALT2_ws SMALLINT",
+        " ADD COLUMN ALT2_fir TEXT(50)", " ADD COLUMN ALT2_name TEXT(50)",
+        " ADD COLUMN ALT2_fl SMALLINT",  " ADD COLUMN ALT2_dist SMALLINT",
+        " ADD COLUMN ALT2_wd SMALLINT",  " ADD COLUMN ALT2_ws SMALLINT",
     };
     int value = 2;
     for (const char* clause : clauses) {

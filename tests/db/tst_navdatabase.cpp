@@ -67,14 +67,17 @@ void tst_NavDatabase::wrongPasswordFailsAtOpen()
     }
     // The right one still works afterwards.
     auto db = NavDatabase::open(env.databasePath(), TestPassword);
-    QCOMPARE(db->query(QStringLiteral("SELECT Version FROM Parameters")).first().text(QStringLiteral("Version")),
+    QCOMPARE(db->query(QStringLiteral("SELECT Version FROM Parameters"))
+                 .first()
+                 .text(QStringLiteral("Version")),
              Schema::CurrentVersion);
 }
 
 void tst_NavDatabase::fileIsEncryptedAndOwnerOnly()
 {
     TestEnvironment env;
-    env.db().insert(QStringLiteral("wpdata"), waypointRecord(QStringLiteral("EFES"), QStringLiteral("SECRETPOINT")));
+    env.db().insert(QStringLiteral("wpdata"),
+                    waypointRecord(QStringLiteral("EFES"), QStringLiteral("SECRETPOINT")));
     env.closeDatabase();
     QFile file(env.databasePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -110,10 +113,16 @@ void tst_NavDatabase::lockedFileFailsAtOpen()
 void tst_NavDatabase::createRefusesExistingFile()
 {
     TestEnvironment env;
-    QVERIFY_THROWS_EXCEPTION(Error, NavDatabase::create(env.databasePath(), QStringLiteral("other")));
+    QVERIFY_THROWS_EXCEPTION(Error,
+                             NavDatabase::create(env.databasePath(), QStringLiteral("other")));
     // The existing database is untouched.
     env.reopen();
-    QCOMPARE(env.db().query(QStringLiteral("SELECT count(*) AS n FROM Parameters")).first().value(0).toInt(), 1);
+    QCOMPARE(env.db()
+                 .query(QStringLiteral("SELECT count(*) AS n FROM Parameters"))
+                 .first()
+                 .value(0)
+                 .toInt(),
+             1);
 }
 
 // Values written through the adapter are converted to the declared type of their column or
@@ -124,41 +133,74 @@ void tst_NavDatabase::conversion_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QVariant>("value");
-    QTest::addColumn<QVariant>("stored");    // invalid when refused
+    QTest::addColumn<QVariant>("stored"); // invalid when refused
     QTest::addColumn<int>("errorNumber");
 
     const QVariant refused;
-    QTest::newRow("whole number") << "acdata" << "ew" << QVariant(710) << QVariant(710LL) << 0;
-    QTest::newRow("text number") << "acdata" << "ew" << QVariant(" 1157 ") << QVariant(1157LL) << 0;
-    QTest::newRow("half to even down") << "acdata" << "ew" << QVariant(12.5) << QVariant(12LL) << 0;
-    QTest::newRow("half to even up") << "acdata" << "ew" << QVariant(13.5) << QVariant(14LL) << 0;
-    QTest::newRow("minus half") << "acdata" << "ew" << QVariant(-0.5) << QVariant(0LL) << 0;
-    QTest::newRow("upper limit") << "acdata" << "ew" << QVariant(32767) << QVariant(32767LL) << 0;
-    QTest::newRow("lower limit") << "acdata" << "ew" << QVariant("-32768") << QVariant(-32768LL) << 0;
-    QTest::newRow("40000") << "acdata" << "ew" << QVariant(40000) << refused << ErrorNumber::NumericOverflow;
-    QTest::newRow("32767.5 rounds out") << "acdata" << "ew" << QVariant(32767.5) << refused << ErrorNumber::NumericOverflow;
-    QTest::newRow("letters") << "acdata" << "ew" << QVariant("abc") << refused << ErrorNumber::TypeConversion;
-    QTest::newRow("number then letters") << "acdata" << "ew" << QVariant("12kg") << refused << ErrorNumber::TypeConversion;
-    QTest::newRow("empty") << "acdata" << "ew" << QVariant("") << refused << ErrorNumber::TypeConversion;
-    QTest::newRow("not finite") << "acdata" << "ew" << QVariant(qInf()) << refused << ErrorNumber::NumericOverflow;
-    QTest::newRow("null stays null") << "acdata" << "ew" << QVariant() << QVariant() << 0;
-    QTest::newRow("float precision") << "acdata" << "base_moment" << QVariant(3352.1)
-                                     << QVariant(double(3352.1f)) << 0;
-    QTest::newRow("float overflow") << "acdata" << "base_moment" << QVariant(1e39) << refused << ErrorNumber::NumericOverflow;
-    QTest::newRow("double kept") << "acdata" << "cg_Xaxis" << QVariant("0.7") << QVariant(0.7) << 0;
-    QTest::newRow("double letters") << "acdata" << "cg_Xaxis" << QVariant("x") << refused << ErrorNumber::TypeConversion;
-    QTest::newRow("text fits") << "acdata" << "registration" << QVariant(QString(20, u'A'))
+    QTest::newRow("whole number") << "acdata"
+                                  << "ew" << QVariant(710) << QVariant(710LL) << 0;
+    QTest::newRow("text number") << "acdata"
+                                 << "ew" << QVariant(" 1157 ") << QVariant(1157LL) << 0;
+    QTest::newRow("half to even down") << "acdata"
+                                       << "ew" << QVariant(12.5) << QVariant(12LL) << 0;
+    QTest::newRow("half to even up") << "acdata"
+                                     << "ew" << QVariant(13.5) << QVariant(14LL) << 0;
+    QTest::newRow("minus half") << "acdata"
+                                << "ew" << QVariant(-0.5) << QVariant(0LL) << 0;
+    QTest::newRow("upper limit") << "acdata"
+                                 << "ew" << QVariant(32767) << QVariant(32767LL) << 0;
+    QTest::newRow("lower limit") << "acdata"
+                                 << "ew" << QVariant("-32768") << QVariant(-32768LL) << 0;
+    QTest::newRow("40000") << "acdata"
+                           << "ew" << QVariant(40000) << refused << ErrorNumber::NumericOverflow;
+    QTest::newRow("32767.5 rounds out")
+        << "acdata"
+        << "ew" << QVariant(32767.5) << refused << ErrorNumber::NumericOverflow;
+    QTest::newRow("letters") << "acdata"
+                             << "ew" << QVariant("abc") << refused << ErrorNumber::TypeConversion;
+    QTest::newRow("number then letters")
+        << "acdata"
+        << "ew" << QVariant("12kg") << refused << ErrorNumber::TypeConversion;
+    QTest::newRow("empty") << "acdata"
+                           << "ew" << QVariant("") << refused << ErrorNumber::TypeConversion;
+    QTest::newRow("not finite") << "acdata"
+                                << "ew" << QVariant(qInf()) << refused
+                                << ErrorNumber::NumericOverflow;
+    QTest::newRow("null stays null") << "acdata"
+                                     << "ew" << QVariant() << QVariant() << 0;
+    QTest::newRow("float precision")
+        << "acdata"
+        << "base_moment" << QVariant(3352.1) << QVariant(double(3352.1f)) << 0;
+    QTest::newRow("float overflow")
+        << "acdata"
+        << "base_moment" << QVariant(1e39) << refused << ErrorNumber::NumericOverflow;
+    QTest::newRow("double kept") << "acdata"
+                                 << "cg_Xaxis" << QVariant("0.7") << QVariant(0.7) << 0;
+    QTest::newRow("double letters")
+        << "acdata"
+        << "cg_Xaxis" << QVariant("x") << refused << ErrorNumber::TypeConversion;
+    QTest::newRow("text fits") << "acdata"
+                               << "registration" << QVariant(QString(20, u'A'))
                                << QVariant(QString(20, u'A')) << 0;
-    QTest::newRow("text too long") << "acdata" << "registration" << QVariant(QString(21, u'A')) << refused
-                                   << ErrorNumber::FieldTooSmall;
-    QTest::newRow("number into text") << "acdata" << "registration" << QVariant(12.5) << QVariant("12.5") << 0;
-    QTest::newRow("memo any length") << "acdata" << "comment" << QVariant(QString(5000, u'x'))
-                                     << QVariant(QString(5000, u'x')) << 0;
-    QTest::newRow("yes as -1") << "route_info" << "SID_Add" << QVariant(true) << QVariant(-1LL) << 0;
-    QTest::newRow("yes as 1 kept") << "route_info" << "SID_Add" << QVariant(1) << QVariant(1LL) << 0;
-    QTest::newRow("no") << "route_info" << "SID_Add" << QVariant(false) << QVariant(0LL) << 0;
-    QTest::newRow("yes as text") << "route_info" << "SID_Add" << QVariant("Yes") << QVariant(-1LL) << 0;
-    QTest::newRow("flag letters") << "route_info" << "SID_Add" << QVariant("maybe") << refused << ErrorNumber::TypeConversion;
+    QTest::newRow("text too long")
+        << "acdata"
+        << "registration" << QVariant(QString(21, u'A')) << refused << ErrorNumber::FieldTooSmall;
+    QTest::newRow("number into text") << "acdata"
+                                      << "registration" << QVariant(12.5) << QVariant("12.5") << 0;
+    QTest::newRow("memo any length")
+        << "acdata"
+        << "comment" << QVariant(QString(5000, u'x')) << QVariant(QString(5000, u'x')) << 0;
+    QTest::newRow("yes as -1") << "route_info"
+                               << "SID_Add" << QVariant(true) << QVariant(-1LL) << 0;
+    QTest::newRow("yes as 1 kept") << "route_info"
+                                   << "SID_Add" << QVariant(1) << QVariant(1LL) << 0;
+    QTest::newRow("no") << "route_info"
+                        << "SID_Add" << QVariant(false) << QVariant(0LL) << 0;
+    QTest::newRow("yes as text") << "route_info"
+                                 << "SID_Add" << QVariant("Yes") << QVariant(-1LL) << 0;
+    QTest::newRow("flag letters") << "route_info"
+                                  << "SID_Add" << QVariant("maybe") << refused
+                                  << ErrorNumber::TypeConversion;
 }
 
 void tst_NavDatabase::conversion()
@@ -190,7 +232,8 @@ void tst_NavDatabase::conversion()
         return;
     }
     env.db().insert(table, row);
-    const QVariant read = env.db().query(QStringLiteral("SELECT * FROM %1").arg(table)).first().value(column);
+    const QVariant read =
+        env.db().query(QStringLiteral("SELECT * FROM %1").arg(table)).first().value(column);
     QCOMPARE(read, stored);
 }
 
@@ -202,9 +245,10 @@ void tst_NavDatabase::refusedRowLeavesTableAsItWas()
                                          {QStringLiteral("ew"), 700},
                                          {QStringLiteral("mtow"), 1100}});
     // The first value fits, the second does not: the row keeps both old values.
-    QVERIFY_THROWS_EXCEPTION(Error, db.update(QStringLiteral("acdata"),
-                                              {{QStringLiteral("ew"), 650}, {QStringLiteral("mtow"), 40000}},
-                                              QStringLiteral("registration=?"), {QStringLiteral("OHABC")}));
+    QVERIFY_THROWS_EXCEPTION(
+        Error, db.update(QStringLiteral("acdata"),
+                         {{QStringLiteral("ew"), 650}, {QStringLiteral("mtow"), 40000}},
+                         QStringLiteral("registration=?"), {QStringLiteral("OHABC")}));
     const Row r = db.query(QStringLiteral("SELECT ew, mtow FROM acdata")).first();
     QCOMPARE(r.value(QStringLiteral("ew")).toInt(), 700);
     QCOMPARE(r.value(QStringLiteral("mtow")).toInt(), 1100);
@@ -225,7 +269,8 @@ void tst_NavDatabase::hostileTextIsStoredVerbatim()
     QFETCH(QString, text);
     TestEnvironment env;
     NavDatabase& db = env.db();
-    db.insert(QStringLiteral("wpdata"), waypointRecord(QStringLiteral("EFES"), QStringLiteral("PLAIN")));
+    db.insert(QStringLiteral("wpdata"),
+              waypointRecord(QStringLiteral("EFES"), QStringLiteral("PLAIN")));
     Record r = waypointRecord(QStringLiteral("EFES"), QStringLiteral("ODD"));
     r[0].second = text; // wp_name
     db.insert(QStringLiteral("wpdata"), r);
@@ -235,7 +280,9 @@ void tst_NavDatabase::hostileTextIsStoredVerbatim()
     QCOMPARE(found.first().text(QStringLiteral("wp_name")), text);
     QCOMPARE(db.query(QStringLiteral("SELECT * FROM wpdata")).size(), 2);
     db.execute(QStringLiteral("DELETE FROM wpdata WHERE wp_name=?"), {text});
-    QCOMPARE(db.query(QStringLiteral("SELECT icao_name FROM wpdata")).first().text(QStringLiteral("icao_name")),
+    QCOMPARE(db.query(QStringLiteral("SELECT icao_name FROM wpdata"))
+                 .first()
+                 .text(QStringLiteral("icao_name")),
              QStringLiteral("PLAIN"));
 }
 
@@ -243,13 +290,16 @@ void tst_NavDatabase::updateConvertsAndBindsWhere()
 {
     TestEnvironment env;
     NavDatabase& db = env.db();
-    db.insert(QStringLiteral("wpdata"), waypointRecord(QStringLiteral("EFES"), QStringLiteral("A")));
-    db.insert(QStringLiteral("wpdata"), waypointRecord(QStringLiteral("ESAA"), QStringLiteral("A")));
-    const int changed = db.update(QStringLiteral("wpdata"), {{QStringLiteral("elevation"), QStringLiteral("179")}},
-                                  QStringLiteral("wp_fir=? AND icao_name=?"),
-                                  {QStringLiteral("ESAA"), QStringLiteral("A")});
+    db.insert(QStringLiteral("wpdata"),
+              waypointRecord(QStringLiteral("EFES"), QStringLiteral("A")));
+    db.insert(QStringLiteral("wpdata"),
+              waypointRecord(QStringLiteral("ESAA"), QStringLiteral("A")));
+    const int changed = db.update(
+        QStringLiteral("wpdata"), {{QStringLiteral("elevation"), QStringLiteral("179")}},
+        QStringLiteral("wp_fir=? AND icao_name=?"), {QStringLiteral("ESAA"), QStringLiteral("A")});
     QCOMPARE(changed, 1);
-    const RowSet rows = db.query(QStringLiteral("SELECT wp_fir, elevation FROM wpdata ORDER BY wp_fir"));
+    const RowSet rows =
+        db.query(QStringLiteral("SELECT wp_fir, elevation FROM wpdata ORDER BY wp_fir"));
     QCOMPARE(rows.at(0).value(QStringLiteral("elevation")).toDouble(), 0.0);
     QCOMPARE(rows.at(1).value(QStringLiteral("elevation")).toDouble(), 179.0);
 }
@@ -257,7 +307,9 @@ void tst_NavDatabase::updateConvertsAndBindsWhere()
 void tst_NavDatabase::fieldsByNameWithoutRegardToCase()
 {
     TestEnvironment env;
-    env.db().insert(QStringLiteral("wpdata"), waypointRecord(QStringLiteral("EFES"), QStringLiteral("EFHK"), QStringLiteral("AD")));
+    env.db().insert(
+        QStringLiteral("wpdata"),
+        waypointRecord(QStringLiteral("EFES"), QStringLiteral("EFHK"), QStringLiteral("AD")));
     const RowSet rows = env.db().query(QStringLiteral("SELECT * FROM wpdata WHERE type='AD'"));
     const Row& r = rows.first();
     QCOMPARE(r.text(QStringLiteral("type")), QStringLiteral("AD"));
@@ -290,25 +342,31 @@ void tst_NavDatabase::firstOfEmptyResultIsNoCurrentRecord()
 void tst_NavDatabase::oneStatementAtATime()
 {
     TestEnvironment env;
-    QVERIFY_THROWS_EXCEPTION(Error, env.db().execute(QStringLiteral("DELETE FROM acdata; DROP TABLE wpdata")));
+    QVERIFY_THROWS_EXCEPTION(
+        Error, env.db().execute(QStringLiteral("DELETE FROM acdata; DROP TABLE wpdata")));
     QVERIFY(env.db().tableExists(QStringLiteral("wpdata")));
     // A trailing ';' alone is fine.
     env.db().execute(QStringLiteral("DELETE FROM acdata;"));
     // Parameters must match the placeholders.
-    QVERIFY_THROWS_EXCEPTION(Error, env.db().query(QStringLiteral("SELECT * FROM wpdata WHERE icao_name=?")));
+    QVERIFY_THROWS_EXCEPTION(
+        Error, env.db().query(QStringLiteral("SELECT * FROM wpdata WHERE icao_name=?")));
 }
 
 void tst_NavDatabase::transactionsRollBackAndNest()
 {
     TestEnvironment env;
     NavDatabase& db = env.db();
-    auto count = [&] { return db.query(QStringLiteral("SELECT count(*) FROM wpdata")).first().value(0).toInt(); };
+    auto count = [&] {
+        return db.query(QStringLiteral("SELECT count(*) FROM wpdata")).first().value(0).toInt();
+    };
     {
         Transaction outer(db);
-        db.insert(QStringLiteral("wpdata"), waypointRecord(QStringLiteral("EFES"), QStringLiteral("A")));
+        db.insert(QStringLiteral("wpdata"),
+                  waypointRecord(QStringLiteral("EFES"), QStringLiteral("A")));
         {
             Transaction inner(db);
-            db.insert(QStringLiteral("wpdata"), waypointRecord(QStringLiteral("EFES"), QStringLiteral("B")));
+            db.insert(QStringLiteral("wpdata"),
+                      waypointRecord(QStringLiteral("EFES"), QStringLiteral("B")));
             // not committed: B is undone, A stays
         }
         QCOMPARE(count(), 1);
@@ -318,17 +376,20 @@ void tst_NavDatabase::transactionsRollBackAndNest()
     {
         Transaction tx(db);
         db.execute(QStringLiteral("ALTER TABLE wpdata ADD COLUMN extra SMALLINT"));
-        db.insert(QStringLiteral("wpdata"), waypointRecord(QStringLiteral("EFES"), QStringLiteral("C")));
+        db.insert(QStringLiteral("wpdata"),
+                  waypointRecord(QStringLiteral("EFES"), QStringLiteral("C")));
     }
     QCOMPARE(count(), 1);
     QCOMPARE(db.columns(QStringLiteral("wpdata")).size(), Schema::wpdata().size());
     env.reopen();
-    QCOMPARE(env.db().query(QStringLiteral("SELECT count(*) FROM wpdata")).first().value(0).toInt(), 1);
+    QCOMPARE(env.db().query(QStringLiteral("SELECT count(*) FROM wpdata")).first().value(0).toInt(),
+             1);
 }
 
 void tst_NavDatabase::quotedTableNames()
 {
-    QCOMPARE(NavDatabase::quoteIdentifier(QStringLiteral("EFHK_ESSA")), QStringLiteral("\"EFHK_ESSA\""));
+    QCOMPARE(NavDatabase::quoteIdentifier(QStringLiteral("EFHK_ESSA")),
+             QStringLiteral("\"EFHK_ESSA\""));
     QCOMPARE(NavDatabase::quoteIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
 
     TestEnvironment env;
@@ -344,8 +405,12 @@ void tst_NavDatabase::selectIntoKeepsDeclaredTypes()
 {
     TestEnvironment env;
     NavDatabase& db = env.db();
-    db.insert(QStringLiteral("route_editor"), {{QStringLiteral("Line"), 20}, {QStringLiteral("CheckPoint"), QStringLiteral("HEL")}});
-    db.insert(QStringLiteral("route_editor"), {{QStringLiteral("Line"), 10}, {QStringLiteral("CheckPoint"), QStringLiteral("TPR")}});
+    db.insert(
+        QStringLiteral("route_editor"),
+        {{QStringLiteral("Line"), 20}, {QStringLiteral("CheckPoint"), QStringLiteral("HEL")}});
+    db.insert(
+        QStringLiteral("route_editor"),
+        {{QStringLiteral("Line"), 10}, {QStringLiteral("CheckPoint"), QStringLiteral("TPR")}});
     db.selectInto(QStringLiteral("EFHK_EFTP"), QStringLiteral("route_editor"));
 
     const QList<ColumnInfo> copy = db.columns(QStringLiteral("EFHK_EFTP"));
@@ -357,14 +422,16 @@ void tst_NavDatabase::selectIntoKeepsDeclaredTypes()
     }
     QCOMPARE(db.query(QStringLiteral("SELECT * FROM EFHK_EFTP")).size(), 2);
     // The copy refuses what the original refuses.
-    QVERIFY_THROWS_EXCEPTION(Error, db.insert(QStringLiteral("EFHK_EFTP"), {{QStringLiteral("WD"), 40000}}));
+    QVERIFY_THROWS_EXCEPTION(
+        Error, db.insert(QStringLiteral("EFHK_EFTP"), {{QStringLiteral("WD"), 40000}}));
 }
 
 void tst_NavDatabase::unknownColumnIsRefused()
 {
     TestEnvironment env;
     try {
-        env.db().insert(QStringLiteral("wpdata"), {{QStringLiteral("wp_name; DROP TABLE wpdata"), 1}});
+        env.db().insert(QStringLiteral("wpdata"),
+                        {{QStringLiteral("wp_name; DROP TABLE wpdata"), 1}});
         QFAIL("an unknown column was written");
     } catch (const Error& e) {
         QCOMPARE(e.number(), ErrorNumber::UnknownField);

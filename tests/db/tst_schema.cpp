@@ -27,31 +27,104 @@ void tst_Schema::columnOrder_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QStringList>("columns");
     QTest::newRow("wpdata") << "wpdata"
-                            << QStringList{"wp_name", "wp_fir", "icao_name", "Type", "latitude", "longitude",
-                                           "elevation", "Var", "nav_aid_ident", "freq", "tran_alt", "MSA",
-                                           "taxi_out", "other_info"};
+                            << QStringList{"wp_name",       "wp_fir",    "icao_name", "Type",
+                                           "latitude",      "longitude", "elevation", "Var",
+                                           "nav_aid_ident", "freq",      "tran_alt",  "MSA",
+                                           "taxi_out",      "other_info"};
     QTest::newRow("SID") << "SID" << QStringList{"AD", "name", "length"};
     QTest::newRow("STAR") << "STAR" << QStringList{"AD", "name", "length"};
     QTest::newRow("route_editor") << "route_editor"
-                                  << QStringList{"Line", "AWY", "FIR", "CheckPoint", "WD", "WS", "MT", "MH",
-                                                 "dist", "GS", "ETE"};
+                                  << QStringList{"Line", "AWY", "FIR",  "CheckPoint", "WD", "WS",
+                                                 "MT",   "MH",  "dist", "GS",         "ETE"};
     QTest::newRow("Parameters") << "Parameters" << QStringList{"Version"};
-    QStringList acdata{"registration", "Type", "equipment", "comment", "ew", "mtow", "mlw", "mzfw",
-                       "unit_weights", "climb_rate", "climb_tas", "cruise_tas75", "cruise_tas65",
-                       "descent_tas", "descent_rate", "ff_taxi", "ff_climb", "ff_75_cruise", "ff_65_cruise",
-                       "ff_descent", "fuel_type", "fuel_capacity1", "fuel_capacity2", "fuel_capacity3",
-                       "fuel_capacity4", "total_unused", "unit_fuel", "base_moment", "seats_1", "seats_2",
-                       "seats_3", "seats_4", "seats_5", "baggage_1", "baggage_2", "baggage_3", "baggage_4",
-                       "fuel_moment_1", "fuel_moment_2", "fuel_moment_3", "fuel_moment_4", "unit_moments",
-                       "cg_Xorigo", "cg_Yorigo", "cg_Xaxis", "cg_Yaxis"};
+    QStringList acdata{"registration",
+                       "Type",
+                       "equipment",
+                       "comment",
+                       "ew",
+                       "mtow",
+                       "mlw",
+                       "mzfw",
+                       "unit_weights",
+                       "climb_rate",
+                       "climb_tas",
+                       "cruise_tas75",
+                       "cruise_tas65",
+                       "descent_tas",
+                       "descent_rate",
+                       "ff_taxi",
+                       "ff_climb",
+                       "ff_75_cruise",
+                       "ff_65_cruise",
+                       "ff_descent",
+                       "fuel_type",
+                       "fuel_capacity1",
+                       "fuel_capacity2",
+                       "fuel_capacity3",
+                       "fuel_capacity4",
+                       "total_unused",
+                       "unit_fuel",
+                       "base_moment",
+                       "seats_1",
+                       "seats_2",
+                       "seats_3",
+                       "seats_4",
+                       "seats_5",
+                       "baggage_1",
+                       "baggage_2",
+                       "baggage_3",
+                       "baggage_4",
+                       "fuel_moment_1",
+                       "fuel_moment_2",
+                       "fuel_moment_3",
+                       "fuel_moment_4",
+                       "unit_moments",
+                       "cg_Xorigo",
+                       "cg_Yorigo",
+                       "cg_Xaxis",
+                       "cg_Yaxis"};
     QTest::newRow("acdata") << "acdata" << acdata;
-    QStringList route{"route_name", "departure_fir", "departure_AD", "departure_QNH", "destination_fir",
-                      "destination_AD", "destination_QNH", "ac", "cruise_level", "cruise_setting",
-                      "route_reserve", "holding", "final_res", "row1", "row2", "row3", "row4", "row5",
-                      "extra_fuel", "baggage1", "baggage2", "baggage3", "baggage4", "SID_name", "SID_Length",
-                      "SID_Add", "STAR_name", "STAR_length", "STAR_add", "ALT_fir", "ALT_name", "ALT_fl",
-                      "ALT_dist", "ALT_wd", "ALT_ws", "ALT2_fir", "ALT2_name", "ALT2_fl", "ALT2_dist",
-                      "ALT2_wd", "ALT2_ws"};
+    QStringList route{"route_name",
+                      "departure_fir",
+                      "departure_AD",
+                      "departure_QNH",
+                      "destination_fir",
+                      "destination_AD",
+                      "destination_QNH",
+                      "ac",
+                      "cruise_level",
+                      "cruise_setting",
+                      "route_reserve",
+                      "holding",
+                      "final_res",
+                      "row1",
+                      "row2",
+                      "row3",
+                      "row4",
+                      "row5",
+                      "extra_fuel",
+                      "baggage1",
+                      "baggage2",
+                      "baggage3",
+                      "baggage4",
+                      "SID_name",
+                      "SID_Length",
+                      "SID_Add",
+                      "STAR_name",
+                      "STAR_length",
+                      "STAR_add",
+                      "ALT_fir",
+                      "ALT_name",
+                      "ALT_fl",
+                      "ALT_dist",
+                      "ALT_wd",
+                      "ALT_ws",
+                      "ALT2_fir",
+                      "ALT2_name",
+                      "ALT2_fl",
+                      "ALT2_dist",
+                      "ALT2_wd",
+                      "ALT2_ws"};
     QTest::newRow("route_info") << "route_info" << route;
 }
 
@@ -81,30 +154,43 @@ void tst_Schema::routeEditorComesBackInLineOrder()
     QCOMPARE(r.value(QStringLiteral("ETE")).toInt(), 0);
     QVERIFY(r.isNull(QStringLiteral("CheckPoint")));
     // A line number occurs once.
-    QVERIFY_THROWS_EXCEPTION(Error, db.insert(QStringLiteral("route_editor"), {{QStringLiteral("Line"), 10}}));
+    QVERIFY_THROWS_EXCEPTION(
+        Error, db.insert(QStringLiteral("route_editor"), {{QStringLiteral("Line"), 10}}));
 }
 
 void tst_Schema::sameIdentifierInTwoFirs()
 {
     TestEnvironment env;
     NavDatabase& db = env.db();
-    db.insert(QStringLiteral("wpdata"), waypointRecord(QStringLiteral("ESAA"), QStringLiteral("ABC"), QStringLiteral("Rep"), 5900));
-    db.insert(QStringLiteral("wpdata"), waypointRecord(QStringLiteral("EFES"), QStringLiteral("ABC"), QStringLiteral("Rep"), 6000));
-    QCOMPARE(db.query(QStringLiteral("SELECT * FROM wpdata WHERE icao_name=?"), {QStringLiteral("ABC")}).size(), 2);
-    const RowSet byFir = db.query(QStringLiteral("SELECT * FROM wpdata WHERE wp_fir=? AND icao_name=?"),
-                                  {QStringLiteral("EFES"), QStringLiteral("ABC")});
+    db.insert(
+        QStringLiteral("wpdata"),
+        waypointRecord(QStringLiteral("ESAA"), QStringLiteral("ABC"), QStringLiteral("Rep"), 5900));
+    db.insert(
+        QStringLiteral("wpdata"),
+        waypointRecord(QStringLiteral("EFES"), QStringLiteral("ABC"), QStringLiteral("Rep"), 6000));
+    QCOMPARE(
+        db.query(QStringLiteral("SELECT * FROM wpdata WHERE icao_name=?"), {QStringLiteral("ABC")})
+            .size(),
+        2);
+    const RowSet byFir =
+        db.query(QStringLiteral("SELECT * FROM wpdata WHERE wp_fir=? AND icao_name=?"),
+                 {QStringLiteral("EFES"), QStringLiteral("ABC")});
     QCOMPARE(byFir.first().value(QStringLiteral("latitude")).toDouble(), 6000.0);
     // By identifier alone, the first one stored comes first.
-    QCOMPARE(db.query(QStringLiteral("SELECT * FROM wpdata WHERE icao_name=?"), {QStringLiteral("ABC")})
-                 .first().text(QStringLiteral("wp_fir")),
-             QStringLiteral("ESAA"));
+    QCOMPARE(
+        db.query(QStringLiteral("SELECT * FROM wpdata WHERE icao_name=?"), {QStringLiteral("ABC")})
+            .first()
+            .text(QStringLiteral("wp_fir")),
+        QStringLiteral("ESAA"));
 }
 
 void tst_Schema::deliveredDatabase()
 {
     TestEnvironment env(TestEnvironment::Content::Delivered);
     NavDatabase& db = env.db();
-    QCOMPARE(db.query(QStringLiteral("SELECT * FROM Parameters")).first().text(QStringLiteral("Version")),
+    QCOMPARE(db.query(QStringLiteral("SELECT * FROM Parameters"))
+                 .first()
+                 .text(QStringLiteral("Version")),
              QStringLiteral("1.1"));
 
     // The editor route of a new route.
@@ -133,11 +219,13 @@ void tst_Schema::deliveredDatabase()
     QCOMPARE(legs.first().value(QStringLiteral("Line")).toInt(), 10);
 
     // Sample reference data, each piece labelled as such.
-    const RowSet aircraft = db.query(QStringLiteral("SELECT * FROM acdata WHERE registration='XXABC'"));
+    const RowSet aircraft =
+        db.query(QStringLiteral("SELECT * FROM acdata WHERE registration='XXABC'"));
     QCOMPARE(aircraft.first().text(QStringLiteral("comment")), SampleDataNote);
     QVERIFY(aircraft.first().value(QStringLiteral("cg_Xaxis")).toDouble() > 0);
     for (const char* type : {"AD", "Nav", "Rep"}) {
-        const RowSet points = db.query(QStringLiteral("SELECT * FROM wpdata WHERE type=?"), {QString::fromLatin1(type)});
+        const RowSet points = db.query(QStringLiteral("SELECT * FROM wpdata WHERE type=?"),
+                                       {QString::fromLatin1(type)});
         QVERIFY2(!points.isEmpty(), type);
         for (const Row& p : points)
             QCOMPARE(p.text(QStringLiteral("other_info")), SampleDataNote);
@@ -151,8 +239,10 @@ void tst_Schema::deliveredDatabase()
     QVERIFY(!db.query(QStringLiteral("SELECT * FROM SID")).isEmpty());
     QVERIFY(!db.query(QStringLiteral("SELECT * FROM STAR")).isEmpty());
     // Every procedure belongs to a sample aerodrome.
-    QCOMPARE(db.query(QStringLiteral("SELECT * FROM SID INNER JOIN wpdata ON SID.AD = wpdata.icao_name")).size(),
-             db.query(QStringLiteral("SELECT * FROM SID")).size());
+    QCOMPARE(
+        db.query(QStringLiteral("SELECT * FROM SID INNER JOIN wpdata ON SID.AD = wpdata.icao_name"))
+            .size(),
+        db.query(QStringLiteral("SELECT * FROM SID")).size());
 }
 
 void tst_Schema::firstStructureHasNoSecondAlternate()
@@ -161,7 +251,9 @@ void tst_Schema::firstStructureHasNoSecondAlternate()
     auto db = NavDatabase::create(env.databasePath(), TestPassword);
     Schema::create(*db, QStringLiteral("1.0"));
     QCOMPARE(db->columns(QStringLiteral("route_info")).size(), 35);
-    QCOMPARE(db->query(QStringLiteral("SELECT * FROM Parameters")).first().text(QStringLiteral("Version")),
+    QCOMPARE(db->query(QStringLiteral("SELECT * FROM Parameters"))
+                 .first()
+                 .text(QStringLiteral("Version")),
              QStringLiteral("1.0"));
 }
 

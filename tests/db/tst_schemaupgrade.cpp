@@ -19,7 +19,11 @@ namespace {
 // as a program killed at that moment would stop.
 class RecordingProgress : public UpgradeProgress {
 public:
-    void show() override { events << QStringLiteral("show"); visible = true; }
+    void show() override
+    {
+        events << QStringLiteral("show");
+        visible = true;
+    }
     void setMessage(const QString& text) override { events << QStringLiteral("msg:") + text; }
     void setRange(int minimum, int maximum) override
     {
@@ -32,7 +36,11 @@ public:
             throw Error(ErrorNumber::FileError, QStringLiteral("interrupted"));
     }
     void pause(int) override {}
-    void close() override { events << QStringLiteral("close"); visible = false; }
+    void close() override
+    {
+        events << QStringLiteral("close");
+        visible = false;
+    }
 
     QStringList events;
     bool visible = false;
@@ -46,8 +54,9 @@ std::unique_ptr<TestEnvironment> firstStructure()
     auto db = NavDatabase::create(env->databasePath(), TestPassword);
     Schema::create(*db, QStringLiteral("1.0"));
     for (const char* name : {"editor", "EFHK_EFTP"})
-        db->insert(QStringLiteral("route_info"), {{QStringLiteral("route_name"), QString::fromLatin1(name)},
-                                                  {QStringLiteral("departure_AD"), QStringLiteral("EFHK")}});
+        db->insert(QStringLiteral("route_info"),
+                   {{QStringLiteral("route_name"), QString::fromLatin1(name)},
+                    {QStringLiteral("departure_AD"), QStringLiteral("EFHK")}});
     db.reset();
     env->reopen();
     return env;
@@ -63,7 +72,9 @@ QStringList routeInfoColumns(NavDatabase& db)
 
 QString version(NavDatabase& db)
 {
-    return db.query(QStringLiteral("SELECT * FROM Parameters")).first().text(QStringLiteral("Version"));
+    return db.query(QStringLiteral("SELECT * FROM Parameters"))
+        .first()
+        .text(QStringLiteral("Version"));
 }
 
 } // namespace
@@ -96,14 +107,14 @@ void tst_SchemaUpgrade::firstStructureIsUpgraded()
     SchemaUpgrade(env->db(), progress);
 
     QCOMPARE(progress.events,
-             (QStringList{"show", "msg:Checking for saved routes", "range:0-9", "msg:Updating route tables",
-                          "value:1", "value:2", "value:3", "value:4", "value:5", "value:6", "value:7",
-                          "value:8", "value:9", "close"}));
+             (QStringList{"show", "msg:Checking for saved routes", "range:0-9",
+                          "msg:Updating route tables", "value:1", "value:2", "value:3", "value:4",
+                          "value:5", "value:6", "value:7", "value:8", "value:9", "close"}));
     QCOMPARE(version(env->db()), QStringLiteral("1.1"));
     const QList<ColumnInfo> columns = env->db().columns(QStringLiteral("route_info"));
     QCOMPARE(columns.size(), 41);
-    const QStringList added{"ALT2_fir TEXT(50)", "ALT2_name TEXT(50)", "ALT2_fl SMALLINT",
-                            "ALT2_dist SMALLINT", "ALT2_wd SMALLINT", "ALT2_ws SMALLINT"};
+    const QStringList added{"ALT2_fir TEXT(50)",  "ALT2_name TEXT(50)", "ALT2_fl SMALLINT",
+                            "ALT2_dist SMALLINT", "ALT2_wd SMALLINT",   "ALT2_ws SMALLINT"};
     for (int i = 0; i < 6; ++i)
         QCOMPARE(columns[35 + i].name + QLatin1Char(' ') + columns[35 + i].declaredType, added[i]);
     const RowSet rows = env->db().query(QStringLiteral("SELECT * FROM route_info"));

@@ -29,11 +29,15 @@ public:
     void answerInput(const QString& text) { m_inputs.push_back({true, text}); }
     void cancelInput() { m_inputs.push_back({false, QString()}); }
 
-    QList<Shown> shown;       // messages in the order they appeared
-    QList<QString> prompts;   // input prompts in order
+    QList<Shown> shown;     // messages in the order they appeared
+    QList<QString> prompts; // input prompts in order
 
     QStringList texts() const;
-    void clear() { shown.clear(); prompts.clear(); }
+    void clear()
+    {
+        shown.clear();
+        prompts.clear();
+    }
 
 private:
     std::deque<Answer> m_answers;

@@ -49,7 +49,8 @@ private:
 };
 
 // A waypoint row for tests, all columns with plain defaults; override what matters.
-Record waypointRecord(const QString& fir, const QString& ident, const QString& type = QStringLiteral("Rep"),
-                      double latitude = 0, double longitude = 0);
+Record waypointRecord(const QString& fir, const QString& ident,
+                      const QString& type = QStringLiteral("Rep"), double latitude = 0,
+                      double longitude = 0);
 
 } // namespace corvane::test

@@ -41,15 +41,18 @@ QImage graphPaper()
 
 } // namespace
 
-bool writeBlankPicture(const QString& file) { return graphPaper().save(file, "BMP"); }
+bool writeBlankPicture(const QString& file)
+{
+    return graphPaper().save(file, "BMP");
+}
 
 bool writeDefaultEnvelopePicture(const QString& file)
 {
     // The normal-category envelope of the sample aircraft, in metres and kilograms, drawn with
     // the same scale as its acdata row (1.90 + 0.70 m, 600 + 650 kg).
     const EnvelopeScale scale{1.9, 600, 0.7, 650};
-    const QPointF corners[] = {{2.05, 700}, {2.05, 885}, {2.18, 1157}, {2.37, 1157},
-                               {2.37, 700}, {2.05, 700}};
+    const QPointF corners[] = {{2.05, 700},  {2.05, 885}, {2.18, 1157},
+                               {2.37, 1157}, {2.37, 700}, {2.05, 700}};
     QImage image = graphPaper();
     QPainter p(&image);
     p.setPen(QPen(Qt::black, 1));
@@ -67,7 +70,8 @@ void install(const QString& dir, const QString& password, SecretStore& secrets)
         throw Error(ErrorNumber::InvalidArgument, QStringLiteral("The database password is empty"));
     QDir target(dir);
     if (!target.mkpath(QStringLiteral(".")))
-        throw Error(ErrorNumber::FileError, QStringLiteral("Cannot create the folder '%1'").arg(dir));
+        throw Error(ErrorNumber::FileError,
+                    QStringLiteral("Cannot create the folder '%1'").arg(dir));
     const QString finalPath = target.absoluteFilePath(kDatabase);
     if (QFileInfo::exists(finalPath))
         throw Error(ErrorNumber::FileError,

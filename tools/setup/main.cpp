@@ -25,7 +25,8 @@ int main(int argc, char** argv)
                                       QStringLiteral("password"), QStringLiteral("vqm"));
     parser.addOption(password);
     parser.addPositionalArgument(QStringLiteral("DIR"),
-                                 QStringLiteral("Working folder (default: %1)").arg(QStringLiteral("~/.local/share/Corvane")));
+                                 QStringLiteral("Working folder (default: %1)")
+                                     .arg(QStringLiteral("~/.local/share/Corvane")));
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();

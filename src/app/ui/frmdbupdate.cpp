@@ -30,9 +30,15 @@ void frmDBUpdate::show()
     QCoreApplication::processEvents();
 }
 
-void frmDBUpdate::setMessage(const QString& text) { m_message->setText(text); }
+void frmDBUpdate::setMessage(const QString& text)
+{
+    m_message->setText(text);
+}
 
-void frmDBUpdate::setRange(int minimum, int maximum) { m_progress->setRange(minimum, maximum); }
+void frmDBUpdate::setRange(int minimum, int maximum)
+{
+    m_progress->setRange(minimum, maximum);
+}
 
 void frmDBUpdate::setValue(int value)
 {
@@ -52,6 +58,9 @@ void frmDBUpdate::pause(int steps)
     }
 }
 
-void frmDBUpdate::close() { QDialog::close(); }
+void frmDBUpdate::close()
+{
+    QDialog::close();
+}
 
 } // namespace corvane

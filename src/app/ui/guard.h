@@ -10,8 +10,7 @@ namespace corvane {
 
 // Runs one event handler's work so that no exception reaches Qt's event loop: a failure the
 // handler did not decide on itself is shown to the pilot with its description.
-template <typename Work>
-bool guarded(Prompter& prompter, Work&& work)
+template <typename Work> bool guarded(Prompter& prompter, Work&& work)
 {
     try {
         std::forward<Work>(work)();

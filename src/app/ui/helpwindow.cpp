@@ -12,8 +12,8 @@ QPointer<HelpWindow> s_window;
 
 QUrl pageOf(int topic)
 {
-    const QString name = topic == HelpWindow::ContentsTopic ? QStringLiteral("contents")
-                                                             : QString::number(topic);
+    const QString name =
+        topic == HelpWindow::ContentsTopic ? QStringLiteral("contents") : QString::number(topic);
     const QString path = QStringLiteral(":/help/%1.html").arg(name);
     return QFile::exists(path) ? QUrl(QStringLiteral("qrc") + path)
                                : QUrl(QStringLiteral("qrc:/help/missing.html"));
@@ -33,7 +33,10 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window), m_browser(new QTextBrow
     resize(640, 560);
 }
 
-HelpWindow* HelpWindow::instance() { return s_window.data(); }
+HelpWindow* HelpWindow::instance()
+{
+    return s_window.data();
+}
 
 void HelpWindow::showTopic(int topic)
 {
@@ -50,6 +53,9 @@ void HelpWindow::open(int topic)
     activateWindow();
 }
 
-QUrl HelpWindow::currentPage() const { return m_browser->source(); }
+QUrl HelpWindow::currentPage() const
+{
+    return m_browser->source();
+}
 
 } // namespace corvane

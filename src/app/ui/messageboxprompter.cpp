@@ -42,7 +42,10 @@ QMessageBox::StandardButtons boxButtons(MessageButtons buttons)
     return QMessageBox::Ok;
 }
 
-QString shownTitle(const QString& title) { return title.isEmpty() ? applicationTitle() : title; }
+QString shownTitle(const QString& title)
+{
+    return title.isEmpty() ? applicationTitle() : title;
+}
 
 } // namespace
 
