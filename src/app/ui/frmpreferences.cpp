@@ -1,0 +1,139 @@
+#include "app/ui/frmpreferences.h"
+
+#include "app/appcontext.h"
+#include "app/error.h"
+#include "app/preferences.h"
+#include "app/settings.h"
+#include "db/navdatabase.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+namespace {
+
+// Identifiers typed by the pilot are turned into upper case as they are typed; a stored value is
+// shown as it was stored.
+void typeInUpperCase(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int cursor = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(cursor);
+    });
+}
+
+void selectEntry(QComboBox* box, const QString& text)
+{
+    // No entry equal to the value: nothing selected.
+    box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+} // namespace
+
+frmPreferences::frmPreferences(AppContext& ctx, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_ctx(ctx),
+      m_txtDefaultFIR(new QLineEdit(this)),
+      m_txtDefaultTaxiOut(new QLineEdit(this)),
+      m_cmbPlane(new QComboBox(this)),
+      m_txtDefFL(new QLineEdit(this)),
+      m_cmbPower(new QComboBox(this)),
+      m_btnOK(new QPushButton(tr("OK"), this)),
+      m_btnCancel(new QPushButton(tr("Cancel"), this))
+{
+    setObjectName(QStringLiteral("frmPreferences"));
+    setWindowTitle(QStringLiteral("Preferences"));
+    m_txtDefaultFIR->setObjectName(QStringLiteral("txtDefaultFIR"));
+    m_txtDefaultTaxiOut->setObjectName(QStringLiteral("txtDefaultTaxiOut"));
+    m_cmbPlane->setObjectName(QStringLiteral("cmbPlane"));
+    m_txtDefFL->setObjectName(QStringLiteral("txtDefFL"));
+    m_cmbPower->setObjectName(QStringLiteral("cmbPower"));
+    m_btnOK->setObjectName(QStringLiteral("btnOK"));
+    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+
+    typeInUpperCase(m_txtDefaultFIR);
+    m_cmbPower->addItems({QStringLiteral("High Power"), QStringLiteral("Low Power")});
+    fillPlanes();
+    showValues(Preferences::load(ctx.settings));
+
+    // Esc reaches QDialog::reject() as the Cancel button does.
+    m_btnOK->setDefault(true);
+    m_btnCancel->setAutoDefault(false);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Default FIR for new waypoints"), m_txtDefaultFIR);
+    form->addRow(QStringLiteral("Default taxi out time for new ADs"), m_txtDefaultTaxiOut);
+    form->addRow(QStringLiteral("Default AC for new routes"), m_cmbPlane);
+    form->addRow(QStringLiteral("Default Flight Level for new routes"), m_txtDefFL);
+    form->addRow(QStringLiteral("Default Power Setting for new routes"), m_cmbPower);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_btnOK);
+    buttons->addWidget(m_btnCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(m_btnOK, &QPushButton::clicked, this, &frmPreferences::accept);
+    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    adjustSize();
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void frmPreferences::fillPlanes()
+{
+    try {
+        // Table order, as the rows were stored; the unique index on registration would otherwise
+        // let the engine hand them back sorted.
+        const RowSet rows =
+            m_ctx.db.query(QStringLiteral("SELECT registration FROM acdata ORDER BY rowid"));
+        for (const Row& row : rows)
+            m_cmbPlane->addItem(row.text(QStringLiteral("registration")));
+    } catch (const Error&) {
+        // An unreadable aircraft table leaves the list empty; the other fields still work.
+    }
+}
+
+void frmPreferences::showValues(const Preferences& p)
+{
+    m_txtDefaultFIR->setText(p.defFIR);
+    m_txtDefaultTaxiOut->setText(p.defTaxi);
+    selectEntry(m_cmbPlane, p.defAC);
+    m_txtDefFL->setText(p.defFL);
+    selectEntry(m_cmbPower, p.defCruise);
+}
+
+Preferences frmPreferences::fields() const
+{
+    Preferences p;
+    p.defFIR = m_txtDefaultFIR->text();
+    p.defTaxi = m_txtDefaultTaxiOut->text();
+    p.defAC = m_cmbPlane->currentText();
+    p.defFL = m_txtDefFL->text();
+    p.defCruise = m_cmbPower->currentText();
+    return p;
+}
+
+void frmPreferences::accept()
+{
+    const Preferences p = fields();
+    p.save(m_ctx.settings);
+    m_ctx.preferences = p;
+    QDialog::accept();
+}
+
+} // namespace corvane

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace corvane {
+
+struct AppContext;
+struct Preferences;
+
+// The five preferences. Loaded afresh for each opening; OK stores them and replaces the
+// in-memory copies, Cancel leaves both as they were.
+class frmPreferences : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmPreferences(AppContext& ctx, QWidget* parent = nullptr);
+
+    void accept() override;
+
+private:
+    void fillPlanes();
+    void showValues(const Preferences& p);
+    Preferences fields() const;
+
+    AppContext& m_ctx;
+    QLineEdit* m_txtDefaultFIR;
+    QLineEdit* m_txtDefaultTaxiOut;
+    QComboBox* m_cmbPlane;
+    QLineEdit* m_txtDefFL;
+    QComboBox* m_cmbPower;
+    QPushButton* m_btnOK;
+    QPushButton* m_btnCancel;
+};
+
+} // namespace corvane
