@@ -1,7 +1,39 @@
+#include "app/appcontext.h"
+#include "app/programlauncher.h"
+#include "app/secretstore.h"
+#include "app/settings.h"
+#include "app/ui/application.h"
+#include "app/ui/frmmain.h"
+#include "app/ui/messageboxprompter.h"
+
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                                .arg(CORVANE_VERSION_MAJOR)
+                                                .arg(CORVANE_VERSION_MINOR)
+                                                .arg(CORVANE_VERSION_PATCH));
+
+    corvane::MessageBoxPrompter prompter;
+    corvane::Settings settings;
+    corvane::MachineSettings machine;
+    corvane::KeychainSecretStore secrets;
+    corvane::ProcessLauncher launcher;
+
+    // The database and the help pages are found in the working folder and in the program.
+    corvane::Session session =
+        corvane::startProgram(QDir::currentPath(), secrets, settings, prompter);
+    if (!session.db)
+        return 1;
+
+    corvane::AppContext context{*session.db,         settings, machine,
+                                session.preferences, prompter, launcher};
+    corvane::frmMain window(context);
+    window.show();
+    return app.exec();
 }

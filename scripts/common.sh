@@ -1,0 +1,32 @@
+# Shared by run.sh and test.sh: install the Debian packages Corvane needs, build it.
+# shellcheck shell=bash
+
+CORVANE_PACKAGES=(
+  # build
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev libegl-dev
+  libsqlcipher-dev qtkeychain-qt6-dev
+  # run
+  qt6-qpa-plugins libsecret-1-0 gnome-keyring dbus dbus-bin xdg-utils
+  # look inside the database by hand
+  sqlcipher
+)
+
+corvane_install_packages() {
+  local missing=()
+  for p in "${CORVANE_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" = 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+corvane_build() {
+  local dir=$1
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+}

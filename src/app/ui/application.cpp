@@ -1,0 +1,26 @@
+#include "app/ui/application.h"
+
+#include "app/error.h"
+#include "app/prompter.h"
+#include "app/ui/frmdbupdate.h"
+
+namespace corvane {
+
+Session startProgram(const QString& workDir, SecretStore& secrets, Settings& settings,
+                     Prompter& prompter)
+{
+    frmDBUpdate progress;
+    QString failure;
+    try {
+        return startSession(workDir, secrets, settings, progress);
+    } catch (const Error& e) {
+        failure = e.description();
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
+    }
+    prompter.message(startFailureText(failure), MessageIcon::Error, MessageButtons::Ok,
+                     StartFailureTitle);
+    return {};
+}
+
+} // namespace corvane
