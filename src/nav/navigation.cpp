@@ -6,11 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace corvane
-{
+namespace corvane {
 
-namespace
-{
+namespace {
 
 // The planner's own value of pi; every figure it has ever printed was computed with it.
 constexpr double navPi = 3.1415926;
@@ -46,8 +44,9 @@ qint16 windBlowsTo(qint16 windFromMagnetic)
 // Cross-wind component over the airspeed: the sine of the drift angle.
 double crossWindRatio(qint16 windSpeed, qint16 angleOffTrack, qint16 tas)
 {
-    if (tas == 0)
+    if (tas == 0) {
         throw Error(ErrorNumber::DivisionByZero, QStringLiteral("Division by zero"));
+    }
     return windSpeed * std::sin(toRadians(angleOffTrack)) / tas;
 }
 
@@ -56,9 +55,10 @@ double crossWindRatio(qint16 windSpeed, qint16 angleOffTrack, qint16 tas)
 double arcsinDegrees(double x)
 {
     const double s = 1.0 - x * x;
-    if (!(s > 0.0))
+    if (!(s > 0.0)) {
         throw Error(ErrorNumber::InvalidArgument,
                     QStringLiteral("Invalid procedure call or argument"));
+    }
     return toDegrees(std::atan(x / std::sqrt(s)));
 }
 
@@ -94,18 +94,21 @@ qint16 LegTrack(float lat1, float lon1, float lat2, float lon2, qint16 variation
     const double dE = std::cos(toRadians(midLatitude(la1, la2))) * (lo2 - lo1) * 60.0;
 
     // Along a meridian there is no arctangent; the result is deliberately left unwrapped.
-    if (dE == 0.0)
+    if (dE == 0.0) {
         return toInt16((dN > 0.0f ? 360.0 : 180.0) - variation);
+    }
 
     // East of north the true track is 90 - a, west of it 270 - a, whatever the sign of dN.
     const double a = toDegrees(std::atan(dN / dE));
     const double trueTrack = dE > 0.0 ? 90.0 - a : 270.0 - a;
 
     float magnetic = static_cast<float>(trueTrack - variation);
-    if (magnetic > 360.0f)
+    if (magnetic > 360.0f) {
         magnetic -= 360.0f;
-    if (magnetic <= 0.0f)
+    }
+    if (magnetic <= 0.0f) {
         magnetic += 360.0f; // north is 360, never 0
+    }
     return toInt16(magnetic);
 }
 
@@ -117,8 +120,9 @@ qint16 WindCorrectionAngle(qint16 track, qint16 tas, qint16 windSpeed, qint16 wi
 
     double w = std::abs(arcsinDegrees(crossWindRatio(windSpeed, r, tas)));
     const int angle = r < 0 ? r + 360 : r;
-    if (angle > 180)
+    if (angle > 180) {
         w = -w; // the wind blows towards the left of the track: steer left
+    }
     return toInt16(w);
 }
 

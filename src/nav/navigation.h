@@ -2,8 +2,7 @@
 
 #include <QtGlobal>
 
-namespace corvane
-{
+namespace corvane {
 
 // Leg geometry and the wind triangle. Coordinates come packed as stored in wpdata: whole degrees
 // x 100 + minutes, North and East positive (6025.25 is N60 25.25). Directions and speeds are whole

@@ -3,17 +3,16 @@
 #include "app/error.h"
 #include "nav/rounding.h"
 
-namespace corvane
-{
+namespace corvane {
 
-namespace
-{
+namespace {
 
 // Divisors are tested here: floating point would give inf and carry it into a printed time.
 void requireDivisor(double divisor)
 {
-    if (divisor == 0.0)
+    if (divisor == 0.0) {
         throw Error(ErrorNumber::DivisionByZero, QStringLiteral("Division by zero"));
+    }
 }
 
 // Hours to climb (or descend) the given height in feet at the given rate in ft/min.
@@ -38,8 +37,9 @@ qint16 LegTime(qint16 dist, qint16 gsCruise, qint16 gsClimb, qint16 elapsedMin, 
     const int height = level * 100 + correction - elevation;
 
     float remaining = hoursFor(height, rate) - static_cast<float>(elapsedMin) / 60.0f;
-    if (remaining < 0.0f)
+    if (remaining < 0.0f) {
         remaining = 0.0f;
+    }
     const float climbDist = static_cast<float>(gsClimb) * remaining;
 
     double minutes;
@@ -66,8 +66,9 @@ qint16 TripFuel(qint16 level, qint16 transAlt, qint16 qnh, qint16 elevFrom, qint
 
     double fuel = double(climbHours) * ffClimb + double(descentHours) * ffDescent;
     const float cruiseHours = hours - (climbHours + descentHours);
-    if (cruiseHours > 0.0f)
+    if (cruiseHours > 0.0f) {
         fuel += double(cruiseHours) * ffCruise;
+    }
     return toInt16(fuel);
 }
 
@@ -78,14 +79,15 @@ qint16 FuelWeight(qint16 quantity, const QString& fuelType, const QString& fuelU
     const float q = quantity;
 
     float kilograms = 0.0f;
-    if (fuelUnit == QLatin1String("Ltrs"))
+    if (fuelUnit == QLatin1String("Ltrs")) {
         kilograms = q * density;
-    else if (fuelUnit == QLatin1String("Gallons"))
+    } else if (fuelUnit == QLatin1String("Gallons")) {
         kilograms = q * density * 3.758f; // the planner's litres per gallon
-    else if (fuelUnit == QLatin1String("Kgs"))
+    } else if (fuelUnit == QLatin1String("Kgs")) {
         kilograms = q;
-    else if (fuelUnit == QLatin1String("Lbs"))
+    } else if (fuelUnit == QLatin1String("Lbs")) {
         kilograms = q * 0.458f; // the planner's kg per pound
+    }
 
     const float weight = weightUnit == QLatin1String("Kg") ? kilograms : kilograms / 0.458f;
     return toInt16(weight);

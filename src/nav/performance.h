@@ -3,8 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace corvane
-{
+namespace corvane {
 
 // Climb and descent times, trip fuel and fuel weights. Levels are in hundreds of feet (50 is
 // 5000 ft), rates in ft/min, speeds in knots, distances in NM, fuel flows per hour. Arithmetic

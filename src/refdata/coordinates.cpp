@@ -8,11 +8,9 @@
 #include <cmath>
 #include <string>
 
-namespace corvane
-{
+namespace corvane {
 
-namespace
-{
+namespace {
 
 // Adds one unit in the last place of a string of decimal digits.
 void incrementDigits(std::string& digits)
@@ -43,10 +41,12 @@ std::string hundredthsDigits(float magnitude, std::size_t minDigits)
     fraction.resize(std::max<std::size_t>(fraction.size(), 3), '0');
 
     digits += fraction.substr(0, 2);
-    if (fraction[2] >= '5')
+    if (fraction[2] >= '5') {
         incrementDigits(digits);
-    if (digits.size() < minDigits)
+    }
+    if (digits.size() < minDigits) {
         digits.insert(0, minDigits - digits.size(), '0');
+    }
     return digits;
 }
 
@@ -54,8 +54,9 @@ std::string hundredthsDigits(float magnitude, std::size_t minDigits)
 QString formatPacked(float value, char positive, char negative, std::size_t degreeDigits)
 {
     const QChar letter = QLatin1Char(value >= 0.0f ? positive : negative);
-    if (!std::isfinite(value))
+    if (!std::isfinite(value)) {
         return letter + QString::number(double(value));
+    }
 
     const std::string digits = hundredthsDigits(std::abs(value), degreeDigits + 4);
     const std::size_t n = digits.size();
@@ -71,10 +72,11 @@ float parseSigned(const QString& text, QChar positive, QChar negative, double li
     if (!text.isEmpty()) {
         // The letter is followed by at most ten characters of number.
         const QString number = text.mid(1, 10);
-        if (text.front() == positive)
+        if (text.front() == positive) {
             result = readTypedNumber(number);
-        else if (text.front() == negative)
+        } else if (text.front() == negative) {
             result = -readTypedNumber(number);
+        }
     }
     // Tested before narrowing to float, so that a text just beyond the limit cannot round into it.
     if (std::abs(result) > limit) {
@@ -122,8 +124,9 @@ float ParseVariation(const QString& text, Prompter& prompter)
 
 QString PadRight(QString& text, qint16 width)
 {
-    if (text.size() < width)
+    if (text.size() < width) {
         text.append(QString(width - text.size(), u' '));
+    }
     return text;
 }
 

@@ -3,8 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace corvane
-{
+namespace corvane {
 
 class Prompter;
 

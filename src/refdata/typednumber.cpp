@@ -5,8 +5,7 @@
 #include <charconv>
 #include <string>
 
-namespace corvane
-{
+namespace corvane {
 
 double readTypedNumber(QStringView text)
 {
@@ -18,12 +17,14 @@ double readTypedNumber(QStringView text)
     bool digitSeen = false;
     bool wholePartNonZero = false; // tells an overflow from a fraction too small for a double
     for (const QChar c : text) {
-        if (c == u' ')
+        if (c == u' ') {
             continue;
+        }
         if ((c == u'+' || c == u'-') && !signSeen && !digitSeen && !pointSeen) {
             signSeen = true;
-            if (c == u'-')
+            if (c == u'-') {
                 number += '-';
+            }
             continue;
         }
         if (c == u'.' && !pointSeen) {
@@ -39,14 +40,16 @@ double readTypedNumber(QStringView text)
         }
         break;
     }
-    if (!digitSeen)
+    if (!digitSeen) {
         return 0.0;
+    }
 
     double value = 0.0;
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
-        if (wholePartNonZero)
+        if (wholePartNonZero) {
             throw Error(ErrorNumber::Overflow, QStringLiteral("Overflow"));
+        }
         return 0.0;
     }
     return value;

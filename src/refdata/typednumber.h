@@ -2,8 +2,7 @@
 
 #include <QStringView>
 
-namespace corvane
-{
+namespace corvane {
 
 // Reads a typed number the way every field of the planner does: blanks are skipped wherever they
 // stand, an optional sign, "." as the decimal point whatever the regional settings, and reading

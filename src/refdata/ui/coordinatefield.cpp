@@ -2,11 +2,9 @@
 
 #include <QKeyEvent>
 
-namespace corvane
-{
+namespace corvane {
 
-namespace
-{
+namespace {
 
 // Qt's "a" takes one letter and "0" one digit, both optional so that a partly typed field keeps
 // its text; "#" is avoided because it also takes a sign.

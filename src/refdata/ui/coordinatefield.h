@@ -2,14 +2,12 @@
 
 #include <QLineEdit>
 
-namespace corvane
-{
+namespace corvane {
 
 // The masked entry field of a latitude ("N60 25.25"), longitude ("E025 10.10") or variation
 // ("E007"). Letters are turned to upper case, unfilled places show "_", and the "+" and "-" keys
 // type the hemisphere letters (N/S, or E/W) so a signed number can be keyed as the pilot reads it.
-class CoordinateField : public QLineEdit
-{
+class CoordinateField : public QLineEdit {
     Q_OBJECT
 
 public:

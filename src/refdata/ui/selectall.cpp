@@ -8,11 +8,9 @@
 
 #include <algorithm>
 
-namespace corvane
-{
+namespace corvane {
 
-namespace
-{
+namespace {
 
 // In a document, paragraphs are one position apart, as the line breaks of its plain text are.
 QTextCursor selectedToEnd(QTextCursor cursor, const QString& text)
@@ -24,26 +22,31 @@ QTextCursor selectedToEnd(QTextCursor cursor, const QString& text)
     return cursor;
 }
 
-class SelectAllOnFocus : public QObject
-{
+} // namespace
+
+// Lives as a child of its field, so a selection still queued when the field goes is dropped.
+class SelectAllOnFocusFilter : public QObject {
+    Q_OBJECT
+
 public:
-    using QObject::QObject;
+    explicit SelectAllOnFocusFilter(QWidget* field) : QObject(field), m_field(field) {}
+
+    Q_INVOKABLE void selectNow() { SelectAllText(m_field); }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
+        // Queued: the field's own focus handling runs after this filter (a masked line edit
+        // moves its caret to the first blank) and would undo the selection.
         if (event->type() == QEvent::FocusIn) {
-            // Queued: the field's own focus handling runs after this filter (a masked line edit
-            // moves its caret to the first blank) and would undo the selection.
-            auto* field = static_cast<QWidget*>(watched);
-            QMetaObject::invokeMethod(
-                field, [field] { SelectAllText(field); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, "selectNow", Qt::QueuedConnection);
         }
         return false;
     }
-};
 
-} // namespace
+private:
+    QWidget* m_field;
+};
 
 void SelectAllText(QWidget* field)
 {
@@ -60,7 +63,9 @@ void SelectAllText(QWidget* field)
 
 void selectAllOnFocus(QWidget* field)
 {
-    field->installEventFilter(new SelectAllOnFocus(field));
+    field->installEventFilter(new SelectAllOnFocusFilter(field));
 }
 
 } // namespace corvane
+
+#include "selectall.moc"

@@ -2,8 +2,7 @@
 
 class QWidget;
 
-namespace corvane
-{
+namespace corvane {
 
 // Selects the field's text from where the selection (or the caret) starts, for the length of the
 // whole text: with the caret at the start, as in a field entered afresh, typing replaces the text.
