@@ -133,8 +133,15 @@ qint16 GroundSpeed(qint16 track, qint16 tas, qint16 windSpeed, qint16 windDir, q
     const qint16 r = difference16(track, windBlowsTo(windFrom));
 
     const double w = arcsinDegrees(crossWindRatio(windSpeed, r, tas));
-    return toInt16(std::cos(toRadians(std::abs(w))) * tas -
-                   std::cos(toRadians(offTrack)) * windSpeed);
+    const qint16 groundSpeed =
+        toInt16(std::cos(toRadians(std::abs(w))) * tas - std::cos(toRadians(offTrack)) * windSpeed);
+    // A head wind stronger than the airspeed drives the aircraft backwards: there is no leg time
+    // to compute, and a negative speed would print a negative time and cut the trip's fuel.
+    if (groundSpeed < 0) {
+        throw Error(ErrorNumber::InvalidArgument,
+                    QStringLiteral("Invalid procedure call or argument"));
+    }
+    return groundSpeed;
 }
 
 } // namespace corvane

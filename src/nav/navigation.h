@@ -25,7 +25,8 @@ qint16 LegTrack(float lat1, float lon1, float lat2, float lon2, qint16 variation
 qint16 WindCorrectionAngle(qint16 track, qint16 tas, qint16 windSpeed, qint16 windDir,
                            qint16 variation);
 
-// Ground speed in knots along the magnetic track; fails as WindCorrectionAngle does.
+// Ground speed in knots along the magnetic track; fails as WindCorrectionAngle does, and with
+// InvalidArgument for a head wind that would make it negative.
 qint16 GroundSpeed(qint16 track, qint16 tas, qint16 windSpeed, qint16 windDir, qint16 variation);
 
 } // namespace corvane

@@ -140,6 +140,8 @@ void TestNavigation::windTriangle_data()
     QTest::newRow("head wind") << 360 << 100 << 20 << 360 << 0 << 0 << 80;
     QTest::newRow("tail wind") << 360 << 100 << 20 << 180 << 0 << 0 << 120;
     // Track 010, wind from 200: from behind on the left; r = -10 is taken as 350.
+    QTest::newRow("tail wind stronger than the airspeed")
+        << 360 << 50 << 60 << 180 << 0 << 0 << 110;
     QTest::newRow("negative angle off the track") << 10 << 100 << 50 << 200 << 0 << -5 << 149;
 }
 
@@ -176,6 +178,8 @@ void TestNavigation::failures_data()
         << Call([] { GroundSpeed(360, 100, 101, 90, 0); }) << InvalidArgument;
     QTest::newRow("ground speed, cross component above tas at 30 degrees")
         << Call([] { GroundSpeed(360, 100, 250, 30, 0); }) << InvalidArgument;
+    QTest::newRow("ground speed, head wind stronger than tas: not negative")
+        << Call([] { GroundSpeed(360, 100, 120, 360, 0); }) << InvalidArgument;
     QTest::newRow("ground speed beyond 32767")
         << Call([] { GroundSpeed(360, 30000, 30000, 180, 0); }) << Overflow;
     QTest::newRow("wind direction minus variation beyond 32767")
