@@ -5,6 +5,10 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+// The help pages live in the static UI library; a static library's resources are registered by
+// hand.
+static void registerHelpPages() { Q_INIT_RESOURCE(corvane); }
+
 namespace corvane {
 
 namespace {
@@ -22,6 +26,7 @@ QUrl pageOf(int topic)
 
 HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window), m_browser(new QTextBrowser(this))
 {
+    registerHelpPages();
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(QStringLiteral("Corvane Help"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -1,0 +1,148 @@
+// The program's start: the database opened with the stored password, the structure brought up to
+// date, the preferences read, the working folder recorded; any failure ends in the start message.
+#include "app/error.h"
+#include "app/secretstore.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "app/ui/application.h"
+#include "db/schema.h"
+#include "db/schemaupgrade.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+struct NoProgress : UpgradeProgress {
+    void show() override {}
+    void setMessage(const QString&) override {}
+    void setRange(int, int) override {}
+    void setValue(int) override {}
+    void pause(int) override {}
+    void close() override {}
+};
+} // namespace
+
+class tst_Startup : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startFailures_data();
+    void startFailures();
+    void startsWithDefaultPreferences();
+    void startsWithStoredPreferences();
+    void upgradesFirstStructureAtStart();
+};
+
+void tst_Startup::startFailures_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("description"); // the part of the description that must be shown
+    QTest::newRow("no database") << "missing" << "Could not find file '";
+    QTest::newRow("wrong password") << "wrong" << "file is encrypted or is not a database";
+    QTest::newRow("no password stored") << "nopassword" << "No DBPassword is stored in the keychain";
+    QTest::newRow("upgrade fails") << "brokenupgrade" << "duplicate column name: ALT2_fir";
+    QTest::newRow("not a database") << "garbage" << "file is encrypted or is not a database";
+}
+
+void tst_Startup::startFailures()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, description);
+
+    TestEnvironment env;
+    MemorySecretStore secrets;
+    if (situation != QLatin1String("nopassword"))
+        secrets.write(SettingKey::DBPassword, situation == QLatin1String("wrong") ? QStringLiteral("nope") : TestPassword);
+    if (situation == QLatin1String("missing")) {
+        env.closeDatabase();
+        QFile::remove(env.databasePath());
+    } else if (situation == QLatin1String("brokenupgrade")) {
+        // A first-structure database that already has the first new column.
+        env.db().execute(QStringLiteral("UPDATE Parameters SET Version='1.0'"));
+    } else if (situation == QLatin1String("garbage")) {
+        env.closeDatabase();
+        QFile f(env.databasePath());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(4096, 'x'));
+    }
+    env.closeDatabase();
+
+    Session session = startProgram(env.dir(), secrets, env.settings, env.prompter);
+    QVERIFY(!session.db);
+    QCOMPARE(env.prompter.shown.size(), 1);
+    const auto& m = env.prompter.shown.first();
+    QCOMPARE(m.title, QStringLiteral("Cannot Start Corvane"));
+    QCOMPARE(m.icon, MessageIcon::Error);
+    QCOMPARE(m.buttons, MessageButtons::Ok);
+    QVERIFY2(m.text.startsWith(QStringLiteral("Error Message:") + description), qPrintable(m.text));
+    QVERIFY(m.text.endsWith(QStringLiteral("\nYou may need to re-install Corvane !")));
+    QVERIFY(!m.text.contains(TestPassword));
+    if (situation == QLatin1String("missing"))
+        QVERIFY(!QFile::exists(env.databasePath()));
+    // Nothing was recorded for a start that failed before its end.
+    QVERIFY(!env.settings.contains(SettingKey::WorkDIR));
+}
+
+void tst_Startup::startsWithDefaultPreferences()
+{
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    env.closeDatabase();
+    MemorySecretStore secrets;
+    secrets.write(SettingKey::DBPassword, TestPassword);
+
+    Session session = startProgram(env.dir(), secrets, env.settings, env.prompter);
+    QVERIFY(session.db);
+    QVERIFY(env.prompter.shown.isEmpty());
+    QCOMPARE(session.preferences, Preferences());
+    QCOMPARE(session.preferences.defFIR, QStringLiteral("EFES"));
+    QCOMPARE(session.preferences.defTaxi, QStringLiteral("5"));
+    QCOMPARE(session.preferences.defAC, QStringLiteral("XXABC"));
+    QCOMPARE(session.preferences.defFL, QStringLiteral("50"));
+    QCOMPARE(session.preferences.defCruise, QStringLiteral("High Power"));
+    QCOMPARE(env.settings.value(SettingKey::WorkDIR), QDir(env.dir()).absolutePath());
+    // The connection works.
+    QCOMPARE(session.db->query(QStringLiteral("SELECT * FROM acdata")).first().text(QStringLiteral("registration")),
+             QStringLiteral("XXABC"));
+}
+
+void tst_Startup::startsWithStoredPreferences()
+{
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    env.closeDatabase();
+    MemorySecretStore secrets;
+    secrets.write(SettingKey::DBPassword, TestPassword);
+    const Preferences stored{QStringLiteral("ESAA"), QStringLiteral("7"), QStringLiteral("OHXYZ"),
+                             QStringLiteral("80"), QStringLiteral("Low Power")};
+    stored.save(env.settings);
+
+    NoProgress progress;
+    Session session = startSession(env.dir(), secrets, env.settings, progress);
+    QCOMPARE(session.preferences, stored);
+}
+
+void tst_Startup::upgradesFirstStructureAtStart()
+{
+    TestEnvironment env(TestEnvironment::Content::Empty);
+    {
+        auto db = NavDatabase::create(env.databasePath(), TestPassword);
+        Schema::create(*db, QStringLiteral("1.0"));
+        db->insert(QStringLiteral("route_info"), {{QStringLiteral("route_name"), QStringLiteral("editor")}});
+    }
+    MemorySecretStore secrets;
+    secrets.write(SettingKey::DBPassword, TestPassword);
+    Session session = startProgram(env.dir(), secrets, env.settings, env.prompter);
+    QVERIFY(session.db);
+    QCOMPARE(session.db->columns(QStringLiteral("route_info")).size(), 41);
+    QCOMPARE(session.db->query(QStringLiteral("SELECT * FROM route_info")).first().text(QStringLiteral("ALT2_name")),
+             QStringLiteral("None"));
+    // The progress window has closed again.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!(w->objectName() == QLatin1String("frmDBUpdate") && w->isVisible()));
+}
+
+QTEST_MAIN(tst_Startup)
+#include "tst_startup.moc"
