@@ -51,15 +51,18 @@ void TestAbout::systemInfo_data()
     QTest::addColumn<QString>("started"); // program started; "tools" for the folder's file
     QTest::addColumn<bool>("unavailable");
 
-    QTest::newRow("PATH set") << "/opt/sysinfo/run me" << "" << false << "/opt/sysinfo/run me"
-                              << false;
-    QTest::newRow("PATH wins over the folder") << "/opt/sysinfo" << "tools" << false
-                                               << "/opt/sysinfo" << false;
-    QTest::newRow("folder with the tool") << "" << "tools" << false << "tools" << false;
-    QTest::newRow("folder without the tool") << "" << "empty" << false << "" << true;
-    QTest::newRow("nothing configured") << "" << "" << false << "" << true;
-    QTest::newRow("tool does not start") << "/opt/sysinfo" << "" << true << "/opt/sysinfo"
-                                         << true;
+    QTest::newRow("PATH set") << "/opt/sysinfo/run me"
+                              << "" << false << "/opt/sysinfo/run me" << false;
+    QTest::newRow("PATH wins over the folder") << "/opt/sysinfo"
+                                               << "tools" << false << "/opt/sysinfo" << false;
+    QTest::newRow("folder with the tool") << ""
+                                          << "tools" << false << "tools" << false;
+    QTest::newRow("folder without the tool") << ""
+                                             << "empty" << false << "" << true;
+    QTest::newRow("nothing configured") << ""
+                                        << "" << false << "" << true;
+    QTest::newRow("tool does not start") << "/opt/sysinfo"
+                                         << "" << true << "/opt/sysinfo" << true;
 }
 
 void TestAbout::systemInfo()

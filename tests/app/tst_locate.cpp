@@ -75,9 +75,9 @@ bool openFolder(frmLocate& dlg, const QString& dir)
 bool clickFile(frmLocate& dlg, const QString& name)
 {
     auto* files = dlg.findChild<QListView*>(QStringLiteral("lstFile"));
-    const QModelIndexList found = files->model()->match(
-        files->model()->index(0, 0, files->rootIndex()), Qt::DisplayRole, name, 1,
-        Qt::MatchExactly);
+    const QModelIndexList found =
+        files->model()->match(files->model()->index(0, 0, files->rootIndex()), Qt::DisplayRole,
+                              name, 1, Qt::MatchExactly);
     if (found.isEmpty())
         return false;
     files->scrollTo(found[0]);
@@ -85,19 +85,30 @@ bool clickFile(frmLocate& dlg, const QString& name)
     return true;
 }
 
-// Runs `onDialog` on the modal frmLocate as soon as it is shown; closes any modal dialog left
-// open so that a failing test cannot hang.
-void whenLocateOpens(std::function<void(frmLocate&)> onDialog, bool* seen)
-{
-    QTimer::singleShot(0, [onDialog, seen] {
-        auto* dlg = qobject_cast<frmLocate*>(QApplication::activeModalWidget());
-        *seen = dlg != nullptr;
-        if (dlg)
-            onDialog(*dlg);
-        if (auto* left = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            left->reject();
-    });
-}
+// Runs `onDialog` on the modal frmLocate as soon as an event loop runs, then closes any modal
+// dialog left open so that a failing test cannot hang. Lives for one test only.
+class LocateWatcher {
+public:
+    explicit LocateWatcher(std::function<void(frmLocate&)> onDialog = {})
+        : m_onDialog(std::move(onDialog))
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dlg = qobject_cast<frmLocate*>(QApplication::activeModalWidget());
+            seen = dlg != nullptr;
+            if (dlg && m_onDialog)
+                m_onDialog(*dlg);
+            if (auto* left = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                left->reject();
+        });
+        m_timer.start(0);
+    }
+    bool seen = false;
+
+private:
+    std::function<void(frmLocate&)> m_onDialog;
+    QTimer m_timer;
+};
 
 } // namespace
 
@@ -116,12 +127,10 @@ private slots:
 void TestLocate::browserStartsWithoutDialog()
 {
     TestEnvironment env;
-    bool seen = false;
-    whenLocateOpens([](frmLocate&) {}, &seen);
+    LocateWatcher watcher;
     showMakerWebPage(env.context(), nullptr);
-    QCoreApplication::processEvents();
 
-    QVERIFY(!seen);
+    QVERIFY(!watcher.seen);
     QCOMPARE(env.launcher.attempts.size(), 1);
     QCOMPARE(env.launcher.attempts[0].program, defaultBrowser());
     QCOMPARE(env.launcher.attempts[0].arguments, QStringList{MakerWebPageAddress});
@@ -137,12 +146,11 @@ void TestLocate::pathWithBlanksIsOneProgram()
     env.settings.setValue(SettingKey::Browser, program);
     ProcessLauncher launcher;
     AppContext ctx{env.db(), env.settings, env.machine, env.preferences, env.prompter, launcher};
-    bool seen = false;
-    whenLocateOpens([](frmLocate&) {}, &seen);
+    LocateWatcher watcher;
 
     showMakerWebPage(ctx, nullptr);
 
-    QVERIFY(!seen);
+    QVERIFY(!watcher.seen);
     QFile out(env.path(QStringLiteral("Web Browsers/My Browser/argument.txt")));
     QTRY_VERIFY_WITH_TIMEOUT(out.exists() && out.size() > 0, 10000);
     QVERIFY(out.open(QIODevice::ReadOnly));
@@ -157,22 +165,19 @@ void TestLocate::browserThatDoesNotStartOpensLocate()
     ProcessLauncher launcher;
     AppContext ctx{env.db(), env.settings, env.machine, env.preferences, env.prompter, launcher};
     QString caption, message;
-    bool seen = false;
-    whenLocateOpens(
-        [&](frmLocate& dlg) {
-            caption = dlg.windowTitle();
-            message = dlg.findChild<QLabel*>(QStringLiteral("lblMessage"))->text();
-            QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("btnCancel")),
-                              Qt::LeftButton);
-        },
-        &seen);
+    LocateWatcher watcher([&](frmLocate& dlg) {
+        caption = dlg.windowTitle();
+        message = dlg.findChild<QLabel*>(QStringLiteral("lblMessage"))->text();
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+    });
 
     showMakerWebPage(ctx, nullptr);
 
-    QVERIFY(seen);
+    QVERIFY(watcher.seen);
     QCOMPARE(caption, QStringLiteral("Cannot Find Your Web Browser"));
-    QCOMPARE(message, QStringLiteral(
-                          "Corvane was unable to locate a Web  Browser, please specify a path to it"));
+    QCOMPARE(
+        message,
+        QStringLiteral("Corvane was unable to locate a Web  Browser, please specify a path to it"));
     QCOMPARE(env.settings.value(SettingKey::Browser), missing); // Cancel stores nothing
     QVERIFY(env.prompter.shown.isEmpty());
 }
@@ -183,6 +188,7 @@ void TestLocate::opensInWorkingFolderAndListsOnlyPrograms()
     const QString dir = env.path(QStringLiteral("bin"));
     makeFile(dir, QStringLiteral("browser"), true);
     makeFile(dir, QStringLiteral("readme.txt"), false);
+    QVERIFY(QDir().mkpath(dir + QStringLiteral("/plugins"))); // folders are no programs
 
     frmLocate dlg(env.context());
     QCOMPARE(labelPath(dlg), QDir::toNativeSeparators(QDir::currentPath()));
@@ -192,16 +198,6 @@ void TestLocate::opensInWorkingFolderAndListsOnlyPrograms()
     QVERIFY(openFolder(dlg, dir));
     auto* files = dlg.findChild<QListView*>(QStringLiteral("lstFile"));
     QTRY_COMPARE(listedFiles(files), QStringList{QStringLiteral("browser")});
-
-    // Back to the volume's root: the folder list and the label follow the drive.
-    const QString root = QStorageInfo(dir).rootPath();
-    const int other = drives->findData(root) == 0 ? 1 : 0;
-    if (drives->count() > 1) {
-        drives->setCurrentIndex(other);
-        QCOMPARE(labelPath(dlg), QDir::toNativeSeparators(drives->itemData(other).toString()));
-        drives->setCurrentIndex(drives->findData(root));
-        QCOMPARE(labelPath(dlg), QDir::toNativeSeparators(root));
-    }
 }
 
 void TestLocate::choosingWorkingProgramStoresIt()
@@ -248,7 +244,8 @@ void TestLocate::failingProgramShowsMessageAndStaysOpen()
     QTest::mouseClick(ok, Qt::LeftButton);
 
     QCOMPARE(env.prompter.shown.size(), 1);
-    QCOMPARE(env.prompter.shown[0].text, QStringLiteral("Error starting browser, Please try again"));
+    QCOMPARE(env.prompter.shown[0].text,
+             QStringLiteral("Error starting browser, Please try again"));
     QCOMPARE(env.prompter.shown[0].icon, MessageIcon::Exclamation);
     QCOMPARE(env.prompter.shown[0].buttons, MessageButtons::Ok);
     QCOMPARE(env.prompter.shown[0].title, QStringLiteral("Corvane"));

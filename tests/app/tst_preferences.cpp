@@ -42,7 +42,10 @@ void addAircraft(NavDatabase& db, const QString& registration)
                                          {QStringLiteral("Type"), QStringLiteral("C172")}});
 }
 
-QString settingsFile(const TestEnvironment& env) { return env.path(QStringLiteral("settings/user.ini")); }
+QString settingsFile(const TestEnvironment& env)
+{
+    return env.path(QStringLiteral("settings/user.ini"));
+}
 
 // Replaces every field: lower-case letters for the FIR, another aircraft and power.
 void editEverything(const Controls& c)
@@ -71,7 +74,7 @@ private slots:
 
 void TestPreferences::opensWithStoredValuesOrDefaults_data()
 {
-    QTest::addColumn<bool>("delivered"); // with the delivered aircraft XXABC, else no aircraft
+    QTest::addColumn<bool>("delivered");     // with the delivered aircraft XXABC, else no aircraft
     QTest::addColumn<QStringList>("stored"); // DefFIR..DefCruise, empty for nothing stored
     QTest::addColumn<QStringList>("shown");  // FIR, taxi, FL as shown
     QTest::addColumn<QString>("plane");      // selected registration, empty for none
@@ -82,14 +85,15 @@ void TestPreferences::opensWithStoredValuesOrDefaults_data()
                                              << "High Power";
     QTest::newRow("first run, no aircraft") << false << QStringList() << defaults << ""
                                             << "High Power";
-    QTest::newRow("stored values") << true
-                                   << QStringList{"EFHK", "9", "XXABC", "120", "Low Power"}
-                                   << QStringList{"EFHK", "9", "120"} << "XXABC" << "Low Power";
+    QTest::newRow("stored values") << true << QStringList{"EFHK", "9", "XXABC", "120", "Low Power"}
+                                   << QStringList{"EFHK", "9", "120"} << "XXABC"
+                                   << "Low Power";
     // A default aircraft deleted since, and a power text that is no entry, select nothing;
     // stored texts are shown as they are, lower case included.
     QTest::newRow("stored values not in the lists")
         << true << QStringList{"efhk", "x", "GONE", "", "high power"}
-        << QStringList{"efhk", "x", ""} << "" << "";
+        << QStringList{"efhk", "x", ""} << ""
+        << "";
 }
 
 void TestPreferences::opensWithStoredValuesOrDefaults()

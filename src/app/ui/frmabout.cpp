@@ -16,8 +16,7 @@ namespace corvane {
 frmAbout::frmAbout(AppContext& ctx, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_ctx(ctx),
-      m_lblTitle(new QLabel(applicationTitle(), this)),
+      m_ctx(ctx), m_lblTitle(new QLabel(applicationTitle(), this)),
       m_lblVersion(new QLabel(QStringLiteral("Version ") + programVersion(), this)),
       m_lblDescription(new QLabel(
           tr("A flight planner for light-aircraft pilots flying under instrument flight rules."),

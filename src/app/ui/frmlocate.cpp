@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -39,34 +40,41 @@ QStringList volumeRoots()
     return roots;
 }
 
-// Keeps the files the user may run. Folders pass, so that the chain of folders down to the listed
-// one stays in the model; the listed folder shows files only.
+} // namespace
+
+// Keeps the programs of the listed folder: the files the user may run. Every other row passes, so
+// that the chain of folders down to the listed one stays reachable. (The source model lists
+// folders too: with files only, it drops that chain once it has the folders' details.)
 class ProgramFilter : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setFolder(const QString& folder)
+    {
+        m_folder = folder;
+        invalidateFilter();
+    }
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override
     {
         const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
-        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
-        return info.isDir() || info.isExecutable();
+        if (files->filePath(parent) != m_folder)
+            return true;
+        // Asked of the file itself: the model may not have its details yet.
+        const QFileInfo info(files->filePath(files->index(row, 0, parent)));
+        return info.isFile() && info.isExecutable();
     }
+
+private:
+    QString m_folder;
 };
 
-} // namespace
-
 frmLocate::frmLocate(AppContext& ctx, QWidget* parent)
-    : QDialog(parent),
-      m_ctx(ctx),
-      m_cmbDrive(new QComboBox(this)),
-      m_lstDir(new QTreeView(this)),
-      m_lstFile(new QListView(this)),
-      m_lblPath(new QLabel(this)),
-      m_btnOK(new QPushButton(tr("OK"), this)),
-      m_btnCancel(new QPushButton(tr("Cancel"), this)),
-      m_dirModel(new QFileSystemModel(this)),
-      m_fileModel(new QFileSystemModel(this)),
+    : QDialog(parent), m_ctx(ctx), m_cmbDrive(new QComboBox(this)), m_lstDir(new QTreeView(this)),
+      m_lstFile(new QListView(this)), m_lblPath(new QLabel(this)),
+      m_btnOK(new QPushButton(tr("OK"), this)), m_btnCancel(new QPushButton(tr("Cancel"), this)),
+      m_dirModel(new QFileSystemModel(this)), m_fileModel(new QFileSystemModel(this)),
       m_fileFilter(new ProgramFilter(this))
 {
     setObjectName(QStringLiteral("frmLocate"));
@@ -82,8 +90,8 @@ frmLocate::frmLocate(AppContext& ctx, QWidget* parent)
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
     lblMessage->setTextFormat(Qt::PlainText);
     lblMessage->setWordWrap(true);
-    lblMessage->setText(QStringLiteral(
-        "Corvane was unable to locate a Web  Browser, please specify a path to it"));
+    lblMessage->setText(
+        QStringLiteral("Corvane was unable to locate a Web  Browser, please specify a path to it"));
 
     m_dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_lstDir->setModel(m_dirModel);
@@ -91,7 +99,7 @@ frmLocate::frmLocate(AppContext& ctx, QWidget* parent)
     for (int column = 1; column < m_dirModel->columnCount(); ++column)
         m_lstDir->hideColumn(column);
 
-    m_fileModel->setFilter(QDir::Files);
+    m_fileModel->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
 #if defined(Q_OS_WIN)
     m_fileModel->setNameFilters({QStringLiteral("*.exe")});
     m_fileModel->setNameFilterDisables(false);
@@ -183,7 +191,9 @@ void frmLocate::showDirectory(const QString& dir)
 {
     // Forget the file picked in the previous folder, so that picking it again counts as a change.
     m_lstFile->selectionModel()->clear();
-    m_lstFile->setRootIndex(m_fileFilter->mapFromSource(m_fileModel->setRootPath(dir)));
+    const QModelIndex folder = m_fileModel->setRootPath(dir);
+    m_fileFilter->setFolder(m_fileModel->filePath(folder));
+    m_lstFile->setRootIndex(m_fileFilter->mapFromSource(folder));
     setPath(dir);
 }
 

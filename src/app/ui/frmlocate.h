@@ -8,12 +8,12 @@ class QLabel;
 class QListView;
 class QModelIndex;
 class QPushButton;
-class QSortFilterProxyModel;
 class QTreeView;
 
 namespace corvane {
 
 struct AppContext;
+class ProgramFilter;
 
 // Asks for the web browser's program when the Browser setting does not start: a volume list, a
 // folder list and a list of the programs in the chosen folder. OK tries the chosen program on the
@@ -43,7 +43,7 @@ private:
     QPushButton* m_btnCancel;
     QFileSystemModel* m_dirModel;
     QFileSystemModel* m_fileModel;
-    QSortFilterProxyModel* m_fileFilter;
+    ProgramFilter* m_fileFilter;
     QString m_path;
 };
 

@@ -41,14 +41,10 @@ void selectEntry(QComboBox* box, const QString& text)
 } // namespace
 
 frmPreferences::frmPreferences(AppContext& ctx, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_ctx(ctx),
-      m_txtDefaultFIR(new QLineEdit(this)),
-      m_txtDefaultTaxiOut(new QLineEdit(this)),
-      m_cmbPlane(new QComboBox(this)),
-      m_txtDefFL(new QLineEdit(this)),
-      m_cmbPower(new QComboBox(this)),
-      m_btnOK(new QPushButton(tr("OK"), this)),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_ctx(ctx),
+      m_txtDefaultFIR(new QLineEdit(this)), m_txtDefaultTaxiOut(new QLineEdit(this)),
+      m_cmbPlane(new QComboBox(this)), m_txtDefFL(new QLineEdit(this)),
+      m_cmbPower(new QComboBox(this)), m_btnOK(new QPushButton(tr("OK"), this)),
       m_btnCancel(new QPushButton(tr("Cancel"), this))
 {
     setObjectName(QStringLiteral("frmPreferences"));
