@@ -28,15 +28,18 @@ QString systemInfoFileName()
 
 std::optional<QString> findSystemInfoTool(const MachineSettings& machine)
 {
-    if (auto path = machine.text(SystemInfoKey::Path))
+    if (auto path = machine.text(SystemInfoKey::Path)) {
         return path;
+    }
     const std::optional<QString> folder = machine.text(SystemInfoKey::Location);
     // An empty folder would make the name relative to the working folder.
-    if (!folder || folder->isEmpty())
+    if (!folder || folder->isEmpty()) {
         return std::nullopt;
+    }
     const QString file = QDir(*folder).filePath(systemInfoFileName());
-    if (!QFileInfo(file).isFile())
+    if (!QFileInfo(file).isFile()) {
         return std::nullopt;
+    }
     return file;
 }
 

@@ -60,14 +60,16 @@ frmAbout::frmAbout(AppContext& ctx, QWidget* parent)
     connect(m_btnSysInfo, &QPushButton::clicked, this, &frmAbout::showSystemInfo);
 
     adjustSize();
-    if (const QScreen* s = screen())
+    if (const QScreen* s = screen()) {
         move(s->availableGeometry().center() - rect().center());
+    }
 }
 
 void frmAbout::showSystemInfo()
 {
-    if (!startSystemInfo(m_ctx.machine, m_ctx.launcher))
+    if (!startSystemInfo(m_ctx.machine, m_ctx.launcher)) {
         m_ctx.prompter.message(SystemInfoUnavailableText, MessageIcon::None, MessageButtons::Ok);
+    }
 }
 
 } // namespace corvane

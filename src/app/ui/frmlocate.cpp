@@ -33,8 +33,9 @@ QStringList volumeRoots()
 {
     QStringList roots;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath()))
+        if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath())) {
             roots << volume.rootPath();
+        }
     }
     roots.sort();
     return roots;
@@ -59,8 +60,9 @@ protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override
     {
         const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
-        if (files->filePath(parent) != m_folder)
+        if (files->filePath(parent) != m_folder) {
             return true;
+        }
         // Asked of the file itself: the model may not have its details yet.
         const QFileInfo info(files->filePath(files->index(row, 0, parent)));
         return info.isFile() && info.isExecutable();
@@ -96,8 +98,9 @@ frmLocate::frmLocate(AppContext& ctx, QWidget* parent)
     m_dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_lstDir->setModel(m_dirModel);
     m_lstDir->setHeaderHidden(true);
-    for (int column = 1; column < m_dirModel->columnCount(); ++column)
+    for (int column = 1; column < m_dirModel->columnCount(); ++column) {
         m_lstDir->hideColumn(column);
+    }
 
     m_fileModel->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
 #if defined(Q_OS_WIN)
@@ -137,10 +140,12 @@ frmLocate::frmLocate(AppContext& ctx, QWidget* parent)
     const QString start = QDir::currentPath();
     const QString startRoot = QStorageInfo(start).rootPath();
     QStringList roots = volumeRoots();
-    if (!roots.contains(startRoot))
+    if (!roots.contains(startRoot)) {
         roots.prepend(startRoot);
-    for (const QString& root : roots)
+    }
+    for (const QString& root : roots) {
         m_cmbDrive->addItem(QDir::toNativeSeparators(root), root);
+    }
     m_cmbDrive->setCurrentIndex(m_cmbDrive->findData(startRoot));
     driveChanged(m_cmbDrive->currentIndex());
     if (QDir(start) != QDir(startRoot)) {
@@ -159,14 +164,16 @@ frmLocate::frmLocate(AppContext& ctx, QWidget* parent)
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     resize(sizeHint().expandedTo(QSize(520, 400)));
-    if (const QScreen* s = screen())
+    if (const QScreen* s = screen()) {
         move(s->availableGeometry().center() - rect().center());
+    }
 }
 
 void frmLocate::driveChanged(int index)
 {
-    if (index < 0)
+    if (index < 0) {
         return;
+    }
     const QString root = m_cmbDrive->itemData(index).toString();
     m_dirModel->setRootPath(root);
     m_lstDir->setRootIndex(m_dirModel->index(root));
@@ -177,14 +184,16 @@ void frmLocate::driveChanged(int index)
 
 void frmLocate::directoryChanged(const QModelIndex& current)
 {
-    if (current.isValid())
+    if (current.isValid()) {
         showDirectory(m_dirModel->filePath(current));
+    }
 }
 
 void frmLocate::fileChanged(const QModelIndex& current)
 {
-    if (current.isValid())
+    if (current.isValid()) {
         setPath(m_fileModel->filePath(m_fileFilter->mapToSource(current)));
+    }
 }
 
 void frmLocate::showDirectory(const QString& dir)
@@ -216,8 +225,9 @@ void frmLocate::tryBrowser()
 
 void showMakerWebPage(AppContext& ctx, QWidget* parent)
 {
-    if (startBrowser(ctx.settings, ctx.launcher))
+    if (startBrowser(ctx.settings, ctx.launcher)) {
         return;
+    }
     frmLocate dialog(ctx, parent);
     dialog.exec();
 }

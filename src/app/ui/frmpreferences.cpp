@@ -24,8 +24,9 @@ void typeInUpperCase(QLineEdit* edit)
 {
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
         const QString upper = text.toUpper();
-        if (upper == text)
+        if (upper == text) {
             return;
+        }
         const int cursor = edit->cursorPosition();
         edit->setText(upper);
         edit->setCursorPosition(cursor);
@@ -86,8 +87,9 @@ frmPreferences::frmPreferences(AppContext& ctx, QWidget* parent)
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     adjustSize();
-    if (const QScreen* s = screen())
+    if (const QScreen* s = screen()) {
         move(s->availableGeometry().center() - rect().center());
+    }
 }
 
 void frmPreferences::fillPlanes()
@@ -97,8 +99,9 @@ void frmPreferences::fillPlanes()
         // let the engine hand them back sorted.
         const RowSet rows =
             m_ctx.db.query(QStringLiteral("SELECT registration FROM acdata ORDER BY rowid"));
-        for (const Row& row : rows)
+        for (const Row& row : rows) {
             m_cmbPlane->addItem(row.text(QStringLiteral("registration")));
+        }
     } catch (const Error&) {
         // An unreadable aircraft table leaves the list empty; the other fields still work.
     }
