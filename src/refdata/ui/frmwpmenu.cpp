@@ -1,0 +1,288 @@
+#include "refdata/ui/frmwpmenu.h"
+
+#include "app/appcontext.h"
+#include "app/ui/guard.h"
+#include "refdata/ui/frmwpdata.h"
+#include "refdata/ui/newwaypoint.h"
+#include "refdata/waypointlist.h"
+
+#include <QAbstractListModel>
+#include <QButtonGroup>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+// The lines as one flat list: a whole country's points list and re-list quickly.
+class WaypointListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setEntries(std::vector<WaypointListEntry> entries)
+    {
+        beginResetModel();
+        m_entries = std::move(entries);
+        m_longest = 0;
+        for (std::size_t i = 1; i < m_entries.size(); ++i) {
+            if (m_entries[i].line.size() > m_entries[m_longest].line.size()) {
+                m_longest = i;
+            }
+        }
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid()) {
+            return {};
+        }
+        return m_entries[static_cast<std::size_t>(index.row())].line;
+    }
+
+    const WaypointListEntry& entry(int row) const
+    {
+        return m_entries.at(static_cast<std::size_t>(row));
+    }
+    int longestRow() const { return static_cast<int>(m_longest); }
+
+private:
+    std::vector<WaypointListEntry> m_entries;
+    std::size_t m_longest = 0;
+};
+
+namespace {
+
+QPointer<frmWPmenu> s_loaded;
+
+// Uniform item sizes measure the first line only; measuring the longest instead keeps every
+// line whole, reached by the horizontal scroll bar.
+class LongestLineDelegate : public QStyledItemDelegate {
+public:
+    LongestLineDelegate(const WaypointListModel* model, QObject* parent)
+        : QStyledItemDelegate(parent), m_model(model)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index.siblingAtRow(m_model->longestRow()));
+    }
+
+private:
+    const WaypointListModel* m_model;
+};
+
+QRadioButton* option(const char* name, const char* caption, QWidget* parent)
+{
+    auto* b = new QRadioButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QPushButton* button(const char* name, const char* caption, QWidget* parent)
+{
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+} // namespace
+
+frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_ctx(ctx),
+      m_model(new WaypointListModel(this)), m_lstWaypoints(new QListView(this)),
+      m_lblCount(new QLabel(this)), m_filters(new QButtonGroup(this)),
+      m_btnNew(button("btnNew", "&New", this)), m_btnEdit(button("btnEdit", "&Edit", this)),
+      m_btnDelete(button("btnDelete", "&Delete", this)),
+      m_btnCancel(button("btnCancel", "Cancel", this))
+{
+    setObjectName(QStringLiteral("frmWPmenu"));
+    setWindowTitle(QStringLiteral("Select Waypoint"));
+    setModal(true);
+
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    m_lstWaypoints->setObjectName(QStringLiteral("lstWaypoints"));
+    m_lstWaypoints->setFont(fixed);
+    m_lstWaypoints->setModel(m_model);
+    m_lstWaypoints->setItemDelegate(new LongestLineDelegate(m_model, m_lstWaypoints));
+    m_lstWaypoints->setUniformItemSizes(true);
+    m_lstWaypoints->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lstWaypoints->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lstWaypoints->setTextElideMode(Qt::ElideNone);
+    m_lstWaypoints->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    const QFontMetrics fm(fixed);
+    // Room for a four-letter FIR, a padded identifier and a name of some 40 characters.
+    m_lstWaypoints->setMinimumSize(fm.horizontalAdvance(QString(64, QLatin1Char('M'))) + 40,
+                                   fm.lineSpacing() * 20);
+
+    auto* header = new QLabel(waypointListHeader(), this);
+    header->setObjectName(QStringLiteral("lblHeader"));
+    header->setFont(fixed);
+    // Over the text of the lines: the list's frame plus the item's own text margin.
+    const int textMargin =
+        style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_lstWaypoints) + 1;
+    header->setContentsMargins(m_lstWaypoints->frameWidth() + textMargin, 0, 0, 0);
+
+    auto* frame = new QGroupBox(QStringLiteral("Show"), this);
+    frame->setObjectName(QStringLiteral("fraShow"));
+    auto* options = new QHBoxLayout(frame);
+    const std::pair<WaypointFilter, QRadioButton*> choices[] = {
+        {WaypointFilter::All, option("optAll", "All", frame)},
+        {WaypointFilter::AD, option("optAD", "AD's", frame)},
+        {WaypointFilter::Nav, option("optNav", "Nav's", frame)},
+        {WaypointFilter::Rep, option("optRep", "Rep's", frame)},
+    };
+    for (const auto& [filter, b] : choices) {
+        m_filters->addButton(b, static_cast<int>(filter));
+        options->addWidget(b);
+    }
+    choices[0].second->setChecked(true);
+
+    m_lblCount->setObjectName(QStringLiteral("lblCount"));
+    m_lblCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_lblCount->setMinimumWidth(fm.horizontalAdvance(QStringLiteral(" 000000 Items")));
+
+    m_btnEdit->setDefault(true);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(header);
+    left->addWidget(m_lstWaypoints, 1);
+    auto* filterRow = new QHBoxLayout;
+    filterRow->addWidget(frame);
+    filterRow->addStretch();
+    filterRow->addWidget(m_lblCount);
+    left->addLayout(filterRow);
+
+    auto* right = new QVBoxLayout;
+    right->addSpacing(header->sizeHint().height());
+    right->addWidget(m_btnNew);
+    right->addWidget(m_btnEdit);
+    right->addWidget(m_btnDelete);
+    right->addStretch();
+    right->addWidget(m_btnCancel);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(right);
+
+    connect(m_filters, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked) {
+            guarded(m_ctx.prompter, [this] { refresh(); });
+        }
+    });
+    connect(m_lstWaypoints->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &frmWPmenu::selectionChanged);
+    connect(m_lstWaypoints, &QListView::doubleClicked, this, [this] { editWaypoint(); });
+    connect(m_btnNew, &QPushButton::clicked, this, &frmWPmenu::newWaypoint);
+    connect(m_btnEdit, &QPushButton::clicked, this, &frmWPmenu::editWaypoint);
+    connect(m_btnDelete, &QPushButton::clicked, this, &frmWPmenu::deleteWaypoint);
+    // Esc reaches QDialog::reject() as this button does.
+    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    fill(false);
+    s_loaded = this;
+}
+
+frmWPmenu::~frmWPmenu()
+{
+    if (s_loaded == this) {
+        s_loaded = nullptr;
+    }
+}
+
+frmWPmenu* frmWPmenu::loaded()
+{
+    return s_loaded.data();
+}
+
+WaypointFilter frmWPmenu::filter() const
+{
+    return static_cast<WaypointFilter>(m_filters->checkedId());
+}
+
+void frmWPmenu::refresh()
+{
+    fill(true);
+}
+
+void frmWPmenu::fill(bool leadingBlank)
+{
+    m_model->setEntries(listWaypoints(m_ctx.db, filter()));
+    m_lstWaypoints->clearSelection();
+    m_lstWaypoints->setCurrentIndex(QModelIndex());
+    selectionChanged();
+    m_lblCount->setText(waypointCountText(m_model->rowCount(), leadingBlank));
+}
+
+void frmWPmenu::selectionChanged()
+{
+    const bool selected = selectedKey() != nullptr;
+    m_btnEdit->setEnabled(selected);
+    m_btnDelete->setEnabled(selected);
+}
+
+const WaypointKey* frmWPmenu::selectedKey() const
+{
+    const QModelIndexList rows = m_lstWaypoints->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        return nullptr;
+    }
+    return &m_model->entry(rows.first().row()).key;
+}
+
+void frmWPmenu::newWaypoint()
+{
+    runNewWaypointCommand(m_ctx, this);
+}
+
+void frmWPmenu::editWaypoint()
+{
+    const WaypointKey* selected = selectedKey();
+    if (!selected) {
+        return;
+    }
+    const WaypointKey key = *selected;
+    guarded(m_ctx.prompter, [&] {
+        const WaypointFields stored = readWaypoint(m_ctx.db, key);
+        frmWPdata dialog(m_ctx, this);
+        dialog.setStoredWaypoint(key, stored);
+        dialog.exec();
+    });
+    guarded(m_ctx.prompter, [this] { refresh(); });
+}
+
+void frmWPmenu::deleteWaypoint()
+{
+    const WaypointKey* selected = selectedKey();
+    if (!selected) {
+        return;
+    }
+    const WaypointKey key = *selected;
+    guarded(m_ctx.prompter, [&] {
+        if (confirmAndDeleteWaypoint(m_ctx.db, m_ctx.prompter, key)) {
+            refresh();
+        }
+    });
+}
+
+void openWaypointDatabase(AppContext& ctx, QWidget* parent)
+{
+    frmWPmenu window(ctx, parent);
+    window.exec();
+}
+
+} // namespace corvane

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "refdata/waypointsave.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QLabel;
+class QListView;
+class QPushButton;
+
+namespace corvane {
+
+struct AppContext;
+class WaypointListModel;
+
+// The waypoint list: filter by type, create, edit and delete waypoints. Each line keeps its row's
+// key beside it, so what the pilot picked is what is edited or deleted.
+class frmWPmenu : public QDialog {
+    Q_OBJECT
+
+public:
+    // Lists every waypoint, as opened from the main window.
+    explicit frmWPmenu(AppContext& ctx, QWidget* parent = nullptr);
+    ~frmWPmenu() override;
+
+    WaypointFilter filter() const;
+    // Re-lists with the current filter: no line selected, Edit and Delete disabled.
+    void refresh();
+
+    // The list window that is open, if any, so the new-waypoint command can refresh it.
+    static frmWPmenu* loaded();
+
+private:
+    void fill(bool leadingBlank);
+    void selectionChanged();
+    const WaypointKey* selectedKey() const;
+    void newWaypoint();
+    void editWaypoint();
+    void deleteWaypoint();
+
+    AppContext& m_ctx;
+    WaypointListModel* m_model;
+    QListView* m_lstWaypoints;
+    QLabel* m_lblCount;
+    QButtonGroup* m_filters;
+    QPushButton* m_btnNew;
+    QPushButton* m_btnEdit;
+    QPushButton* m_btnDelete;
+    QPushButton* m_btnCancel;
+};
+
+// The main window's "&Waypoint Database": shows the list window modally until its Cancel.
+void openWaypointDatabase(AppContext& ctx, QWidget* parent);
+
+} // namespace corvane
