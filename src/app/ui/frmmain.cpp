@@ -7,6 +7,7 @@
 #include "app/ui/frmpreferences.h"
 #include "app/ui/guard.h"
 #include "app/ui/helpwindow.h"
+#include "refdata/ui/frmwpmenu.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -120,6 +121,9 @@ frmMain::frmMain(AppContext& ctx, QWidget* parent)
     button("btnQuit")->setEnabled(true);
     connect(button("btnPreferences"), &QPushButton::clicked, this, &frmMain::openPreferences);
     connect(button("btnQuit"), &QPushButton::clicked, this, &QWidget::close);
+    button("btnWPdata")->setEnabled(true);
+    connect(button("btnWPdata"), &QPushButton::clicked, this,
+            [this] { guarded(m_ctx.prompter, [this] { openWaypointDatabase(m_ctx, this); }); });
 
     buildMenus();
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
