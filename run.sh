@@ -7,7 +7,7 @@ source scripts/common.sh
 
 if [ -z "${CORVANE_RUN_INSIDE_SESSION:-}" ]; then
   corvane_install_packages
-  corvane_build build
+  corvane_build build corvane corvane-setup
 fi
 
 work="${XDG_DATA_HOME:-$HOME/.local/share}/Corvane"
