@@ -28,8 +28,9 @@ int main(int argc, char** argv)
     // The database and the help pages are found in the working folder and in the program.
     corvane::Session session =
         corvane::startProgram(QDir::currentPath(), secrets, settings, prompter);
-    if (!session.db)
+    if (!session.db) {
         return 1;
+    }
 
     corvane::AppContext context{*session.db,         settings, machine,
                                 session.preferences, prompter, launcher};

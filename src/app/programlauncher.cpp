@@ -6,8 +6,9 @@ namespace corvane {
 
 bool ProcessLauncher::startDetached(const QString& program, const QStringList& arguments)
 {
-    if (program.isEmpty())
+    if (program.isEmpty()) {
         return false;
+    }
     return QProcess::startDetached(program, arguments);
 }
 

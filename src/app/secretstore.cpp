@@ -32,8 +32,9 @@ std::shared_ptr<JobOutcome> runJob(QKeychain::Job* job, int timeoutMs)
         outcome->finished = true;
         outcome->error = j->error();
         outcome->errorString = j->errorString();
-        if (auto* r = qobject_cast<QKeychain::ReadPasswordJob*>(j))
+        if (auto* r = qobject_cast<QKeychain::ReadPasswordJob*>(j)) {
             outcome->text = r->textData();
+        }
         loop.quit();
     });
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
@@ -55,16 +56,19 @@ QString KeychainSecretStore::read(const QString& key)
     auto* job = new QKeychain::ReadPasswordJob(kService);
     job->setKey(key);
     const auto outcome = runJob(job, m_timeoutMs);
-    if (!outcome->finished)
+    if (!outcome->finished) {
         throw Error(ErrorNumber::SecretUnavailable,
                     timeoutText(m_timeoutMs) + QStringLiteral(" when asked for ") + key);
-    if (outcome->error == QKeychain::EntryNotFound)
+    }
+    if (outcome->error == QKeychain::EntryNotFound) {
         throw Error(ErrorNumber::SecretUnavailable,
                     QStringLiteral("No %1 is stored in the keychain for Corvane").arg(key));
-    if (outcome->error != QKeychain::NoError)
+    }
+    if (outcome->error != QKeychain::NoError) {
         throw Error(
             ErrorNumber::SecretUnavailable,
             QStringLiteral("The keychain could not give %1: %2").arg(key, outcome->errorString));
+    }
     return outcome->text;
 }
 
@@ -74,21 +78,24 @@ void KeychainSecretStore::write(const QString& key, const QString& value)
     job->setKey(key);
     job->setTextData(value);
     const auto outcome = runJob(job, m_timeoutMs);
-    if (!outcome->finished)
+    if (!outcome->finished) {
         throw Error(ErrorNumber::SecretUnavailable,
                     timeoutText(m_timeoutMs) + QStringLiteral(" when storing ") + key);
-    if (outcome->error != QKeychain::NoError)
+    }
+    if (outcome->error != QKeychain::NoError) {
         throw Error(
             ErrorNumber::SecretUnavailable,
             QStringLiteral("The keychain could not store %1: %2").arg(key, outcome->errorString));
+    }
 }
 
 QString MemorySecretStore::read(const QString& key)
 {
     const auto it = m_values.find(key);
-    if (it == m_values.end())
+    if (it == m_values.end()) {
         throw Error(ErrorNumber::SecretUnavailable,
                     QStringLiteral("No %1 is stored in the keychain for Corvane").arg(key));
+    }
     return it->second;
 }
 

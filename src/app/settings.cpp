@@ -59,12 +59,14 @@ MachineSettings::~MachineSettings() = default;
 std::optional<QString> MachineSettings::text(const QString& name) const
 {
     const QVariant v = m_store->value(name);
-    if (!v.isValid() || v.isNull())
+    if (!v.isValid() || v.isNull()) {
         return std::nullopt;
+    }
     QString s = v.toString();
     const qsizetype nul = s.indexOf(QChar(u'\0'));
-    if (nul >= 0)
+    if (nul >= 0) {
         s.truncate(nul);
+    }
     return s;
 }
 

@@ -40,15 +40,18 @@ QString shown(const QString& text)
 // A number for a number column: a number as it is, a text read in the user's number format.
 double toNumber(const QString& column, const QVariant& value)
 {
-    if (value.typeId() == QMetaType::Bool)
+    if (value.typeId() == QMetaType::Bool) {
         return value.toBool() ? -1.0 : 0.0;
-    if (isNumberType(value))
+    }
+    if (isNumberType(value)) {
         return value.toDouble();
+    }
     const QString text = value.toString().trimmed();
     bool ok = false;
     double d = QLocale().toDouble(text, &ok);
-    if (!ok)
+    if (!ok) {
         d = QLocale::c().toDouble(text, &ok);
+    }
     if (!ok) {
         throw Error(ErrorNumber::TypeConversion,
                     text.isEmpty()
@@ -74,8 +77,9 @@ void refuseRange(const QString& column, double d, const QString& range)
 QVariant convertToColumnType(const QString& column, const QString& declaredType,
                              const QVariant& value)
 {
-    if (!value.isValid() || value.isNull())
+    if (!value.isValid() || value.isNull()) {
         return QVariant();
+    }
     const QString type = declaredType.trimmed().toUpper();
 
     if (type.startsWith(QLatin1String("TEXT"))) {
@@ -92,37 +96,44 @@ QVariant convertToColumnType(const QString& column, const QString& declaredType,
     }
     if (type == QLatin1String("SMALLINT")) {
         const double d = toNumber(column, value);
-        if (!std::isfinite(d))
+        if (!std::isfinite(d)) {
             refuseRange(column, d, QStringLiteral("-32768 to 32767"));
+        }
         const double r = roundHalfEven(d);
-        if (r < -32768.0 || r > 32767.0)
+        if (r < -32768.0 || r > 32767.0) {
             refuseRange(column, d, QStringLiteral("-32768 to 32767"));
+        }
         return QVariant(static_cast<qlonglong>(r));
     }
     if (type == QLatin1String("FLOAT")) {
         const double d = toNumber(column, value);
-        if (!std::isfinite(d) || std::fabs(d) > FLT_MAX)
+        if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) {
             refuseRange(column, d, QStringLiteral("a 32-bit number"));
+        }
         return QVariant(static_cast<double>(static_cast<float>(d)));
     }
     if (type == QLatin1String("DOUBLE")) {
         const double d = toNumber(column, value);
-        if (!std::isfinite(d))
+        if (!std::isfinite(d)) {
             refuseRange(column, d, QStringLiteral("a finite number"));
+        }
         return QVariant(d);
     }
     if (type == QLatin1String("YESNO")) {
         if (value.typeId() == QMetaType::QString) {
             const QString t = value.toString().trimmed().toLower();
-            if (t == QLatin1String("yes") || t == QLatin1String("true"))
+            if (t == QLatin1String("yes") || t == QLatin1String("true")) {
                 return QVariant(qlonglong(-1));
-            if (t == QLatin1String("no") || t == QLatin1String("false"))
+            }
+            if (t == QLatin1String("no") || t == QLatin1String("false")) {
                 return QVariant(qlonglong(0));
+            }
         }
         // A number is kept as its writer gave it (1 or -1 both mean yes).
         const double d = roundHalfEven(toNumber(column, value));
-        if (!std::isfinite(d) || std::fabs(d) > 32767.0)
+        if (!std::isfinite(d) || std::fabs(d) > 32767.0) {
             refuseRange(column, d, QStringLiteral("yes or no"));
+        }
         return QVariant(static_cast<qlonglong>(d));
     }
     return value;

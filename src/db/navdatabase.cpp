@@ -27,8 +27,9 @@ public:
             // Anything after the first statement other than blanks and a ';' is refused, so a
             // statement's text can never grow a second one.
             const QByteArray rest = QByteArray(tail).trimmed();
-            if (!rest.isEmpty() && rest != ";")
+            if (!rest.isEmpty() && rest != ";") {
                 m_rc = SQLITE_MISUSE;
+            }
         }
     }
     ~Statement() { sqlite3_finalize(m_stmt); }
@@ -40,12 +41,14 @@ public:
 
     int bind(const QVariantList& params)
     {
-        if (sqlite3_bind_parameter_count(m_stmt) != params.size())
+        if (sqlite3_bind_parameter_count(m_stmt) != params.size()) {
             return SQLITE_RANGE;
+        }
         for (int i = 0; i < params.size(); ++i) {
             const int rc = bindOne(i + 1, params.at(i));
-            if (rc != SQLITE_OK)
+            if (rc != SQLITE_OK) {
                 return rc;
+            }
         }
         return SQLITE_OK;
     }
@@ -53,8 +56,9 @@ public:
 private:
     int bindOne(int pos, const QVariant& v)
     {
-        if (!v.isValid() || v.isNull())
+        if (!v.isValid() || v.isNull()) {
             return sqlite3_bind_null(m_stmt, pos);
+        }
         switch (v.typeId()) {
         case QMetaType::Bool:
             return sqlite3_bind_int64(m_stmt, pos, v.toBool() ? 1 : 0);
@@ -128,24 +132,27 @@ QString tableKey(const QString& table)
 QVariant Row::value(const QString& column) const
 {
     const auto it = m_columns->index.constFind(column.toLower());
-    if (it == m_columns->index.constEnd())
+    if (it == m_columns->index.constEnd()) {
         throw Error(ErrorNumber::UnknownField,
                     QStringLiteral("Item not found in this collection: no field '%1'").arg(column));
+    }
     return m_values.at(it.value());
 }
 
 QVariant Row::value(int position) const
 {
-    if (position < 0 || position >= m_values.size())
+    if (position < 0 || position >= m_values.size()) {
         throw Error(ErrorNumber::UnknownField,
                     QStringLiteral("Item not found in this collection: no field %1").arg(position));
+    }
     return m_values.at(position);
 }
 
 const Row& RowSet::first() const
 {
-    if (m_rows.empty())
+    if (m_rows.empty()) {
         throw Error(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
+    }
     return m_rows.front();
 }
 
@@ -163,10 +170,12 @@ void NavDatabase::fail(int code, const QString& context) const
     QString text = code == SQLITE_MISUSE && !context.isEmpty()
                        ? QString()
                        : QString::fromUtf8(sqlite3_errmsg(m_db));
-    if (code == SQLITE_RANGE)
+    if (code == SQLITE_RANGE) {
         text = QStringLiteral("The statement's parameters do not match the values given");
-    if (!context.isEmpty())
+    }
+    if (!context.isEmpty()) {
         text = text.isEmpty() ? context : text + QStringLiteral(" (") + context + QLatin1Char(')');
+    }
     throw Error(code & 0xff, text);
 }
 
@@ -177,14 +186,16 @@ std::unique_ptr<NavDatabase> NavDatabase::openKeyed(const QString& path, const Q
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr);
     std::unique_ptr<NavDatabase> db(new NavDatabase(handle, path));
     if (rc != SQLITE_OK) {
-        if (!handle)
+        if (!handle) {
             throw Error(SQLITE_NOMEM, QStringLiteral("Out of memory opening the database"));
+        }
         db->fail(rc, path);
     }
     sqlite3_extended_result_codes(handle, 0);
     const QByteArray key = password.toUtf8();
-    if (sqlite3_key(handle, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
+    if (sqlite3_key(handle, key.constData(), static_cast<int>(key.size())) != SQLITE_OK) {
         db->fail(sqlite3_errcode(handle));
+    }
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     // The key is only tried on the first read: read the schema now so that a wrong password is
     // reported here rather than at some later statement.
@@ -197,14 +208,16 @@ std::unique_ptr<NavDatabase> NavDatabase::openKeyed(const QString& path, const Q
 void NavDatabase::checkFile(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.isFile())
+    if (!info.isFile()) {
         throw Error(SQLITE_CANTOPEN,
                     QStringLiteral("Could not find file '%1'.").arg(info.absoluteFilePath()));
-    if (!info.isReadable() || !info.isWritable())
+    }
+    if (!info.isReadable() || !info.isWritable()) {
         throw Error(SQLITE_READONLY,
                     QStringLiteral("The database file '%1' cannot be read and written; check its "
                                    "permissions.")
                         .arg(info.absoluteFilePath()));
+    }
 }
 
 std::unique_ptr<NavDatabase> NavDatabase::open(const QString& path, const QString& password)
@@ -214,8 +227,9 @@ std::unique_ptr<NavDatabase> NavDatabase::open(const QString& path, const QStrin
     // Only the owner may read the navigation database.
     const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                         QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (QFile::permissions(path) & others)
+    if (QFile::permissions(path) & others) {
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     return db;
 }
 
@@ -237,31 +251,37 @@ std::unique_ptr<NavDatabase> NavDatabase::create(const QString& path, const QStr
 RowSet NavDatabase::query(const QString& sql, const QVariantList& params)
 {
     Statement st(m_db, sql);
-    if (st.prepareResult() != SQLITE_OK)
+    if (st.prepareResult() != SQLITE_OK) {
         fail(st.prepareResult(), st.prepareResult() == SQLITE_MISUSE
                                      ? QStringLiteral("only one statement may be run at a time")
                                      : QString());
-    if (const int rc = st.bind(params); rc != SQLITE_OK)
+    }
+    if (const int rc = st.bind(params); rc != SQLITE_OK) {
         fail(rc);
+    }
     auto columns = std::make_shared<Row::Columns>();
     const int n = sqlite3_column_count(st.get());
     for (int i = 0; i < n; ++i) {
         const QString name = QString::fromUtf8(sqlite3_column_name(st.get(), i));
         columns->names << name;
-        if (!columns->index.contains(name.toLower()))
+        if (!columns->index.contains(name.toLower())) {
             columns->index.insert(name.toLower(), i);
+        }
     }
     std::vector<Row> rows;
     for (;;) {
         const int rc = sqlite3_step(st.get());
-        if (rc == SQLITE_DONE)
+        if (rc == SQLITE_DONE) {
             break;
-        if (rc != SQLITE_ROW)
+        }
+        if (rc != SQLITE_ROW) {
             fail(rc);
+        }
         QVariantList values;
         values.reserve(n);
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             values << columnValue(st.get(), i);
+        }
         rows.emplace_back(columns, std::move(values));
     }
     return RowSet(columns->names, std::move(rows));
@@ -269,20 +289,24 @@ RowSet NavDatabase::query(const QString& sql, const QVariantList& params)
 
 int NavDatabase::execute(const QString& sql, const QVariantList& params)
 {
-    if (changesSchema(sql))
+    if (changesSchema(sql)) {
         forgetColumns();
+    }
     Statement st(m_db, sql);
-    if (st.prepareResult() != SQLITE_OK)
+    if (st.prepareResult() != SQLITE_OK) {
         fail(st.prepareResult(), st.prepareResult() == SQLITE_MISUSE
                                      ? QStringLiteral("only one statement may be run at a time")
                                      : QString());
-    if (const int rc = st.bind(params); rc != SQLITE_OK)
+    }
+    if (const int rc = st.bind(params); rc != SQLITE_OK) {
         fail(rc);
+    }
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
         fail(rc);
+    }
     return sqlite3_changes(m_db);
 }
 
@@ -305,10 +329,12 @@ const QList<ColumnInfo>& NavDatabase::columnCache(const QString& table)
     if (it == m_columns.end()) {
         QList<ColumnInfo> list;
         for (const Row& r :
-             query(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table))))
+             query(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)))) {
             list.append({r.text(QStringLiteral("name")), r.text(QStringLiteral("type"))});
-        if (list.isEmpty())
+        }
+        if (list.isEmpty()) {
             throw Error(SQLITE_ERROR, QStringLiteral("no such table: %1").arg(table));
+        }
         it = m_columns.emplace(key, std::move(list)).first;
     }
     return it->second;
@@ -322,8 +348,9 @@ QList<ColumnInfo> NavDatabase::columns(const QString& table)
 const ColumnInfo& NavDatabase::column(const QString& table, const QString& name)
 {
     for (const ColumnInfo& c : columnCache(table)) {
-        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0) {
             return c;
+        }
     }
     throw Error(
         ErrorNumber::UnknownField,
@@ -369,8 +396,9 @@ void NavDatabase::insert(const QString& table, const Record& values)
 int NavDatabase::update(const QString& table, const Record& values, const QString& where,
                         const QVariantList& whereParams)
 {
-    if (values.isEmpty())
+    if (values.isEmpty()) {
         return 0;
+    }
     QStringList sets;
     QVariantList params;
     for (const auto& [name, value] : values) {
@@ -380,8 +408,9 @@ int NavDatabase::update(const QString& table, const Record& values, const QStrin
     }
     QString sql =
         QStringLiteral("UPDATE %1 SET %2").arg(quoteIdentifier(table), sets.join(QLatin1Char(',')));
-    if (!where.isEmpty())
+    if (!where.isEmpty()) {
         sql += QStringLiteral(" WHERE ") + where;
+    }
     return execute(sql, params + whereParams);
 }
 
@@ -389,15 +418,17 @@ void NavDatabase::selectInto(const QString& newTable, const QString& source, con
                              const QVariantList& whereParams)
 {
     QStringList defs;
-    for (const ColumnInfo& c : columnCache(source))
+    for (const ColumnInfo& c : columnCache(source)) {
         defs << quoteIdentifier(c.name) + QLatin1Char(' ') + c.declaredType;
+    }
     Transaction tx(*this);
     execute(QStringLiteral("CREATE TABLE %1 (%2)")
                 .arg(quoteIdentifier(newTable), defs.join(QLatin1Char(','))));
     QString copy = QStringLiteral("INSERT INTO %1 SELECT * FROM %2")
                        .arg(quoteIdentifier(newTable), quoteIdentifier(source));
-    if (!where.isEmpty())
+    if (!where.isEmpty()) {
         copy += QStringLiteral(" WHERE ") + where;
+    }
     execute(copy, whereParams);
     tx.commit();
 }
@@ -420,8 +451,9 @@ Transaction::Transaction(NavDatabase& db) : m_db(db)
 
 Transaction::~Transaction()
 {
-    if (m_done)
+    if (m_done) {
         return;
+    }
     try {
         m_db.execute(QStringLiteral("ROLLBACK TO ") + m_name);
         m_db.execute(QStringLiteral("RELEASE ") + m_name);

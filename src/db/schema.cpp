@@ -46,8 +46,9 @@ QString definition(const QList<Column>& columns)
     QStringList parts;
     for (const Column& c : columns) {
         QString part = NavDatabase::quoteIdentifier(c.name) + QLatin1Char(' ') + c.type;
-        if (!c.defaultValue.isEmpty())
+        if (!c.defaultValue.isEmpty()) {
             part += QStringLiteral(" DEFAULT ") + c.defaultValue;
+        }
         parts << part;
     }
     return parts.join(QStringLiteral(", "));
@@ -191,12 +192,14 @@ const QList<Column>& routeEditor()
 
 void create(NavDatabase& db, const QString& version)
 {
-    if (version != CurrentVersion && version != QLatin1String("1.0"))
+    if (version != CurrentVersion && version != QLatin1String("1.0")) {
         throw Error(ErrorNumber::InvalidArgument,
                     QStringLiteral("Unknown database structure %1").arg(version));
+    }
     QList<Column> routeColumns = routeInfo();
-    if (version != CurrentVersion)
+    if (version != CurrentVersion) {
         routeColumns.resize(routeColumns.size() - SecondAlternateColumns);
+    }
 
     auto table = [&](const char* name, const QList<Column>& columns, const QString& tail = {}) {
         db.execute(QStringLiteral("CREATE TABLE %1 (%2%3)")

@@ -29,8 +29,9 @@ private:
 void SchemaUpgrade(NavDatabase& db, UpgradeProgress& progress)
 {
     const RowSet parameters = db.query(QStringLiteral("SELECT * FROM Parameters"));
-    if (parameters.first().text(QStringLiteral("Version")) == Schema::CurrentVersion)
+    if (parameters.first().text(QStringLiteral("Version")) == Schema::CurrentVersion) {
         return;
+    }
 
     ProgressWindow window(progress);
     progress.setMessage(QStringLiteral("Checking for saved routes"));

@@ -147,12 +147,14 @@ void seedDeliveredDatabase(NavDatabase& db, const Preferences& defaults)
 {
     Transaction tx(db);
     Schema::create(db);
-    for (const SamplePoint& p : kPoints)
+    for (const SamplePoint& p : kPoints) {
         insertPoint(db, p);
-    for (const SampleProcedure& p : kProcedures)
+    }
+    for (const SampleProcedure& p : kProcedures) {
         db.insert(str(p.table), {{QStringLiteral("AD"), str(p.aerodrome)},
                                  {QStringLiteral("name"), str(p.name)},
                                  {QStringLiteral("length"), p.length}});
+    }
     insertDefaultAircraft(db);
     resetEditorRoute(db, defaults);
     tx.commit();

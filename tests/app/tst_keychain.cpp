@@ -32,8 +32,9 @@ QStringList filesContaining(const QString& root, const QByteArray& needle)
     QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(needle))
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(needle)) {
             hits << f.fileName();
+        }
     }
     return hits;
 }
@@ -50,8 +51,9 @@ private Q_SLOTS:
 
 void tst_Keychain::init()
 {
-    if (qEnvironmentVariableIsEmpty("CORVANE_KEYRING_HOME"))
+    if (qEnvironmentVariableIsEmpty("CORVANE_KEYRING_HOME")) {
         QSKIP("needs the private keyring that test.sh starts");
+    }
 }
 
 void tst_Keychain::installThenStart()
@@ -79,14 +81,19 @@ void tst_Keychain::installThenStart()
     NoProgress progress;
     Session session = startSession(env.dir(), keychain, env.settings, progress);
     QVERIFY(session.db);
-    QCOMPARE(session.db->query(QStringLiteral("SELECT * FROM Parameters")).first().text(QStringLiteral("Version")),
+    QCOMPARE(session.db->query(QStringLiteral("SELECT * FROM Parameters"))
+                 .first()
+                 .text(QStringLiteral("Version")),
              QStringLiteral("1.1"));
-    for (const char* picture : {"blank.bmp", "XXABC.BMP"})
+    for (const char* picture : {"blank.bmp", "XXABC.BMP"}) {
         QVERIFY2(QFile::exists(env.path(QString::fromLatin1(picture))), picture);
+    }
 
     // Neither the keyring's files nor the working folder hold the password in the clear.
     const QString keyringHome = qEnvironmentVariable("CORVANE_KEYRING_HOME");
-    QTRY_VERIFY(!QDir(keyringHome + QStringLiteral("/.local/share/keyrings")).entryList(QDir::Files).isEmpty());
+    QTRY_VERIFY(!QDir(keyringHome + QStringLiteral("/.local/share/keyrings"))
+                     .entryList(QDir::Files)
+                     .isEmpty());
     QCOMPARE(filesContaining(keyringHome, password.toUtf8()), QStringList());
     QCOMPARE(filesContaining(env.dir(), password.toUtf8()), QStringList());
 }

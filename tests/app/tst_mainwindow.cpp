@@ -14,7 +14,6 @@
 using namespace corvane;
 using namespace corvane::test;
 
-
 class tst_MainWindow : public QObject {
     Q_OBJECT
 
@@ -37,9 +36,9 @@ void tst_MainWindow::captionsAndStates()
     QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
 
     const QList<std::tuple<const char*, QString, bool>> buttons{
-        {"btnFlightPlan", "&Route Editor", false},       {"btnPreferences", "&Preferences", true},
-        {"btnWPdata", "&Waypoint Database", false},      {"btnSIDSTAR", "&SID and STAR Database", false},
-        {"btnAcdata", "&Aircraft Database", false},      {"btnImpExp", "&Import/Export", false},
+        {"btnFlightPlan", "&Route Editor", false},  {"btnPreferences", "&Preferences", true},
+        {"btnWPdata", "&Waypoint Database", false}, {"btnSIDSTAR", "&SID and STAR Database", false},
+        {"btnAcdata", "&Aircraft Database", false}, {"btnImpExp", "&Import/Export", false},
         {"btnQuit", "&Quit Program", true},
     };
     for (const auto& [name, caption, enabled] : buttons) {
@@ -51,8 +50,10 @@ void tst_MainWindow::captionsAndStates()
     const QList<QAction*> menus = w.menuBar()->actions();
     QCOMPARE(menus.size(), 1);
     QCOMPARE(menus.first()->text(), QStringLiteral("&About"));
-    QCOMPARE(w.findChild<QAction*>(QStringLiteral("mnuAboutHelp"))->text(), QStringLiteral("&Help Contents..."));
-    QCOMPARE(w.findChild<QAction*>(QStringLiteral("mnuAbout"))->text(), QStringLiteral("&About Corvane..."));
+    QCOMPARE(w.findChild<QAction*>(QStringLiteral("mnuAboutHelp"))->text(),
+             QStringLiteral("&Help Contents..."));
+    QCOMPARE(w.findChild<QAction*>(QStringLiteral("mnuAbout"))->text(),
+             QStringLiteral("&About Corvane..."));
 }
 
 void tst_MainWindow::exitQuestion_data()
@@ -76,10 +77,11 @@ void tst_MainWindow::exitQuestion()
     QSignalSpy quit(qApp, &QCoreApplication::aboutToQuit);
 
     env.prompter.answer(answer);
-    if (useQuitButton)
+    if (useQuitButton) {
         QTest::mouseClick(w.button("btnQuit"), Qt::LeftButton);
-    else
+    } else {
         w.close();
+    }
 
     QCOMPARE(env.prompter.shown.size(), 1);
     const auto& m = env.prompter.shown.first();
@@ -89,8 +91,9 @@ void tst_MainWindow::exitQuestion()
     QCOMPARE(m.title, QStringLiteral("Corvane"));
     QCOMPARE(w.isVisible(), answer == Answer::No);
     // No leaves everything as it was, the database connected.
-    if (answer == Answer::No)
+    if (answer == Answer::No) {
         QVERIFY(!env.db().query(QStringLiteral("SELECT * FROM Parameters")).isEmpty());
+    }
 }
 
 void tst_MainWindow::helpCommands()
@@ -131,8 +134,10 @@ void tst_MainWindow::dialogsOpen_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("dialog");
-    QTest::newRow("preferences") << "btnPreferences" << "frmPreferences";
-    QTest::newRow("about") << "mnuAbout" << "frmAbout";
+    QTest::newRow("preferences") << "btnPreferences"
+                                 << "frmPreferences";
+    QTest::newRow("about") << "mnuAbout"
+                           << "frmAbout";
 }
 
 void tst_MainWindow::dialogsOpen()
@@ -146,14 +151,16 @@ void tst_MainWindow::dialogsOpen()
     QTimer::singleShot(0, [&seen] {
         if (QWidget* m = QApplication::activeModalWidget()) {
             seen = m->objectName();
-            if (auto* d = qobject_cast<QDialog*>(m))
+            if (auto* d = qobject_cast<QDialog*>(m)) {
                 d->reject();
+            }
         }
     });
-    if (auto* b = w.findChild<QPushButton*>(command))
+    if (auto* b = w.findChild<QPushButton*>(command)) {
         b->click();
-    else
+    } else {
         w.findChild<QAction*>(command)->trigger();
+    }
     QCOMPARE(seen, dialog);
     QVERIFY(env.prompter.shown.isEmpty());
 }

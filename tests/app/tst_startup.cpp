@@ -41,11 +41,16 @@ void tst_Startup::startFailures_data()
 {
     QTest::addColumn<QString>("situation");
     QTest::addColumn<QString>("description"); // the part of the description that must be shown
-    QTest::newRow("no database") << "missing" << "Could not find file '";
-    QTest::newRow("wrong password") << "wrong" << "file is encrypted or is not a database";
-    QTest::newRow("no password stored") << "nopassword" << "No DBPassword is stored in the keychain";
-    QTest::newRow("upgrade fails") << "brokenupgrade" << "duplicate column name: ALT2_fir";
-    QTest::newRow("not a database") << "garbage" << "file is encrypted or is not a database";
+    QTest::newRow("no database") << "missing"
+                                 << "Could not find file '";
+    QTest::newRow("wrong password") << "wrong"
+                                    << "file is encrypted or is not a database";
+    QTest::newRow("no password stored") << "nopassword"
+                                        << "No DBPassword is stored in the keychain";
+    QTest::newRow("upgrade fails") << "brokenupgrade"
+                                   << "duplicate column name: ALT2_fir";
+    QTest::newRow("not a database") << "garbage"
+                                    << "file is encrypted or is not a database";
 }
 
 void tst_Startup::startFailures()
@@ -55,8 +60,10 @@ void tst_Startup::startFailures()
 
     TestEnvironment env;
     MemorySecretStore secrets;
-    if (situation != QLatin1String("nopassword"))
-        secrets.write(SettingKey::DBPassword, situation == QLatin1String("wrong") ? QStringLiteral("nope") : TestPassword);
+    if (situation != QLatin1String("nopassword")) {
+        secrets.write(SettingKey::DBPassword,
+                      situation == QLatin1String("wrong") ? QStringLiteral("nope") : TestPassword);
+    }
     if (situation == QLatin1String("missing")) {
         env.closeDatabase();
         QFile::remove(env.databasePath());
@@ -81,8 +88,9 @@ void tst_Startup::startFailures()
     QVERIFY2(m.text.startsWith(QStringLiteral("Error Message:") + description), qPrintable(m.text));
     QVERIFY(m.text.endsWith(QStringLiteral("\nYou may need to re-install Corvane !")));
     QVERIFY(!m.text.contains(TestPassword));
-    if (situation == QLatin1String("missing"))
+    if (situation == QLatin1String("missing")) {
         QVERIFY(!QFile::exists(env.databasePath()));
+    }
     // Nothing was recorded for a start that failed before its end.
     QVERIFY(!env.settings.contains(SettingKey::WorkDIR));
 }
@@ -105,7 +113,9 @@ void tst_Startup::startsWithDefaultPreferences()
     QCOMPARE(session.preferences.defCruise, QStringLiteral("High Power"));
     QCOMPARE(env.settings.value(SettingKey::WorkDIR), QDir(env.dir()).absolutePath());
     // The connection works.
-    QCOMPARE(session.db->query(QStringLiteral("SELECT * FROM acdata")).first().text(QStringLiteral("registration")),
+    QCOMPARE(session.db->query(QStringLiteral("SELECT * FROM acdata"))
+                 .first()
+                 .text(QStringLiteral("registration")),
              QStringLiteral("XXABC"));
 }
 
@@ -130,18 +140,22 @@ void tst_Startup::upgradesFirstStructureAtStart()
     {
         auto db = NavDatabase::create(env.databasePath(), TestPassword);
         Schema::create(*db, QStringLiteral("1.0"));
-        db->insert(QStringLiteral("route_info"), {{QStringLiteral("route_name"), QStringLiteral("editor")}});
+        db->insert(QStringLiteral("route_info"),
+                   {{QStringLiteral("route_name"), QStringLiteral("editor")}});
     }
     MemorySecretStore secrets;
     secrets.write(SettingKey::DBPassword, TestPassword);
     Session session = startProgram(env.dir(), secrets, env.settings, env.prompter);
     QVERIFY(session.db);
     QCOMPARE(session.db->columns(QStringLiteral("route_info")).size(), 41);
-    QCOMPARE(session.db->query(QStringLiteral("SELECT * FROM route_info")).first().text(QStringLiteral("ALT2_name")),
+    QCOMPARE(session.db->query(QStringLiteral("SELECT * FROM route_info"))
+                 .first()
+                 .text(QStringLiteral("ALT2_name")),
              QStringLiteral("None"));
     // The progress window has closed again.
-    for (QWidget* w : QApplication::topLevelWidgets())
+    for (QWidget* w : QApplication::topLevelWidgets()) {
         QVERIFY(!(w->objectName() == QLatin1String("frmDBUpdate") && w->isVisible()));
+    }
 }
 
 QTEST_MAIN(tst_Startup)

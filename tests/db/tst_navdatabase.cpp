@@ -215,10 +215,11 @@ void tst_NavDatabase::conversion()
     const QString key = table == QLatin1String("acdata") ? QStringLiteral("registration")
                                                          : QStringLiteral("route_name");
     Record row{{key, QStringLiteral("KEY")}};
-    if (column != key)
+    if (column != key) {
         row.append({column, value});
-    else
+    } else {
         row = {{key, value}};
+    }
 
     if (errorNumber) {
         try {

@@ -134,8 +134,9 @@ void tst_Schema::columnOrder()
     QFETCH(QStringList, columns);
     TestEnvironment env;
     QStringList names;
-    for (const ColumnInfo& c : env.db().columns(table))
+    for (const ColumnInfo& c : env.db().columns(table)) {
         names << c.name;
+    }
     QCOMPARE(names, columns);
 }
 
@@ -143,11 +144,13 @@ void tst_Schema::routeEditorComesBackInLineOrder()
 {
     TestEnvironment env;
     NavDatabase& db = env.db();
-    for (int line : {30, 10, 25, 20})
+    for (int line : {30, 10, 25, 20}) {
         db.insert(QStringLiteral("route_editor"), {{QStringLiteral("Line"), line}});
+    }
     QList<int> lines;
-    for (const Row& r : db.query(QStringLiteral("SELECT * FROM route_editor")))
+    for (const Row& r : db.query(QStringLiteral("SELECT * FROM route_editor"))) {
         lines << r.value(QStringLiteral("Line")).toInt();
+    }
     QCOMPARE(lines, (QList<int>{10, 20, 25, 30}));
     // A new row's other columns take their defaults.
     const Row r = db.query(QStringLiteral("SELECT * FROM route_editor")).first();
@@ -227,8 +230,9 @@ void tst_Schema::deliveredDatabase()
         const RowSet points = db.query(QStringLiteral("SELECT * FROM wpdata WHERE type=?"),
                                        {QString::fromLatin1(type)});
         QVERIFY2(!points.isEmpty(), type);
-        for (const Row& p : points)
+        for (const Row& p : points) {
             QCOMPARE(p.text(QStringLiteral("other_info")), SampleDataNote);
+        }
     }
     const RowSet aerodromes = db.query(QStringLiteral("SELECT * FROM wpdata WHERE type='AD'"));
     for (const Row& ad : aerodromes) {

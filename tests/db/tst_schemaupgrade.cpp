@@ -32,8 +32,9 @@ public:
     void setValue(int value) override
     {
         events << QStringLiteral("value:%1").arg(value);
-        if (value == failAt)
+        if (value == failAt) {
             throw Error(ErrorNumber::FileError, QStringLiteral("interrupted"));
+        }
     }
     void pause(int) override {}
     void close() override
@@ -53,10 +54,11 @@ std::unique_ptr<TestEnvironment> firstStructure()
     auto env = std::make_unique<TestEnvironment>(TestEnvironment::Content::Empty);
     auto db = NavDatabase::create(env->databasePath(), TestPassword);
     Schema::create(*db, QStringLiteral("1.0"));
-    for (const char* name : {"editor", "EFHK_EFTP"})
+    for (const char* name : {"editor", "EFHK_EFTP"}) {
         db->insert(QStringLiteral("route_info"),
                    {{QStringLiteral("route_name"), QString::fromLatin1(name)},
                     {QStringLiteral("departure_AD"), QStringLiteral("EFHK")}});
+    }
     db.reset();
     env->reopen();
     return env;
@@ -65,8 +67,9 @@ std::unique_ptr<TestEnvironment> firstStructure()
 QStringList routeInfoColumns(NavDatabase& db)
 {
     QStringList names;
-    for (const ColumnInfo& c : db.columns(QStringLiteral("route_info")))
+    for (const ColumnInfo& c : db.columns(QStringLiteral("route_info"))) {
         names << c.name;
+    }
     return names;
 }
 
@@ -115,15 +118,17 @@ void tst_SchemaUpgrade::firstStructureIsUpgraded()
     QCOMPARE(columns.size(), 41);
     const QStringList added{"ALT2_fir TEXT(50)",  "ALT2_name TEXT(50)", "ALT2_fl SMALLINT",
                             "ALT2_dist SMALLINT", "ALT2_wd SMALLINT",   "ALT2_ws SMALLINT"};
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         QCOMPARE(columns[35 + i].name + QLatin1Char(' ') + columns[35 + i].declaredType, added[i]);
+    }
     const RowSet rows = env->db().query(QStringLiteral("SELECT * FROM route_info"));
     QCOMPARE(rows.size(), 2);
     for (const Row& r : rows) {
         QCOMPARE(r.text(QStringLiteral("ALT2_fir")), QStringLiteral("None"));
         QCOMPARE(r.text(QStringLiteral("ALT2_name")), QStringLiteral("None"));
-        for (const char* c : {"ALT2_fl", "ALT2_dist", "ALT2_wd", "ALT2_ws"})
+        for (const char* c : {"ALT2_fl", "ALT2_dist", "ALT2_wd", "ALT2_ws"}) {
             QCOMPARE(r.value(QString::fromLatin1(c)), QVariant(0LL));
+        }
     }
     // Done once: the next start finds the current version.
     RecordingProgress again;
@@ -172,8 +177,9 @@ void tst_SchemaUpgrade::killedUpgradeIsDoneAgain()
         struct Killer : RecordingProgress {
             void setValue(int value) override
             {
-                if (value == 5)
+                if (value == 5) {
                     raise(SIGKILL);
+                }
             }
         } progress;
         SchemaUpgrade(*db, progress);

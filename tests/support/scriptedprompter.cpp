@@ -31,8 +31,9 @@ std::optional<QString> ScriptedPrompter::input(const QString& prompt, const QStr
     if (!m_inputs.empty()) {
         const InputAnswer a = m_inputs.front();
         m_inputs.pop_front();
-        if (!a.given)
+        if (!a.given) {
             return std::nullopt;
+        }
         return a.text;
     }
     return defaultText;
@@ -41,8 +42,9 @@ std::optional<QString> ScriptedPrompter::input(const QString& prompt, const QStr
 QStringList ScriptedPrompter::texts() const
 {
     QStringList out;
-    for (const auto& s : shown)
+    for (const auto& s : shown) {
         out << s.text;
+    }
     return out;
 }
 

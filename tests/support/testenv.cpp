@@ -10,8 +10,9 @@ namespace corvane::test {
 namespace {
 QString tempFile(QTemporaryDir& dir, const char* name)
 {
-    if (!dir.isValid())
+    if (!dir.isValid()) {
         qFatal("cannot create a temporary folder");
+    }
     return dir.filePath(QString::fromLatin1(name));
 }
 } // namespace
@@ -20,13 +21,15 @@ TestEnvironment::TestEnvironment(Content content)
     : settings(tempFile(m_dir, "settings/user.ini")),
       machine(tempFile(m_dir, "settings/machine.ini"))
 {
-    if (content == Content::Empty)
+    if (content == Content::Empty) {
         return;
+    }
     m_db = NavDatabase::create(databasePath(), TestPassword);
-    if (content == Content::Delivered)
+    if (content == Content::Delivered) {
         seedDeliveredDatabase(*m_db, Preferences());
-    else
+    } else {
         Schema::create(*m_db);
+    }
 }
 
 void TestEnvironment::reopen()
@@ -38,10 +41,12 @@ void TestEnvironment::reopen()
 
 AppContext& TestEnvironment::context()
 {
-    if (!m_db)
+    if (!m_db) {
         qFatal("the test database is not open");
-    if (!m_context || &m_context->db != m_db.get())
+    }
+    if (!m_context || &m_context->db != m_db.get()) {
         m_context.reset(new AppContext{*m_db, settings, machine, preferences, prompter, launcher});
+    }
     return *m_context;
 }
 

@@ -57,8 +57,9 @@ bool writeDefaultEnvelopePicture(const QString& file)
     QPainter p(&image);
     p.setPen(QPen(Qt::black, 1));
     QPolygonF outline;
-    for (const QPointF& c : corners)
+    for (const QPointF& c : corners) {
         outline << scale.toPicture(c, QSizeF(image.size()));
+    }
     p.drawPolyline(outline);
     p.end();
     return image.save(file, "BMP");
@@ -66,16 +67,19 @@ bool writeDefaultEnvelopePicture(const QString& file)
 
 void install(const QString& dir, const QString& password, SecretStore& secrets)
 {
-    if (password.isEmpty())
+    if (password.isEmpty()) {
         throw Error(ErrorNumber::InvalidArgument, QStringLiteral("The database password is empty"));
+    }
     QDir target(dir);
-    if (!target.mkpath(QStringLiteral(".")))
+    if (!target.mkpath(QStringLiteral("."))) {
         throw Error(ErrorNumber::FileError,
                     QStringLiteral("Cannot create the folder '%1'").arg(dir));
+    }
     const QString finalPath = target.absoluteFilePath(kDatabase);
-    if (QFileInfo::exists(finalPath))
+    if (QFileInfo::exists(finalPath)) {
         throw Error(ErrorNumber::FileError,
                     QStringLiteral("'%1' exists already; it is not overwritten.").arg(finalPath));
+    }
 
     // Built under a temporary name and renamed at the end, so an interrupted installation never
     // leaves a half-made corvane.mdb.
@@ -87,15 +91,18 @@ void install(const QString& dir, const QString& password, SecretStore& secrets)
             seedDeliveredDatabase(*db, Preferences());
         }
         const QString blank = target.absoluteFilePath(QStringLiteral("blank.bmp"));
-        if (!QFileInfo::exists(blank) && !writeBlankPicture(blank))
+        if (!QFileInfo::exists(blank) && !writeBlankPicture(blank)) {
             throw Error(ErrorNumber::FileError, QStringLiteral("Cannot write '%1'").arg(blank));
+        }
         const QString envelope = target.absoluteFilePath(QStringLiteral("XXABC.BMP"));
-        if (!QFileInfo::exists(envelope) && !writeDefaultEnvelopePicture(envelope))
+        if (!QFileInfo::exists(envelope) && !writeDefaultEnvelopePicture(envelope)) {
             throw Error(ErrorNumber::FileError, QStringLiteral("Cannot write '%1'").arg(envelope));
+        }
         secrets.write(SettingKey::DBPassword, password);
-        if (!QFile::rename(buildPath, finalPath))
+        if (!QFile::rename(buildPath, finalPath)) {
             throw Error(ErrorNumber::FileError,
                         QStringLiteral("Cannot create '%1'; it may exist already.").arg(finalPath));
+        }
     } catch (...) {
         QFile::remove(buildPath);
         QFile::remove(buildPath + QStringLiteral("-journal"));

@@ -7,7 +7,10 @@
 
 // The help pages live in the static UI library; a static library's resources are registered by
 // hand.
-static void registerHelpPages() { Q_INIT_RESOURCE(corvane); }
+static void registerHelpPages()
+{
+    Q_INIT_RESOURCE(corvane);
+}
 
 namespace corvane {
 
@@ -45,8 +48,9 @@ HelpWindow* HelpWindow::instance()
 
 void HelpWindow::showTopic(int topic)
 {
-    if (!s_window)
+    if (!s_window) {
         s_window = new HelpWindow();
+    }
     s_window->open(topic);
 }
 

@@ -76,8 +76,9 @@ std::optional<QString> MessageBoxPrompter::input(const QString& prompt, const QS
     bool ok = false;
     const QString text = QInputDialog::getText(QApplication::activeWindow(), shownTitle(title),
                                                prompt, QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
+    if (!ok) {
         return std::nullopt;
+    }
     return text;
 }
 
