@@ -4,14 +4,19 @@
 #include "db/navdatabase.h"
 #include "refdata/coordinates.h"
 
+#include <QStringBuilder>
+
 namespace corvane {
 
 namespace {
 
 QString listQuery(WaypointFilter filter)
 {
-    // Only the columns a line shows: the list may hold a whole country's points.
-    const QString select = QStringLiteral("SELECT wp_fir, icao_name, wp_name FROM wpdata ");
+    // Only the columns a line shows, read in one pass over the table and sorted after: walking
+    // the (wp_fir, icao_name) index instead fetches every row out of order, which on an encrypted
+    // file larger than the page cache is several times slower with a whole country's points.
+    const QString select =
+        QStringLiteral("SELECT wp_fir, icao_name, wp_name FROM wpdata NOT INDEXED ");
     const QString order = QStringLiteral("ORDER BY wp_fir,icao_name");
     switch (filter) {
     case WaypointFilter::AD:
@@ -37,8 +42,9 @@ QString waypointListLine(const QString& fir, const QString& ident, const QString
 {
     QString padded = ident;
     PadRight(padded, 15);
-    const QString gap = QStringLiteral("  ");
-    return fir + gap + padded + gap + name;
+    const QLatin1String gap("  ");
+    // Built in one allocation: the list builds one line per waypoint.
+    return fir % gap % padded % gap % name;
 }
 
 std::vector<WaypointListEntry> listWaypoints(NavDatabase& db, WaypointFilter filter)

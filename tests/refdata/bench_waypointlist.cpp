@@ -1,0 +1,132 @@
+// How quickly the waypoint list opens and re-lists with a whole country's points loaded.
+// Run: QT_QPA_PLATFORM=offscreen ./bench_waypointlist
+#include "refdata/ui/frmwpmenu.h"
+#include "refdata/waypointlist.h"
+#include "support/testenv.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+constexpr int Points = 50000;
+
+// A tenth aerodromes, a tenth navaids, the rest reporting points, spread over 20 FIRs.
+void loadPoints(NavDatabase& db)
+{
+    db.execute(
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<?) "
+            "INSERT INTO wpdata (wp_name, wp_fir, icao_name, Type, latitude, longitude, elevation, "
+            "Var, nav_aid_ident, freq, tran_alt, MSA, taxi_out, other_info) "
+            "SELECT 'Reporting point number ' || i, 'E' || char(65 + i % 20) || 'ES', "
+            "printf('P%05d', i), CASE i % 10 WHEN 0 THEN 'AD' WHEN 1 THEN 'Nav' ELSE 'Rep' END, "
+            "6000 + i % 59, 2400 + i % 59, 0, 8, 'N/A', 'N/A', 0, 'N/A', 0, 'N/A' FROM n"),
+        {Points});
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(WaypointFilter)
+
+class bench_WaypointList : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void listQuery_data();
+    void listQuery();
+    void openWindow();
+    void filterClick_data();
+    void filterClick();
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+};
+
+void bench_WaypointList::initTestCase()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    loadPoints(m_env->db());
+    QCOMPARE(listWaypoints(m_env->db(), WaypointFilter::All).size(), size_t(Points));
+}
+
+void bench_WaypointList::listQuery_data()
+{
+    QTest::addColumn<WaypointFilter>("filter");
+    QTest::newRow("All") << WaypointFilter::All;
+    QTest::newRow("AD's") << WaypointFilter::AD;
+    QTest::newRow("Nav's") << WaypointFilter::Nav;
+    QTest::newRow("Rep's") << WaypointFilter::Rep;
+}
+
+// The core alone: query and lines.
+void bench_WaypointList::listQuery()
+{
+    QFETCH(WaypointFilter, filter);
+    QBENCHMARK
+    {
+        listWaypoints(m_env->db(), filter);
+    }
+}
+
+// From the main window's click to the list on screen.
+void bench_WaypointList::openWindow()
+{
+    QBENCHMARK
+    {
+        frmWPmenu list(m_env->context());
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCOMPARE(list.findChild<QLabel*>(QStringLiteral("lblCount"))->text(),
+                 QStringLiteral("%1 Items").arg(Points));
+    }
+}
+
+void bench_WaypointList::filterClick_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("AD's") << "optAD" << Points / 10;
+    QTest::newRow("Nav's") << "optNav" << Points / 10;
+    QTest::newRow("Rep's") << "optRep" << Points * 8 / 10;
+    QTest::newRow("All") << "optAll" << Points;
+}
+
+// A click on an option button of an open list, until the re-listed lines are painted.
+void bench_WaypointList::filterClick()
+{
+    QFETCH(QString, option);
+    QFETCH(int, lines);
+    frmWPmenu list(m_env->context());
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    auto* chosen = list.findChild<QRadioButton*>(option);
+    // Start from another filter each time, so every click re-lists; that switch itself is not
+    // listed, so only the click is measured.
+    auto* group = list.findChild<QButtonGroup*>();
+    auto* other = list.findChild<QRadioButton*>(
+        option == QLatin1String("optNav") ? QStringLiteral("optAD") : QStringLiteral("optNav"));
+    QBENCHMARK
+    {
+        {
+            const QSignalBlocker quiet(group);
+            other->setChecked(true);
+        }
+        QTest::mouseClick(chosen, Qt::LeftButton);
+        list.repaint();
+    }
+    QCOMPARE(list.findChild<QLabel*>(QStringLiteral("lblCount"))->text(),
+             QStringLiteral(" %1 Items").arg(lines));
+}
+
+QTEST_MAIN(bench_WaypointList)
+#include "bench_waypointlist.moc"
