@@ -125,8 +125,8 @@ frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
     m_lstWaypoints->setTextElideMode(Qt::ElideNone);
     m_lstWaypoints->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     const QFontMetrics fm(fixed);
-    // Room for a four-letter FIR, a padded identifier and a name of some 40 characters.
-    m_lstWaypoints->setMinimumSize(fm.horizontalAdvance(QString(64, QLatin1Char('M'))) + 40,
+    // Room for a four-letter FIR, a padded identifier and a name of 50 characters.
+    m_lstWaypoints->setMinimumSize(fm.horizontalAdvance(QString(74, QLatin1Char('M'))) + 40,
                                    fm.lineSpacing() * 20);
 
     auto* header = new QLabel(waypointListHeader(), this);
