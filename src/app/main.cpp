@@ -2,6 +2,7 @@
 #include "app/programlauncher.h"
 #include "app/secretstore.h"
 #include "app/settings.h"
+#include "app/systeminfo.h"
 #include "app/ui/application.h"
 #include "app/ui/frmmain.h"
 #include "app/ui/messageboxprompter.h"
@@ -14,10 +15,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                                .arg(CORVANE_VERSION_MAJOR)
-                                                .arg(CORVANE_VERSION_MINOR)
-                                                .arg(CORVANE_VERSION_PATCH));
+    QCoreApplication::setApplicationVersion(corvane::programVersion());
 
     corvane::MessageBoxPrompter prompter;
     corvane::Settings settings;

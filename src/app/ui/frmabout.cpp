@@ -2,13 +2,13 @@
 
 #include "app/appcontext.h"
 #include "app/prompter.h"
+#include "app/ui/placement.h"
 #include "app/systeminfo.h"
 
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace corvane {
@@ -60,9 +60,7 @@ frmAbout::frmAbout(AppContext& ctx, QWidget* parent)
     connect(m_btnSysInfo, &QPushButton::clicked, this, &frmAbout::showSystemInfo);
 
     adjustSize();
-    if (const QScreen* s = screen()) {
-        move(s->availableGeometry().center() - rect().center());
-    }
+    centreOnScreen(this);
 }
 
 void frmAbout::showSystemInfo()

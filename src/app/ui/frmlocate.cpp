@@ -4,6 +4,7 @@
 #include "app/browser.h"
 #include "app/prompter.h"
 #include "app/settings.h"
+#include "app/ui/placement.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStorageInfo>
 #include <QTreeView>
@@ -164,9 +164,7 @@ frmLocate::frmLocate(AppContext& ctx, QWidget* parent)
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     resize(sizeHint().expandedTo(QSize(520, 400)));
-    if (const QScreen* s = screen()) {
-        move(s->availableGeometry().center() - rect().center());
-    }
+    centreOnScreen(this);
 }
 
 void frmLocate::driveChanged(int index)

@@ -7,6 +7,7 @@
 #include "app/ui/frmpreferences.h"
 #include "app/ui/guard.h"
 #include "app/ui/helpwindow.h"
+#include "app/ui/placement.h"
 #include "refdata/ui/frmwpmenu.h"
 
 #include <QCloseEvent>
@@ -17,7 +18,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -182,11 +182,11 @@ void frmMain::openWebPage()
 void frmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (m_centred)
+    if (m_centred) {
         return;
+    }
     m_centred = true;
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

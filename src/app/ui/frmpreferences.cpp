@@ -4,6 +4,7 @@
 #include "app/error.h"
 #include "app/preferences.h"
 #include "app/settings.h"
+#include "app/ui/placement.h"
 #include "db/navdatabase.h"
 
 #include <QComboBox>
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace corvane {
@@ -87,9 +87,7 @@ frmPreferences::frmPreferences(AppContext& ctx, QWidget* parent)
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     adjustSize();
-    if (const QScreen* s = screen()) {
-        move(s->availableGeometry().center() - rect().center());
-    }
+    centreOnScreen(this);
 }
 
 void frmPreferences::fillPlanes()

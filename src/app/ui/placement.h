@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QScreen>
+#include <QWidget>
+
+namespace corvane {
+
+// Places a window, already at its final size, in the middle of its screen.
+inline void centreOnScreen(QWidget* window)
+{
+    if (const QScreen* s = window->screen()) {
+        window->move(s->availableGeometry().center() - window->rect().center());
+    }
+}
+
+} // namespace corvane
