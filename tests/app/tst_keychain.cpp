@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "app/startup.h"
 #include "db/schemaupgrade.h"
+#include "support/noprogress.h"
 #include "support/testenv.h"
 
 #include <QDirIterator>
@@ -17,14 +18,6 @@ using namespace corvane;
 using namespace corvane::test;
 
 namespace {
-struct NoProgress : UpgradeProgress {
-    void show() override {}
-    void setMessage(const QString&) override {}
-    void setRange(int, int) override {}
-    void setValue(int) override {}
-    void pause(int) override {}
-    void close() override {}
-};
 
 QStringList filesContaining(const QString& root, const QByteArray& needle)
 {

@@ -7,6 +7,7 @@
 #include "app/ui/application.h"
 #include "db/schema.h"
 #include "db/schemaupgrade.h"
+#include "support/noprogress.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -14,17 +15,6 @@
 
 using namespace corvane;
 using namespace corvane::test;
-
-namespace {
-struct NoProgress : UpgradeProgress {
-    void show() override {}
-    void setMessage(const QString&) override {}
-    void setRange(int, int) override {}
-    void setValue(int) override {}
-    void pause(int) override {}
-    void close() override {}
-};
-} // namespace
 
 class tst_Startup : public QObject {
     Q_OBJECT

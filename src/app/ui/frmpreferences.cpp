@@ -5,6 +5,7 @@
 #include "app/preferences.h"
 #include "app/settings.h"
 #include "app/ui/placement.h"
+#include "app/ui/uppercase.h"
 #include "db/navdatabase.h"
 
 #include <QComboBox>
@@ -17,21 +18,6 @@
 namespace corvane {
 
 namespace {
-
-// Identifiers typed by the pilot are turned into upper case as they are typed; a stored value is
-// shown as it was stored.
-void typeInUpperCase(QLineEdit* edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text) {
-            return;
-        }
-        const int cursor = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(cursor);
-    });
-}
 
 void selectEntry(QComboBox* box, const QString& text)
 {

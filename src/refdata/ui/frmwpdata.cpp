@@ -2,6 +2,7 @@
 
 #include "app/appcontext.h"
 #include "app/ui/guard.h"
+#include "app/ui/uppercase.h"
 #include "refdata/ui/coordinatefield.h"
 #include "refdata/ui/selectall.h"
 
@@ -18,21 +19,6 @@
 namespace corvane {
 
 namespace {
-
-// Identifiers, frequencies and sector altitudes are upper case as they are typed; a stored
-// value is shown as it was stored.
-void typeInUpperCase(QLineEdit* edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text) {
-            return;
-        }
-        const int cursor = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(cursor);
-    });
-}
 
 QLineEdit* lineEdit(const char* name, QWidget* parent)
 {
