@@ -1,6 +1,8 @@
 #include "app/error.h"
 #include "nav/navigation.h"
 
+#include "support/thrown.h"
+
 #include <QTest>
 
 #include <cmath>
@@ -159,8 +161,7 @@ void TestNavigation::windTriangle()
     QCOMPARE(int(GroundSpeed(track, tas, windSpeed, windDir, variation)), groundSpeed);
 }
 
-using Call = std::function<void()>;
-Q_DECLARE_METATYPE(Call)
+using corvane::test::Call;
 
 void TestNavigation::failures_data()
 {
@@ -195,12 +196,7 @@ void TestNavigation::failures()
 {
     QFETCH(Call, call);
     QFETCH(int, number);
-    try {
-        call();
-        QFAIL("no error thrown");
-    } catch (const Error& e) {
-        QCOMPARE(e.number(), number);
-    }
+    QCOMPARE(corvane::test::thrownErrorNumber(call), number);
 }
 
 QTEST_APPLESS_MAIN(TestNavigation)

@@ -1,6 +1,8 @@
 #include "app/error.h"
 #include "nav/performance.h"
 
+#include "support/thrown.h"
+
 #include <QTest>
 
 #include <functional>
@@ -193,8 +195,7 @@ void TestPerformance::fuelWeight()
     QCOMPARE(int(FuelWeight(quantity, fuelType, fuelUnit, weightUnit)), weight);
 }
 
-using Call = std::function<void()>;
-Q_DECLARE_METATYPE(Call)
+using corvane::test::Call;
 
 void TestPerformance::failures_data()
 {
@@ -224,12 +225,7 @@ void TestPerformance::failures()
 {
     QFETCH(Call, call);
     QFETCH(int, number);
-    try {
-        call();
-        QFAIL("no error thrown");
-    } catch (const Error& e) {
-        QCOMPARE(e.number(), number);
-    }
+    QCOMPARE(corvane::test::thrownErrorNumber(call), number);
 }
 
 QTEST_APPLESS_MAIN(TestPerformance)

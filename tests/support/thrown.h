@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/error.h"
+
+#include <QMetaType>
+#include <functional>
+
+namespace corvane::test {
+
+// A call for a table of failure cases.
+using Call = std::function<void()>;
+
+// The number of the Error the call throws, or 0 when it throws none.
+inline int thrownErrorNumber(const Call& call)
+{
+    try {
+        call();
+    } catch (const Error& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+} // namespace corvane::test
+
+Q_DECLARE_METATYPE(corvane::test::Call)
