@@ -193,7 +193,8 @@ void TestLocate::opensInWorkingFolderAndListsOnlyPrograms()
     frmLocate dlg(env.context());
     QCOMPARE(labelPath(dlg), QDir::toNativeSeparators(QDir::currentPath()));
     auto* drives = dlg.findChild<QComboBox*>(QStringLiteral("cmbDrive"));
-    QCOMPARE(drives->currentData().toString(), QStorageInfo(QDir::currentPath()).rootPath());
+    // The volume that holds the working folder.
+    QVERIFY(QDir::currentPath().startsWith(drives->currentData().toString()));
 
     QVERIFY(openFolder(dlg, dir));
     auto* files = dlg.findChild<QListView*>(QStringLiteral("lstFile"));

@@ -33,7 +33,8 @@ QStringList volumeRoots()
 {
     QStringList roots;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath())) {
+        if (volume.isValid() && volume.isReady() && QDir(volume.rootPath()).exists() &&
+            !roots.contains(volume.rootPath())) {
             roots << volume.rootPath();
         }
     }
@@ -138,7 +139,11 @@ frmLocate::frmLocate(AppContext& ctx, QWidget* parent)
 
     // Start in the working folder, on the volume that holds it.
     const QString start = QDir::currentPath();
-    const QString startRoot = QStorageInfo(start).rootPath();
+    // Where the mount table cannot say (inside a chroot, say), the file system's root serves.
+    QString startRoot = QStorageInfo(start).rootPath();
+    if (startRoot.isEmpty()) {
+        startRoot = QDir::rootPath();
+    }
     QStringList roots = volumeRoots();
     if (!roots.contains(startRoot)) {
         roots.prepend(startRoot);
