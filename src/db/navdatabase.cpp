@@ -15,20 +15,41 @@ namespace {
 // How long an open or a statement waits for another program's lock before it gives up.
 constexpr int kBusyTimeoutMs = 2000;
 
+// The engine's own description of its last failure, as an Error.
+[[noreturn]] void throwEngineError(sqlite3* db, int code, const QString& context = {})
+{
+    QString text = QString::fromUtf8(sqlite3_errmsg(db));
+    if (!context.isEmpty()) {
+        text += QStringLiteral(" (") + context + QLatin1Char(')');
+    }
+    throw Error(code & 0xff, text);
+}
+
+// One prepared statement with its values bound; throws when the text or the values are refused.
 class Statement {
 public:
-    Statement(sqlite3* db, const QString& sql) : m_db(db)
+    Statement(sqlite3* db, const QString& sql, const QVariantList& params) : m_db(db)
     {
         const QByteArray text = sql.toUtf8();
         const char* tail = nullptr;
-        m_rc =
+        const int rc =
             sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &m_stmt, &tail);
-        if (m_rc == SQLITE_OK && tail && *tail) {
-            // Anything after the first statement other than blanks and a ';' is refused, so a
-            // statement's text can never grow a second one.
-            const QByteArray rest = QByteArray(tail).trimmed();
-            if (!rest.isEmpty() && rest != ";") {
-                m_rc = SQLITE_MISUSE;
+        if (rc != SQLITE_OK) {
+            throwEngineError(db, rc);
+        }
+        // Anything after the first statement other than blanks and a ';' is refused, so a
+        // statement's text can never grow a second one.
+        const QByteArray rest = QByteArray(tail).trimmed();
+        if (!rest.isEmpty() && rest != ";") {
+            throw Error(SQLITE_MISUSE, QStringLiteral("Only one statement may be run at a time"));
+        }
+        if (sqlite3_bind_parameter_count(m_stmt) != params.size()) {
+            throw Error(SQLITE_RANGE,
+                        QStringLiteral("The statement's parameters do not match the values given"));
+        }
+        for (int i = 0; i < params.size(); ++i) {
+            if (const int bound = bindOne(i + 1, params.at(i)); bound != SQLITE_OK) {
+                throwEngineError(db, bound);
             }
         }
     }
@@ -36,21 +57,16 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    int prepareResult() const { return m_rc; }
     sqlite3_stmt* get() const { return m_stmt; }
 
-    int bind(const QVariantList& params)
+    // True while the statement gives a row.
+    bool step()
     {
-        if (sqlite3_bind_parameter_count(m_stmt) != params.size()) {
-            return SQLITE_RANGE;
+        const int rc = sqlite3_step(m_stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            throwEngineError(m_db, rc);
         }
-        for (int i = 0; i < params.size(); ++i) {
-            const int rc = bindOne(i + 1, params.at(i));
-            if (rc != SQLITE_OK) {
-                return rc;
-            }
-        }
-        return SQLITE_OK;
+        return rc == SQLITE_ROW;
     }
 
 private:
@@ -90,7 +106,6 @@ private:
 
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
-    int m_rc;
 };
 
 QVariant columnValue(sqlite3_stmt* stmt, int i)
@@ -165,20 +180,6 @@ NavDatabase::~NavDatabase()
     sqlite3_close_v2(m_db);
 }
 
-void NavDatabase::fail(int code, const QString& context) const
-{
-    QString text = code == SQLITE_MISUSE && !context.isEmpty()
-                       ? QString()
-                       : QString::fromUtf8(sqlite3_errmsg(m_db));
-    if (code == SQLITE_RANGE) {
-        text = QStringLiteral("The statement's parameters do not match the values given");
-    }
-    if (!context.isEmpty()) {
-        text = text.isEmpty() ? context : text + QStringLiteral(" (") + context + QLatin1Char(')');
-    }
-    throw Error(code & 0xff, text);
-}
-
 std::unique_ptr<NavDatabase> NavDatabase::openKeyed(const QString& path, const QString& password,
                                                     int flags)
 {
@@ -189,12 +190,12 @@ std::unique_ptr<NavDatabase> NavDatabase::openKeyed(const QString& path, const Q
         if (!handle) {
             throw Error(SQLITE_NOMEM, QStringLiteral("Out of memory opening the database"));
         }
-        db->fail(rc, path);
+        throwEngineError(handle, rc, path);
     }
     sqlite3_extended_result_codes(handle, 0);
     const QByteArray key = password.toUtf8();
     if (sqlite3_key(handle, key.constData(), static_cast<int>(key.size())) != SQLITE_OK) {
-        db->fail(sqlite3_errcode(handle));
+        throwEngineError(handle, sqlite3_errcode(handle));
     }
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     // The key is only tried on the first read: read the schema now so that a wrong password is
@@ -250,15 +251,7 @@ std::unique_ptr<NavDatabase> NavDatabase::create(const QString& path, const QStr
 
 RowSet NavDatabase::query(const QString& sql, const QVariantList& params)
 {
-    Statement st(m_db, sql);
-    if (st.prepareResult() != SQLITE_OK) {
-        fail(st.prepareResult(), st.prepareResult() == SQLITE_MISUSE
-                                     ? QStringLiteral("only one statement may be run at a time")
-                                     : QString());
-    }
-    if (const int rc = st.bind(params); rc != SQLITE_OK) {
-        fail(rc);
-    }
+    Statement st(m_db, sql, params);
     auto columns = std::make_shared<Row::Columns>();
     const int n = sqlite3_column_count(st.get());
     for (int i = 0; i < n; ++i) {
@@ -269,14 +262,7 @@ RowSet NavDatabase::query(const QString& sql, const QVariantList& params)
         }
     }
     std::vector<Row> rows;
-    for (;;) {
-        const int rc = sqlite3_step(st.get());
-        if (rc == SQLITE_DONE) {
-            break;
-        }
-        if (rc != SQLITE_ROW) {
-            fail(rc);
-        }
+    while (st.step()) {
         QVariantList values;
         values.reserve(n);
         for (int i = 0; i < n; ++i) {
@@ -292,34 +278,10 @@ int NavDatabase::execute(const QString& sql, const QVariantList& params)
     if (changesSchema(sql)) {
         forgetColumns();
     }
-    Statement st(m_db, sql);
-    if (st.prepareResult() != SQLITE_OK) {
-        fail(st.prepareResult(), st.prepareResult() == SQLITE_MISUSE
-                                     ? QStringLiteral("only one statement may be run at a time")
-                                     : QString());
-    }
-    if (const int rc = st.bind(params); rc != SQLITE_OK) {
-        fail(rc);
-    }
-    int rc;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE) {
-        fail(rc);
+    Statement st(m_db, sql, params);
+    while (st.step()) {
     }
     return sqlite3_changes(m_db);
-}
-
-void NavDatabase::executeScript(const QString& sql)
-{
-    forgetColumns();
-    char* message = nullptr;
-    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
-    if (rc != SQLITE_OK) {
-        const QString text = message ? QString::fromUtf8(message) : QString();
-        sqlite3_free(message);
-        throw Error(rc & 0xff, text);
-    }
 }
 
 const QList<ColumnInfo>& NavDatabase::columnCache(const QString& table)
@@ -364,13 +326,6 @@ bool NavDatabase::tableExists(const QString& table)
                                  "lower(name)=lower(?)"),
                   {table})
                 .isEmpty();
-}
-
-QVariant NavDatabase::convertForColumn(const QString& table, const QString& name,
-                                       const QVariant& value)
-{
-    const ColumnInfo& c = column(table, name);
-    return convertToColumnType(c.name, c.declaredType, value);
 }
 
 void NavDatabase::insert(const QString& table, const Record& values)

@@ -95,8 +95,6 @@ public:
     RowSet query(const QString& sql, const QVariantList& params = {});
     // One statement with bound parameters; returns the number of rows it changed.
     int execute(const QString& sql, const QVariantList& params = {});
-    // Several statements without parameters, for the schema.
-    void executeScript(const QString& sql);
 
     // Writes one row with one statement, each value converted to its column's declared type
     // first; a value that does not fit throws and leaves the table as it was.
@@ -104,8 +102,6 @@ public:
     // Likewise for the rows matching `where` (SQL with ? placeholders for whereParams).
     int update(const QString& table, const Record& values, const QString& where,
                const QVariantList& whereParams = {});
-    // The value as the column would store it, or Error when it does not fit.
-    QVariant convertForColumn(const QString& table, const QString& column, const QVariant& value);
 
     // "SELECT * INTO newTable FROM source [WHERE ...]": a new table with the source's columns and
     // declared types, holding a copy of its (matching) rows.
@@ -122,7 +118,6 @@ private:
     NavDatabase(sqlite3* handle, QString path);
     static std::unique_ptr<NavDatabase> openKeyed(const QString& path, const QString& password,
                                                   int flags);
-    [[noreturn]] void fail(int code, const QString& context = {}) const;
     const QList<ColumnInfo>& columnCache(const QString& table);
     const ColumnInfo& column(const QString& table, const QString& name);
     void forgetColumns() { m_columns.clear(); }

@@ -23,7 +23,6 @@ struct EnvelopeScale {
     double xAxis = 1;
     double yAxis = 1;
 
-    bool isUsable() const { return xAxis != 0 && yAxis != 0; }
     // A point in envelope units as a position in a picture of the given size (pixels from the
     // top left corner); outside points fall outside the picture.
     QPointF toPicture(QPointF envelopePoint, QSizeF pictureSize) const

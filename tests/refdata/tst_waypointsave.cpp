@@ -21,6 +21,16 @@ QList<QVariantList> tableContents(NavDatabase& db)
     return rows;
 }
 
+// The table before a save in `mode`: for a modify, the row the edit window was filled from.
+QList<QVariantList> prepareFor(WaypointSaveMode mode, NavDatabase& db)
+{
+    if (mode == WaypointSaveMode::Modify) {
+        db.insert(QStringLiteral("wpdata"),
+                  waypointRecord(QStringLiteral("EFES"), QStringLiteral("EFHF")));
+    }
+    return tableContents(db);
+}
+
 // A plausible aerodrome as the pilot would type it.
 WaypointFields typedAerodrome()
 {
@@ -222,11 +232,7 @@ void tst_WaypointSave::invalidCoordinates()
     QFETCH(QString, variation);
     QFETCH(QStringList, messages);
     TestEnvironment env;
-    if (mode == WaypointSaveMode::Modify) {
-        env.db().insert(QStringLiteral("wpdata"),
-                        waypointRecord(QStringLiteral("EFES"), QStringLiteral("EFHF")));
-    }
-    const auto before = tableContents(env.db());
+    const auto before = prepareFor(mode, env.db());
 
     WaypointFields f = typedAerodrome();
     f.latitude = latitude;
@@ -296,11 +302,7 @@ void tst_WaypointSave::refusedValues()
     QFETCH(QString, text);
     QFETCH(QString, description);
     TestEnvironment env;
-    if (mode == WaypointSaveMode::Modify) {
-        env.db().insert(QStringLiteral("wpdata"),
-                        waypointRecord(QStringLiteral("EFES"), QStringLiteral("EFHF")));
-    }
-    const auto before = tableContents(env.db());
+    const auto before = prepareFor(mode, env.db());
 
     WaypointFields f = typedAerodrome();
     QString* target = field == QLatin1String("name")        ? &f.name
