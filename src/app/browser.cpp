@@ -1,7 +1,7 @@
 #include "app/browser.h"
 
-#include "app/programlauncher.h"
-#include "app/settings.h"
+#include "base/programlauncher.h"
+#include "base/settings.h"
 
 namespace corvane {
 

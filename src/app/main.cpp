@@ -1,11 +1,11 @@
-#include "app/appcontext.h"
-#include "app/programlauncher.h"
-#include "app/secretstore.h"
-#include "app/settings.h"
 #include "app/systeminfo.h"
 #include "app/ui/application.h"
 #include "app/ui/frmmain.h"
-#include "app/ui/messageboxprompter.h"
+#include "base/appcontext.h"
+#include "base/programlauncher.h"
+#include "base/secretstore.h"
+#include "base/settings.h"
+#include "base/ui/messageboxprompter.h"
 
 #include <QApplication>
 #include <QDir>

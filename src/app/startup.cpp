@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
-#include "app/secretstore.h"
-#include "app/settings.h"
+#include "base/secretstore.h"
+#include "base/settings.h"
 #include "db/schemaupgrade.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/preferences.h"
+#include "base/preferences.h"
 #include "db/navdatabase.h"
 
 #include <QString>

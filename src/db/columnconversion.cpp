@@ -1,6 +1,6 @@
 #include "db/columnconversion.h"
 
-#include "app/error.h"
+#include "base/error.h"
 #include "nav/rounding.h"
 
 #include <QLocale>

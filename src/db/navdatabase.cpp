@@ -1,6 +1,6 @@
 #include "db/navdatabase.h"
 
-#include "app/error.h"
+#include "base/error.h"
 #include "db/columnconversion.h"
 
 #include <QAtomicInt>

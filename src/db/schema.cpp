@@ -1,6 +1,6 @@
 #include "db/schema.h"
 
-#include "app/error.h"
+#include "base/error.h"
 #include "db/navdatabase.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "db/seeding.h"
 
-#include "app/preferences.h"
+#include "base/preferences.h"
 #include "db/navdatabase.h"
 #include "db/schema.h"
 #include "route/newroute.h"

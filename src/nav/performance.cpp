@@ -1,6 +1,6 @@
 #include "nav/performance.h"
 
-#include "app/error.h"
+#include "base/error.h"
 #include "nav/rounding.h"
 
 namespace corvane {

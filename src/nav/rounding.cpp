@@ -1,6 +1,6 @@
 #include "nav/rounding.h"
 
-#include "app/error.h"
+#include "base/error.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "refdata/coordinates.h"
 
-#include "app/prompter.h"
+#include "base/prompter.h"
 #include "refdata/typednumber.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "refdata/typednumber.h"
 
-#include "app/error.h"
+#include "base/error.h"
 
 #include <charconv>
 #include <string>

@@ -1,6 +1,6 @@
 #include "refdata/waypointlist.h"
 
-#include "app/prompter.h"
+#include "base/prompter.h"
 #include "db/navdatabase.h"
 #include "refdata/coordinates.h"
 

@@ -1,8 +1,8 @@
 #include "refdata/waypointsave.h"
 
-#include "app/error.h"
-#include "app/preferences.h"
-#include "app/prompter.h"
+#include "base/error.h"
+#include "base/preferences.h"
+#include "base/prompter.h"
 #include "db/navdatabase.h"
 #include "nav/rounding.h"
 #include "refdata/coordinates.h"

@@ -1,6 +1,6 @@
 #include "route/newroute.h"
 
-#include "app/preferences.h"
+#include "base/preferences.h"
 
 namespace corvane {
 

@@ -1,8 +1,8 @@
 // The installation step without the real keychain: what it writes, what it refuses, and that a
 // failure leaves no half-made database behind.
-#include "app/error.h"
-#include "app/secretstore.h"
-#include "app/settings.h"
+#include "base/error.h"
+#include "base/secretstore.h"
+#include "base/settings.h"
 #include "db/navdatabase.h"
 #include "installation.h"
 #include "refdata/envelopescale.h"

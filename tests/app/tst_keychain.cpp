@@ -1,10 +1,10 @@
 // The real keychain, in the private D-Bus session and keyring that test.sh starts: the
 // installation step stores the password there, the start reads it back, and the password is in
 // no file.
-#include "app/error.h"
-#include "app/secretstore.h"
-#include "app/settings.h"
 #include "app/startup.h"
+#include "base/error.h"
+#include "base/secretstore.h"
+#include "base/settings.h"
 #include "db/schemaupgrade.h"
 #include "support/noprogress.h"
 #include "support/testenv.h"

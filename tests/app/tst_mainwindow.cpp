@@ -1,7 +1,7 @@
 // The main window: its buttons and menus, help, the maker's web page, and the exit question.
 #include "app/browser.h"
 #include "app/ui/frmmain.h"
-#include "app/ui/helpwindow.h"
+#include "base/ui/helpwindow.h"
 #include "support/testenv.h"
 
 #include <QDialog>

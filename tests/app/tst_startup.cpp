@@ -1,10 +1,10 @@
 // The program's start: the database opened with the stored password, the structure brought up to
 // date, the preferences read, the working folder recorded; any failure ends in the start message.
-#include "app/error.h"
-#include "app/secretstore.h"
-#include "app/settings.h"
 #include "app/startup.h"
 #include "app/ui/application.h"
+#include "base/error.h"
+#include "base/secretstore.h"
+#include "base/settings.h"
 #include "db/schema.h"
 #include "db/schemaupgrade.h"
 #include "support/noprogress.h"

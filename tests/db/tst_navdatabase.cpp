@@ -1,6 +1,6 @@
 // The database adapter: opening and its failures, typed conversion with refusal, transactions,
 // quoting and binding.
-#include "app/error.h"
+#include "base/error.h"
 #include "db/navdatabase.h"
 #include "db/schema.h"
 #include "support/testenv.h"

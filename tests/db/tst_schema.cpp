@@ -1,5 +1,5 @@
 // The navigation database's structure and the database as the installation delivers it.
-#include "app/error.h"
+#include "base/error.h"
 #include "db/navdatabase.h"
 #include "db/schema.h"
 #include "db/seeding.h"

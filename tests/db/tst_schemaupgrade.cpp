@@ -1,5 +1,5 @@
 // The structure upgrade of a database of the first structure ("1.0").
-#include "app/error.h"
+#include "base/error.h"
 #include "db/navdatabase.h"
 #include "db/schema.h"
 #include "db/schemaupgrade.h"

@@ -1,4 +1,4 @@
-#include "app/error.h"
+#include "base/error.h"
 #include "nav/navigation.h"
 
 #include "support/thrown.h"

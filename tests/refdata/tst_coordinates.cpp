@@ -1,4 +1,4 @@
-#include "app/error.h"
+#include "base/error.h"
 #include "refdata/coordinates.h"
 #include "refdata/typednumber.h"
 #include "support/scriptedprompter.h"

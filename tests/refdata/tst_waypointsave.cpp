@@ -1,5 +1,5 @@
 // Storing a typed waypoint, reading it back for the edit window, and the list lines and queries.
-#include "app/error.h"
+#include "base/error.h"
 #include "refdata/waypointlist.h"
 #include "refdata/waypointsave.h"
 #include "support/testenv.h"

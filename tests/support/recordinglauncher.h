@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/programlauncher.h"
+#include "base/programlauncher.h"
 
 #include <QList>
 #include <QSet>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/appcontext.h"
-#include "app/preferences.h"
-#include "app/settings.h"
+#include "base/appcontext.h"
+#include "base/preferences.h"
+#include "base/settings.h"
 #include "db/navdatabase.h"
 #include "support/recordinglauncher.h"
 #include "support/scriptedprompter.h"

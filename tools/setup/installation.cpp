@@ -1,9 +1,9 @@
 #include "installation.h"
 
-#include "app/error.h"
-#include "app/preferences.h"
-#include "app/secretstore.h"
-#include "app/settings.h"
+#include "base/error.h"
+#include "base/preferences.h"
+#include "base/secretstore.h"
+#include "base/settings.h"
 #include "db/navdatabase.h"
 #include "db/seeding.h"
 #include "refdata/envelopescale.h"

@@ -2,8 +2,8 @@
 // per-user data folder) and stores its password in the keychain.
 #include "installation.h"
 
-#include "app/error.h"
-#include "app/secretstore.h"
+#include "base/error.h"
+#include "base/secretstore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "app/ui/application.h"
 
-#include "app/error.h"
-#include "app/prompter.h"
 #include "app/ui/frmdbupdate.h"
+#include "base/error.h"
+#include "base/prompter.h"
 
 namespace corvane {
 

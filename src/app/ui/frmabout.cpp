@@ -1,9 +1,9 @@
 #include "app/ui/frmabout.h"
 
-#include "app/appcontext.h"
-#include "app/prompter.h"
-#include "app/ui/placement.h"
 #include "app/systeminfo.h"
+#include "base/appcontext.h"
+#include "base/prompter.h"
+#include "base/ui/placement.h"
 
 #include <QFont>
 #include <QHBoxLayout>

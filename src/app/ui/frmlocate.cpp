@@ -1,10 +1,10 @@
 #include "app/ui/frmlocate.h"
 
-#include "app/appcontext.h"
 #include "app/browser.h"
-#include "app/prompter.h"
-#include "app/settings.h"
-#include "app/ui/placement.h"
+#include "base/appcontext.h"
+#include "base/prompter.h"
+#include "base/settings.h"
+#include "base/ui/placement.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,13 +1,13 @@
 #include "app/ui/frmmain.h"
 
-#include "app/appcontext.h"
-#include "app/prompter.h"
 #include "app/ui/frmabout.h"
 #include "app/ui/frmlocate.h"
 #include "app/ui/frmpreferences.h"
-#include "app/ui/guard.h"
-#include "app/ui/helpwindow.h"
-#include "app/ui/placement.h"
+#include "base/appcontext.h"
+#include "base/prompter.h"
+#include "base/ui/guard.h"
+#include "base/ui/helpwindow.h"
+#include "base/ui/placement.h"
 #include "refdata/ui/frmwpmenu.h"
 
 #include <QCloseEvent>

@@ -1,11 +1,11 @@
 #include "app/ui/frmpreferences.h"
 
-#include "app/appcontext.h"
-#include "app/error.h"
-#include "app/preferences.h"
-#include "app/settings.h"
-#include "app/ui/placement.h"
-#include "app/ui/uppercase.h"
+#include "base/appcontext.h"
+#include "base/error.h"
+#include "base/preferences.h"
+#include "base/settings.h"
+#include "base/ui/placement.h"
+#include "base/ui/uppercase.h"
 #include "db/navdatabase.h"
 
 #include <QComboBox>

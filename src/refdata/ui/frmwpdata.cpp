@@ -1,8 +1,8 @@
 #include "refdata/ui/frmwpdata.h"
 
-#include "app/appcontext.h"
-#include "app/ui/guard.h"
-#include "app/ui/uppercase.h"
+#include "base/appcontext.h"
+#include "base/ui/guard.h"
+#include "base/ui/uppercase.h"
 #include "refdata/ui/coordinatefield.h"
 #include "refdata/ui/selectall.h"
 

@@ -1,7 +1,7 @@
 #include "refdata/ui/frmwpmenu.h"
 
-#include "app/appcontext.h"
-#include "app/ui/guard.h"
+#include "base/appcontext.h"
+#include "base/ui/guard.h"
 #include "refdata/ui/frmwpdata.h"
 #include "refdata/ui/newwaypoint.h"
 #include "refdata/waypointlist.h"

@@ -1,4 +1,4 @@
-#include "app/ui/helpwindow.h"
+#include "base/ui/helpwindow.h"
 
 #include <QFile>
 #include <QPointer>

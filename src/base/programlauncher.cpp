@@ -1,4 +1,4 @@
-#include "app/programlauncher.h"
+#include "base/programlauncher.h"
 
 #include <QProcess>
 

@@ -1,4 +1,4 @@
-#include "app/ui/uppercase.h"
+#include "base/ui/uppercase.h"
 
 #include <QLineEdit>
 

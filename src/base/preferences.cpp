@@ -1,6 +1,6 @@
-#include "app/preferences.h"
+#include "base/preferences.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 
 namespace corvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/error.h"
-#include "app/prompter.h"
+#include "base/error.h"
+#include "base/prompter.h"
 
 #include <exception>
 #include <utility>

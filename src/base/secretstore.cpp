@@ -1,6 +1,6 @@
-#include "app/secretstore.h"
+#include "base/secretstore.h"
 
-#include "app/error.h"
+#include "base/error.h"
 
 #include <QEventLoop>
 #include <QTimer>
