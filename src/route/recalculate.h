@@ -1,0 +1,33 @@
+#pragma once
+
+#include "route/routeresults.h"
+
+#include <QString>
+
+namespace corvane {
+
+class NavDatabase;
+struct Preferences;
+
+// What the route editor window keeps between recalculations and hands back in: the route results
+// and the SID dialog's length text (the SID distance travels through it).
+struct RouteWindowState {
+    RouteResults results;
+    QString sidLength;
+};
+
+// One recalculation's outcome: the new window state and whether the route can be printed (the
+// note `lblPrels` shows exactly when it cannot).
+struct Recalculation {
+    RouteWindowState state;
+    bool printable = false;
+};
+
+// Recomputes every leg of the edited route (route_editor and the editor row of route_info), the
+// arrival, alternates and descent, and the totals. Never throws and shows no message: each
+// stage's failure becomes the state it leads to. Writes the rows in one transaction (nested in
+// the caller's when it holds one).
+Recalculation RecalculateRoute(NavDatabase& db, const Preferences& preferences,
+                               const RouteWindowState& previous);
+
+} // namespace corvane
