@@ -28,6 +28,19 @@ float midLatitude(float lat1, float lat2)
     return std::min(lat1, lat2) + std::abs(lat2 - lat1) / 2.0f;
 }
 
+// East-west difference from the first longitude to the second, the short way round: a leg across
+// the 180th meridian is a short hop, not most of the way round the earth.
+float longitudeDifference(float lo1, float lo2)
+{
+    float d = lo2 - lo1;
+    if (d > 180.0f) {
+        d -= 360.0f;
+    } else if (d < -180.0f) {
+        d += 360.0f;
+    }
+    return d;
+}
+
 // A difference of two 16-bit whole numbers that must itself stay a 16-bit whole number.
 qint16 difference16(qint16 a, qint16 b)
 {
@@ -79,7 +92,8 @@ qint16 LegDistance(float lat1, float lon1, float lat2, float lon2)
     const float lo2 = DegMinToDegrees(lon2);
 
     const float dLat = std::abs(la2 - la1) * 60.0f;
-    const double dDep = std::cos(toRadians(midLatitude(la1, la2))) * std::abs(lo2 - lo1) * 60.0;
+    const double dDep =
+        std::cos(toRadians(midLatitude(la1, la2))) * std::abs(longitudeDifference(lo1, lo2)) * 60.0;
     return toInt16(std::sqrt(dDep * dDep + double(dLat) * double(dLat)));
 }
 
@@ -91,7 +105,8 @@ qint16 LegTrack(float lat1, float lon1, float lat2, float lon2, qint16 variation
     const float lo2 = DegMinToDegrees(lon2);
 
     const float dN = (la2 - la1) * 60.0f;
-    const double dE = std::cos(toRadians(midLatitude(la1, la2))) * (lo2 - lo1) * 60.0;
+    const double dE =
+        std::cos(toRadians(midLatitude(la1, la2))) * longitudeDifference(lo1, lo2) * 60.0;
 
     // Along a meridian there is no arctangent; the result is deliberately left unwrapped.
     if (dE == 0.0) {

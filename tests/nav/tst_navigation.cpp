@@ -63,9 +63,14 @@ void TestNavigation::legDistance_data()
     QTest::newRow("coincident points") << 6025.25f << 2510.1f << 6025.25f << 2510.1f << 0;
     // 67.5' north and 90' east about the equator: exactly 112.5 NM.
     QTest::newRow("112.5 NM rounds to even") << -33.75f << -100.0f << 33.75f << 30.0f << 112;
-    // Not normalised across the 180th meridian: 359 degrees the long way round at the equator.
-    QTest::newRow("across the date line, the long way")
-        << 0.0f << 17930.0f << 0.0f << -17930.0f << 21540;
+    // Across the 180th meridian the short way: one degree at the equator, either direction.
+    QTest::newRow("across 180, eastbound") << 0.0f << 17930.0f << 0.0f << -17930.0f << 60;
+    QTest::newRow("across 180, westbound") << 0.0f << -17930.0f << 0.0f << 17930.0f << 60;
+    // Fiji to the north-east: 103.2' north and 1.066 degrees east at 9.46 S.
+    QTest::newRow("across 180, Fiji") << -1018.91f << 17934.61f << -835.69f << -17921.46f << 121;
+    QTest::newRow("north beside 180") << -1000.0f << 17959.0f << -900.0f << 17959.0f << 60;
+    QTest::newRow("half way round stays 180 degrees")
+        << 0.0f << -9000.0f << 0.0f << 9000.0f << 10800;
 }
 
 void TestNavigation::legDistance()
@@ -104,6 +109,13 @@ void TestNavigation::legTrack_data()
     QTest::newRow("south-west") << 0.0f << 0.0f << -100.0f << -100.0f << 0 << 225;
     QTest::newRow("north-west") << 0.0f << 0.0f << 100.0f << -100.0f << 0 << 315;
     QTest::newRow("67.5' north, 90' east") << -33.75f << -100.0f << 33.75f << 30.0f << 0 << 53;
+
+    // Across the 180th meridian the short way.
+    QTest::newRow("across 180, eastbound") << 0.0f << 17930.0f << 0.0f << -17930.0f << 0 << 90;
+    QTest::newRow("across 180, westbound") << 0.0f << -17930.0f << 0.0f << 17930.0f << 0 << 270;
+    QTest::newRow("across 180, Fiji")
+        << -1018.91f << 17934.61f << -835.69f << -17921.46f << 0 << 31;
+    QTest::newRow("south beside 180") << -900.0f << -17959.0f << -1000.0f << -17959.0f << 0 << 180;
 
     // Wrapping into (0, 360].
     QTest::newRow("east, var E090: exactly 0 shows 360")
