@@ -6,6 +6,7 @@
 #include "base/secretstore.h"
 #include "base/settings.h"
 #include "base/ui/messageboxprompter.h"
+#include "base/version.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,14 +8,6 @@
 
 namespace corvane {
 
-QString programVersion()
-{
-    return QStringLiteral("%1.%2.%3")
-        .arg(CORVANE_VERSION_MAJOR)
-        .arg(CORVANE_VERSION_MINOR)
-        .arg(CORVANE_VERSION_PATCH);
-}
-
 QString systemInfoFileName()
 {
 #if defined(Q_OS_WIN)

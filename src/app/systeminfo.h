@@ -8,9 +8,6 @@ namespace corvane {
 class MachineSettings;
 class ProgramLauncher;
 
-// The program's version as "major.minor.patch".
-QString programVersion();
-
 // Where the machine-wide settings say the system information tool is.
 namespace SystemInfoKey {
 // The full path of the tool.

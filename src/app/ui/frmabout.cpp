@@ -4,6 +4,7 @@
 #include "base/appcontext.h"
 #include "base/prompter.h"
 #include "base/ui/placement.h"
+#include "base/version.h"
 
 #include <QFont>
 #include <QHBoxLayout>

@@ -8,6 +8,7 @@
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
 #include "base/ui/placement.h"
+#include "base/version.h"
 #include "refdata/ui/frmwpmenu.h"
 
 #include <QCloseEvent>
@@ -90,7 +91,7 @@ frmMain::frmMain(AppContext& ctx, QWidget* parent)
       m_ctx(ctx)
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Corvane v1.0"));
+    setWindowTitle(programTitle());
 
     auto* central = new QWidget(this);
     auto* row = new QHBoxLayout(central);
