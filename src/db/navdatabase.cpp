@@ -13,6 +13,7 @@ namespace corvane {
 namespace {
 
 // How long an open or a statement waits for another program's lock before it gives up.
+constexpr int kCacheKiB = 64 * 1024;
 constexpr int kBusyTimeoutMs = 2000;
 
 // The engine's own description of its last failure, as an Error.
@@ -203,6 +204,9 @@ std::unique_ptr<NavDatabase> NavDatabase::openKeyed(const QString& path, const Q
     db->query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     db->query(QStringLiteral("PRAGMA journal_mode=DELETE"));
     db->execute(QStringLiteral("PRAGMA synchronous=FULL"));
+    // The default 2 MB page cache holds a few thousand waypoints; past that every list decrypts
+    // the whole table again. 64 MB holds a large country's points; pages are only taken as read.
+    db->execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kCacheKiB));
     return db;
 }
 

@@ -1,5 +1,6 @@
 // How quickly the waypoint list opens and re-lists with a whole country's points loaded.
-// Run: QT_QPA_PLATFORM=offscreen ./bench_waypointlist
+// Run: QT_QPA_PLATFORM=offscreen ./bench_waypointlist; CORVANE_BENCH_POINTS sets the number of
+// waypoints (default 50,000) and CORVANE_BENCH_CACHE_KIB the engine's page cache, to compare.
 #include "refdata/ui/frmwpmenu.h"
 #include "refdata/waypointlist.h"
 #include "support/testenv.h"
@@ -17,7 +18,9 @@ using namespace corvane::test;
 
 namespace {
 
-constexpr int Points = 50000;
+const int Points = qEnvironmentVariableIntValue("CORVANE_BENCH_POINTS") > 0
+                       ? qEnvironmentVariableIntValue("CORVANE_BENCH_POINTS")
+                       : 50000;
 
 // A tenth aerodromes, a tenth navaids, the rest reporting points, spread over 20 FIRs.
 void loadPoints(NavDatabase& db)
@@ -55,6 +58,9 @@ private:
 void bench_WaypointList::initTestCase()
 {
     m_env = std::make_unique<TestEnvironment>();
+    if (const int kib = qEnvironmentVariableIntValue("CORVANE_BENCH_CACHE_KIB"); kib > 0) {
+        m_env->db().execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kib));
+    }
     loadPoints(m_env->db());
     QCOMPARE(listWaypoints(m_env->db(), WaypointFilter::All).size(), size_t(Points));
 }
