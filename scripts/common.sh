@@ -10,6 +10,8 @@ CORVANE_PACKAGES=(
   qt6-qpa-plugins libsecret-1-0 gnome-keyring dbus dbus-daemon xdg-utils
   # look inside the database by hand
   sqlcipher
+  # check the install tree and build the Debian package
+  desktop-file-utils appstream dpkg-dev
 )
 
 corvane_install_packages() {

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and checks what a desktop needs of it: the programs,
+# the desktop entry and metainfo (validated by the freedesktop tools) and the icon at every size.
+set -euo pipefail
+build=${1:?build folder expected}
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" > /dev/null
+
+id=example.corvane.Corvane
+fail=0
+need() { [ -e "$prefix/$1" ] || { echo "missing: $1"; fail=1; }; }
+programs=(corvane corvane-setup corvane-launcher)
+[ -e "$build/corvane-plan" ] && programs+=(corvane-plan)
+for p in "${programs[@]}"; do
+  need "bin/$p"
+  [ -x "$prefix/bin/$p" ] || { echo "not executable: bin/$p"; fail=1; }
+done
+need "share/applications/$id.desktop"
+need "share/metainfo/$id.metainfo.xml"
+for s in 16 22 24 32 48 64 128 256; do need "share/icons/hicolor/${s}x${s}/apps/$id.png"; done
+need "share/icons/hicolor/scalable/apps/$id.svg"
+[ $fail = 0 ] || exit 1
+
+desktop-file-validate "$prefix/share/applications/$id.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
+
+# The entry starts the launcher by a name the prefix provides, and names the installed icon.
+exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$prefix/share/applications/$id.desktop")
+[ -x "$prefix/bin/$exec_name" ] || { echo "Exec=$exec_name is not installed"; exit 1; }
+icon=$(sed -n 's/^Icon=//p' "$prefix/share/applications/$id.desktop")
+[ "$icon" = "$id" ] || { echo "Icon=$icon is not the installed icon"; exit 1; }

@@ -1,0 +1,90 @@
+// The first-start offer of the launcher: it refuses passwords that differ, reports a failing
+// installation step with its reason.
+#include "setupoffer.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace corvane;
+
+class tst_Launcher : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void refusedPasswords_data();
+    void refusedPasswords();
+    void failingSetupIsReported();
+};
+
+namespace {
+
+void typePasswords(frmSetupOffer& offer, const QString& first, const QString& second)
+{
+    QTest::keyClicks(offer.findChild<QLineEdit*>(QStringLiteral("txtPassword")), first);
+    QTest::keyClicks(offer.findChild<QLineEdit*>(QStringLiteral("txtRepeat")), second);
+    QTest::mouseClick(offer.findChild<QPushButton*>(QStringLiteral("btnInstall")), Qt::LeftButton);
+}
+
+QString problem(const frmSetupOffer& offer)
+{
+    const auto* label = offer.findChild<QLabel*>(QStringLiteral("lblProblem"));
+    return label->isVisible() ? label->text() : QString();
+}
+
+} // namespace
+
+void tst_Launcher::refusedPasswords_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "Please choose a password for the database.";
+    QTest::newRow("differ") << "secret"
+                            << "secreT"
+                            << "The two passwords differ. Please type the same password twice.";
+}
+
+void tst_Launcher::refusedPasswords()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, message);
+    QTemporaryDir home;
+    // A step that would fail loudly if it were started at all.
+    frmSetupOffer offer(home.path() + QStringLiteral("/Corvane"), QStringLiteral("/nonexistent"));
+    offer.show();
+    typePasswords(offer, first, second);
+    QCOMPARE(problem(offer), message);
+    QCOMPARE(offer.result(), int(QDialog::Rejected));
+    QVERIFY(!QFileInfo::exists(home.path() + QStringLiteral("/Corvane")));
+}
+
+void tst_Launcher::failingSetupIsReported()
+{
+    QTemporaryDir home;
+    const QString script = home.filePath(QStringLiteral("setup.sh"));
+    QFile f(script);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\necho 'corvane-setup: the keychain holds another password' >&2\nexit 1\n");
+    f.close();
+    QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+
+    frmSetupOffer offer(home.filePath(QStringLiteral("Corvane")), script);
+    offer.show();
+    typePasswords(offer, QStringLiteral("pw"), QStringLiteral("pw"));
+    QTRY_VERIFY(!problem(offer).isEmpty());
+    QCOMPARE(problem(offer), QStringLiteral("The database could not be installed:\n"
+                                            "corvane-setup: the keychain holds another password"));
+    QCOMPARE(offer.result(), int(QDialog::Rejected));
+    QVERIFY(offer.findChild<QPushButton*>(QStringLiteral("btnInstall"))->isEnabled());
+    // The typed password is not kept in the window once handed over.
+    QVERIFY(offer.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->text().isEmpty());
+}
+
+QTEST_MAIN(tst_Launcher)
+#include "tst_launcher.moc"

@@ -1,0 +1,39 @@
+// corvane-launcher: what the applications menu starts. The planner opens the database of the
+// folder it is started in; from the menu there is no such folder, so this changes to the per-user
+// working folder and starts the planner there, offering to install the database first when the
+// folder has none.
+#include "setupoffer.h"
+
+#include "base/ui/messageboxprompter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvane"));
+    QApplication::setDesktopFileName(QStringLiteral("example.corvane.Corvane"));
+
+    const QString workDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                            QStringLiteral("/Corvane");
+    const QString bin = QCoreApplication::applicationDirPath();
+
+    if (!QFileInfo::exists(workDir + QStringLiteral("/corvane.mdb"))) {
+        corvane::frmSetupOffer offer(workDir, bin + QStringLiteral("/corvane-setup"));
+        if (offer.exec() != QDialog::Accepted) {
+            return 0;
+        }
+    }
+    if (!QProcess::startDetached(bin + QStringLiteral("/corvane"), {}, workDir)) {
+        corvane::MessageBoxPrompter boxes;
+        corvane::Prompter& prompter = boxes;
+        prompter.message(QStringLiteral("Corvane could not be started from %1.")
+                             .arg(QDir::toNativeSeparators(bin)),
+                         corvane::MessageIcon::Error);
+        return 1;
+    }
+    return 0;
+}
