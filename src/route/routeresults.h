@@ -8,7 +8,8 @@ namespace corvane {
 
 // What a recalculation leaves beside the rows for the flight log: texts of numbers as the route
 // editor's hidden and shown boxes hold them, and the window's two 16-bit values. Named as the
-// boxes are, since the flight log reads them by those names.
+// boxes are, since the flight log reads them by those names. Numbers are written in the C locale
+// ("2.08333333333333"), whatever the user's locale; txtTotTime is "h:mm" with hours past 24.
 struct RouteResults {
     QString txtSTARdist = QStringLiteral("0");
     QString txtSTARtime;

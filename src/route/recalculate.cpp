@@ -1,0 +1,525 @@
+#include "route/recalculate.h"
+
+#include "base/error.h"
+#include "base/preferences.h"
+#include "db/navdatabase.h"
+#include "nav/navigation.h"
+#include "nav/performance.h"
+#include "nav/rounding.h"
+
+#include <QLocale>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace corvane {
+
+namespace {
+
+// --- Values as the recalculation reads them ---------------------------------------------------
+
+[[noreturn]] void throwNull(const char* what)
+{
+    throw Error(ErrorNumber::TypeConversion,
+                QStringLiteral("Invalid use of Null: %1 has no value").arg(QLatin1String(what)));
+}
+
+// A stored value as a number; a number kept as text is read as the engine would convert it.
+double numberOf(const QVariant& value, const char* what)
+{
+    if (value.isNull()) {
+        throwNull(what);
+    }
+    if (value.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double d = QLocale::c().toDouble(value.toString().trimmed(), &ok);
+        if (!ok) {
+            throw Error(
+                ErrorNumber::TypeConversion,
+                QStringLiteral("Type mismatch: %1 is not a number").arg(QLatin1String(what)));
+        }
+        return d;
+    }
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (!ok) {
+        throw Error(ErrorNumber::TypeConversion,
+                    QStringLiteral("Type mismatch: %1 is not a number").arg(QLatin1String(what)));
+    }
+    return d;
+}
+
+qint16 whole(const QVariant& value, const char* what)
+{
+    return toInt16(numberOf(value, what));
+}
+
+qint16 whole(const Row& row, const char* column)
+{
+    return whole(row.value(QString::fromLatin1(column)), column);
+}
+
+// The route results hold their numbers as plain texts in the C locale, whatever the user's
+// locale, so that the flight log reads back exactly what was written.
+QString numberText(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+double numberOfText(const QString& text, const char* what)
+{
+    return numberOf(QVariant(text), what);
+}
+
+// Minutes as hours and two-digit minutes. Hours go past 24 rather than wrapping round the clock:
+// a 25-hour total is "25:00", never "1:00".
+QString hoursAndMinutes(int minutes)
+{
+    const QString sign = minutes < 0 ? QStringLiteral("-") : QString();
+    const int m = std::abs(minutes);
+    return sign + QStringLiteral("%1:%2").arg(m / 60).arg(m % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A waypoint as the legs use it. Variation, elevation and transition altitude are converted only
+// where they are used, so that a blank elevation of a reporting point fails nothing.
+struct Point {
+    float latitude = 0;
+    float longitude = 0;
+    QVariant var;
+    QVariant elevation;
+    QVariant tranAlt;
+
+    qint16 variation() const { return whole(var, "Var"); }
+    qint16 elevationFeet() const { return whole(elevation, "elevation"); }
+    qint16 transitionAltitude() const { return whole(tranAlt, "tran_alt"); }
+};
+
+qint16 distance(const Point& a, const Point& b)
+{
+    return LegDistance(a.latitude, a.longitude, b.latitude, b.longitude);
+}
+
+qint16 track(const Point& from, const Point& to, qint16 variation)
+{
+    return LegTrack(from.latitude, from.longitude, to.latitude, to.longitude, variation);
+}
+
+// A heading is kept in 0..360 by one turn either way; 0 and 360 both stay as they are.
+qint16 wrapHeading(int heading)
+{
+    if (heading > 360) {
+        heading -= 360;
+    }
+    if (heading < 0) {
+        heading += 360;
+    }
+    return toInt16(heading);
+}
+
+qint16 sum16(int a, int b)
+{
+    return toInt16(double(a) + double(b));
+}
+
+// One row of route_editor: what the legs read, and the computed values as they stand.
+struct Leg {
+    QVariant line;
+    QVariant fir;
+    QVariant checkPoint;
+    QVariant wd;
+    QVariant ws;
+    QVariant mt;
+    QVariant dist;
+};
+
+// Aircraft performance and the editor row's figures, all as 16-bit whole numbers.
+struct Inputs {
+    qint16 cruiseLevel = 0;
+    qint16 departureQnh = 0;
+    qint16 destinationQnh = 0;
+    qint16 cruiseTas = 0;
+    qint16 cruiseFuelFlow = 0;
+    qint16 climbRate = 0;
+    qint16 climbTas = 0;
+    qint16 climbFuelFlow = 0;
+    qint16 descentRate = 0;
+    qint16 descentTas = 0;
+    qint16 descentFuelFlow = 0;
+    qint16 departureElevation = 0;
+    qint16 departureTranAlt = 0;
+};
+
+// How the leg pass ended.
+enum class LegPass { Complete, MissingCheckpoint, Failed };
+
+const QString PointColumns = QStringLiteral("latitude, longitude, Var, elevation, tran_alt");
+
+class RouteCalculation {
+public:
+    RouteCalculation(NavDatabase& db, const Preferences& preferences,
+                     const RouteWindowState& previous)
+        : m_db(db), m_preferences(preferences), m_state(previous)
+    {
+    }
+
+    Recalculation run();
+
+private:
+    bool preliminaries();
+    bool firstLeg();
+    LegPass enRouteLegs();
+    void arrival();
+    bool totals();
+
+    Point pointByIdent(const QVariant& ident);
+    Point pointByFirIdent(const QVariant& fir, const QVariant& ident);
+    void storeLeg(Leg& leg, qint16 mt, qint16 mh, qint16 dist, qint16 gs, qint16 ete);
+
+    NavDatabase& m_db;
+    const Preferences& m_preferences;
+    RouteWindowState m_state;
+
+    std::vector<Leg> m_legs;
+    std::unique_ptr<Row> m_editor;
+    Inputs m_in;
+    Point m_departure;
+    Point m_firstAlternate;
+    int m_sidDistance = 0;
+    qint16 m_elapsedClimb = 0;
+    Point m_lastFrom; // the checkpoint the leg pass reached last, for the arrival
+    qint16 m_starTime = 0;
+};
+
+Point toPoint(const Row& row)
+{
+    return {static_cast<float>(numberOf(row.value(0), "latitude")),
+            static_cast<float>(numberOf(row.value(1), "longitude")), row.value(2), row.value(3),
+            row.value(4)};
+}
+
+Point RouteCalculation::pointByIdent(const QVariant& ident)
+{
+    // The first row found: the one stored first.
+    return toPoint(m_db.query(QStringLiteral("SELECT %1 FROM wpdata WHERE icao_name=? "
+                                             "ORDER BY rowid LIMIT 1")
+                                  .arg(PointColumns),
+                              {ident})
+                       .first());
+}
+
+Point RouteCalculation::pointByFirIdent(const QVariant& fir, const QVariant& ident)
+{
+    return toPoint(m_db.query(QStringLiteral("SELECT %1 FROM wpdata WHERE wp_fir=? AND "
+                                             "icao_name=? LIMIT 1")
+                                  .arg(PointColumns),
+                              {fir, ident})
+                       .first());
+}
+
+void RouteCalculation::storeLeg(Leg& leg, qint16 mt, qint16 mh, qint16 dist, qint16 gs, qint16 ete)
+{
+    m_db.execute(QStringLiteral("UPDATE route_editor SET MT=?, MH=?, dist=?, GS=?, ETE=? "
+                                "WHERE Line=?"),
+                 {mt, mh, dist, gs, ete, leg.line});
+    leg.mt = mt;
+    leg.dist = dist;
+}
+
+// Stage 1: the end points, the aircraft and the figures every later stage needs. Any failure
+// means the preliminaries are incomplete; nothing has been written.
+bool RouteCalculation::preliminaries()
+{
+    try {
+        for (const Row& r : m_db.query(QStringLiteral("SELECT Line, FIR, CheckPoint, WD, WS, MT, "
+                                                      "dist FROM route_editor ORDER BY Line"))) {
+            m_legs.push_back({r.value(0), r.value(1), r.value(2), r.value(3), r.value(4),
+                              r.value(5), r.value(6)});
+        }
+        m_editor = std::make_unique<Row>(
+            m_db.query(QStringLiteral("SELECT * FROM route_info WHERE route_name='editor'"))
+                .first());
+        const Row& e = *m_editor;
+        if (m_legs.empty()) {
+            throw Error(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
+        }
+        const Leg& first = m_legs.front();
+        const Leg& last = m_legs.back();
+
+        const Point departureByIdent = pointByIdent(e.value(QStringLiteral("departure_AD")));
+        Point firstCheckpoint = pointByFirIdent(first.fir, first.checkPoint);
+        const int sidDirect = distance(departureByIdent, firstCheckpoint);
+
+        const Point destinationByIdent = pointByIdent(e.value(QStringLiteral("destination_AD")));
+        const Point lastCheckpoint = pointByFirIdent(last.fir, last.checkPoint);
+        const int starDirect = distance(destinationByIdent, lastCheckpoint);
+
+        const qint16 sidLength = whole(e, "SID_Length");
+        m_sidDistance = numberOf(e.value(QStringLiteral("SID_Add")), "SID_Add") != 0
+                            ? sidLength + sidDirect
+                            : sidLength;
+        m_state.sidLength = QString::number(m_sidDistance);
+        const qint16 starLength = whole(e, "STAR_length");
+        m_state.results.txtSTARdist = QString::number(
+            numberOf(e.value(QStringLiteral("STAR_add")), "STAR_add") != 0 ? starLength + starDirect
+                                                                           : starLength);
+
+        QString registration = e.text(QStringLiteral("ac"));
+        if (registration.isEmpty()) {
+            registration = m_preferences.defAC;
+        }
+        const Row aircraft =
+            m_db.query(QStringLiteral("SELECT * FROM acdata WHERE registration=? LIMIT 1"),
+                       {registration})
+                .first();
+        const bool highPower = e.text(QStringLiteral("cruise_setting")) == u"High Power";
+        m_in.cruiseLevel = whole(e, "cruise_level");
+        m_in.departureQnh = whole(e, "departure_QNH");
+        m_in.destinationQnh = whole(e, "destination_QNH");
+        m_in.cruiseTas = whole(aircraft, highPower ? "cruise_tas75" : "cruise_tas65");
+        m_in.cruiseFuelFlow = whole(aircraft, highPower ? "ff_75_cruise" : "ff_65_cruise");
+        m_in.climbRate = whole(aircraft, "climb_rate");
+        m_in.climbTas = whole(aircraft, "climb_tas");
+        m_in.climbFuelFlow = whole(aircraft, "ff_climb");
+        m_in.descentRate = whole(aircraft, "descent_rate");
+        m_in.descentTas = whole(aircraft, "descent_tas");
+        m_in.descentFuelFlow = whole(aircraft, "ff_descent");
+
+        // From here on the departure is the aerodrome of the departure FIR.
+        m_departure = pointByFirIdent(e.value(QStringLiteral("departure_fir")),
+                                      e.value(QStringLiteral("departure_AD")));
+        firstCheckpoint = pointByFirIdent(first.fir, first.checkPoint);
+        m_firstAlternate = pointByFirIdent(e.value(QStringLiteral("ALT_fir")),
+                                           e.value(QStringLiteral("ALT_name")));
+        m_in.departureElevation = m_departure.elevationFeet();
+        m_in.departureTranAlt = m_departure.transitionAltitude();
+        m_lastFrom = firstCheckpoint;
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+// Stage 2: departure aerodrome to the first checkpoint, the SID distance as its length.
+bool RouteCalculation::firstLeg()
+{
+    try {
+        Leg& leg = m_legs.front();
+        const qint16 var = m_departure.variation();
+        const qint16 ws = whole(leg.ws, "WS");
+        const qint16 wd = whole(leg.wd, "WD");
+        const qint16 dist = toInt16(m_sidDistance);
+        const qint16 mt = track(m_departure, m_lastFrom, var);
+        const int mh = mt + WindCorrectionAngle(mt, m_in.cruiseTas, ws, wd, var);
+        const qint16 gs = GroundSpeed(mt, m_in.cruiseTas, ws, wd, var);
+        const qint16 climbGs = GroundSpeed(mt, m_in.climbTas, ws, wd, var);
+        const qint16 ete =
+            LegTime(dist, gs, climbGs, 0, m_in.cruiseLevel, m_in.climbRate, m_in.departureElevation,
+                    m_in.departureQnh, m_in.departureTranAlt);
+        storeLeg(leg, mt, wrapHeading(mh), dist, gs, ete);
+        m_elapsedClimb = ete;
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+// Stage 3: every further leg from the previous checkpoint. A row that fails is left as it was,
+// and so is every row after it.
+LegPass RouteCalculation::enRouteLegs()
+{
+    for (size_t i = 0; i < m_legs.size(); ++i) {
+        try {
+            const Point from = pointByFirIdent(m_legs[i].fir, m_legs[i].checkPoint);
+            m_lastFrom = from;
+            if (i + 1 == m_legs.size()) {
+                return LegPass::Complete;
+            }
+            Leg& leg = m_legs[i + 1];
+            Point to;
+            try {
+                to = pointByFirIdent(leg.fir, leg.checkPoint);
+            } catch (const Error& err) {
+                if (err.number() == ErrorNumber::NoCurrentRecord) {
+                    return LegPass::MissingCheckpoint;
+                }
+                throw;
+            }
+            const qint16 var = from.variation();
+            const qint16 ws = whole(leg.ws, "WS");
+            const qint16 wd = whole(leg.wd, "WD");
+            const qint16 dist = distance(from, to);
+            const qint16 mt = track(from, to, var);
+            const int mh = mt + WindCorrectionAngle(mt, m_in.cruiseTas, ws, wd, var);
+            const qint16 gs = GroundSpeed(mt, m_in.cruiseTas, ws, wd, var);
+            const qint16 climbGs = GroundSpeed(mt, m_in.climbTas, ws, wd, var);
+            const qint16 ete =
+                LegTime(dist, gs, climbGs, m_elapsedClimb, m_in.cruiseLevel, m_in.climbRate,
+                        m_in.departureElevation, m_in.departureQnh, m_in.departureTranAlt);
+            const qint16 elapsed = sum16(m_elapsedClimb, ete);
+            storeLeg(leg, mt, wrapHeading(mh), dist, gs, ete);
+            m_elapsedClimb = elapsed;
+        } catch (const Error&) {
+            return LegPass::Failed;
+        }
+    }
+    return LegPass::Complete;
+}
+
+// Stage 4: STAR time, the alternates and the descent re-timing of the last legs. Throws on the
+// first failure; what was set before it stays.
+void RouteCalculation::arrival()
+{
+    const Row& e = *m_editor;
+    const Leg& last = m_legs.back();
+    RouteResults& r = m_state.results;
+
+    const qint16 star = toInt16(numberOfText(r.txtSTARdist, "txtSTARdist"));
+    const qint16 cruiseGs = GroundSpeed(whole(last.mt, "MT"), m_in.cruiseTas, whole(last.ws, "WS"),
+                                        whole(last.wd, "WD"), m_lastFrom.variation());
+    if (cruiseGs == 0) {
+        throw Error(ErrorNumber::DivisionByZero, QStringLiteral("Division by zero"));
+    }
+    // star x 60 / speed rather than star / speed x 60, so that an exact half stays exact.
+    m_starTime = toInt16(double(star) * 60.0 / double(cruiseGs));
+
+    const Point destination = pointByFirIdent(e.value(QStringLiteral("destination_fir")),
+                                              e.value(QStringLiteral("destination_AD")));
+    const qint16 destElevation = destination.elevationFeet();
+    const qint16 destTranAlt = destination.transitionAltitude();
+    const Point alternate =
+        pointByFirIdent(e.value(QStringLiteral("ALT_fir")), e.value(QStringLiteral("ALT_name")));
+
+    qint16 secondTime = 0;
+    qint16 secondFuel = 0;
+    if (e.text(QStringLiteral("ALT2_fir")) != u"None") {
+        const Point second = pointByFirIdent(e.value(QStringLiteral("ALT2_fir")),
+                                             e.value(QStringLiteral("ALT2_name")));
+        r.Alt2dct = distance(alternate, second);
+        r.Alt2dist = sum16(r.Alt2dct, whole(e, "ALT2_dist"));
+        const qint16 var = alternate.variation();
+        const qint16 ws = whole(e, "ALT2_ws");
+        const qint16 wd = whole(e, "ALT2_wd");
+        const qint16 level = whole(e, "ALT2_fl");
+        const qint16 t2 = track(alternate, second, var);
+        const qint16 g2 = GroundSpeed(t2, m_in.cruiseTas, ws, wd, var);
+        const qint16 c2 = GroundSpeed(t2, m_in.climbTas, ws, wd, var);
+        secondTime = LegTime(r.Alt2dist, g2, c2, 0, level, m_in.climbRate, destElevation,
+                             m_in.destinationQnh, destTranAlt);
+        secondFuel = TripFuel(level, destTranAlt, m_in.destinationQnh, alternate.elevationFeet(),
+                              second.elevationFeet(), m_in.cruiseFuelFlow, m_in.climbFuelFlow,
+                              m_in.descentFuelFlow, static_cast<float>(secondTime) / 60.0f,
+                              m_in.climbRate, m_in.descentRate);
+    } else {
+        r.Alt2dist = 0;
+    }
+
+    const qint16 direct = distance(destination, alternate);
+    r.txtALTdct = QString::number(direct);
+    const qint16 altDistance = sum16(direct, whole(e, "ALT_dist"));
+    r.txtALT = QString::number(altDistance);
+    const qint16 ws = whole(e, "ALT_ws");
+    const qint16 wd = whole(e, "ALT_wd");
+    const qint16 level = whole(e, "ALT_fl");
+    const qint16 t1 = track(destination, alternate, destination.variation());
+    // The cruise uses the alternate's variation and the climb the destination's, as the planner
+    // always has.
+    const qint16 g1 = GroundSpeed(t1, m_in.cruiseTas, ws, wd, alternate.variation());
+    const qint16 c1 = GroundSpeed(t1, m_in.climbTas, ws, wd, destination.variation());
+    const qint16 altTime = LegTime(altDistance, g1, c1, 0, level, m_in.climbRate, destElevation,
+                                   m_in.destinationQnh, destTranAlt);
+    r.txtAltTime = QString::number(sum16(secondTime, altTime));
+    const qint16 altFuel =
+        TripFuel(level, destTranAlt, m_in.destinationQnh, destElevation, alternate.elevationFeet(),
+                 m_in.cruiseFuelFlow, m_in.climbFuelFlow, m_in.descentFuelFlow,
+                 static_cast<float>(altTime) / 60.0f, m_in.climbRate, m_in.descentRate);
+    r.txtAltBurn = QString::number(sum16(altFuel, secondFuel));
+
+    // The descent: the pressure correction always applies here, whatever the transition altitude.
+    const int height =
+        m_in.cruiseLevel * 100 + ClimbPressureCorrection(m_in.destinationQnh) - destElevation;
+    if (m_in.descentRate == 0) {
+        throw Error(ErrorNumber::DivisionByZero, QStringLiteral("Division by zero"));
+    }
+    const qint16 descentMinutes = toInt16(double(height) / double(m_in.descentRate));
+    qint16 elapsed = 0;
+    for (auto it = m_legs.rbegin(); it != m_legs.rend() && elapsed < descentMinutes; ++it) {
+        const qint16 ete = LegTime(whole(it->dist, "dist"), m_in.cruiseTas, m_in.descentTas,
+                                   elapsed, m_in.cruiseLevel, m_in.descentRate, destElevation,
+                                   m_in.destinationQnh, destTranAlt);
+        m_db.execute(QStringLiteral("UPDATE route_editor SET ETE=? WHERE Line=?"), {ete, it->line});
+        elapsed = sum16(elapsed, ete);
+    }
+}
+
+// Stage 5: the route totals from the stored rows, plus the STAR.
+bool RouteCalculation::totals()
+{
+    try {
+        RouteResults& r = m_state.results;
+        const double totalDistance =
+            numberOf(m_db.query(QStringLiteral("SELECT SUM(dist) AS tot_dist FROM route_editor"))
+                         .first()
+                         .value(0),
+                     "tot_dist") +
+            numberOfText(r.txtSTARdist, "txtSTARdist");
+        const double flightTime =
+            numberOf(m_db.query(QStringLiteral("SELECT SUM(ETE) AS tot_ftime FROM route_editor"))
+                         .first()
+                         .value(0),
+                     "tot_ftime");
+        const double minutes = flightTime + m_starTime;
+        r.txtTotDist = numberText(totalDistance);
+        r.txtTotTime = hoursAndMinutes(static_cast<int>(minutes));
+        r.txtTotITime = numberText(minutes / 60.0);
+        r.txtSTARtime = QString::number(m_starTime);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+Recalculation RouteCalculation::run()
+{
+    const RouteWindowState previous = m_state;
+    try {
+        Transaction tx(m_db);
+        bool printable = preliminaries();
+        if (printable) {
+            if (firstLeg()) {
+                const LegPass pass = enRouteLegs();
+                // A leg that cannot be flown (a wind stronger than the airspeed) leaves stale
+                // figures in the rows after it: the route must not be printed until it is mended.
+                // A missing checkpoint is left to the print command, which offers to create it.
+                if (pass == LegPass::Failed) {
+                    printable = false;
+                }
+                try {
+                    arrival();
+                } catch (const Error&) {
+                    // Alternate figures of an earlier route would stay in the results.
+                    printable = false;
+                }
+            } else {
+                printable = false;
+            }
+            if (!totals()) {
+                printable = false;
+            }
+        }
+        tx.commit();
+        return {m_state, printable};
+    } catch (const std::exception&) {
+        // The rows could not be written: nothing of this run holds.
+        return {previous, false};
+    }
+}
+
+} // namespace
+
+Recalculation RecalculateRoute(NavDatabase& db, const Preferences& preferences,
+                               const RouteWindowState& previous)
+{
+    return RouteCalculation(db, preferences, previous).run();
+}
+
+} // namespace corvane
