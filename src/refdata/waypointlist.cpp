@@ -55,9 +55,16 @@ std::vector<WaypointListEntry> listWaypoints(NavDatabase& db, WaypointFilter fil
     for (const Row& row : rows) {
         const QString fir = row.value(0).toString();
         const QString ident = row.value(1).toString();
-        entries.push_back({waypointListLine(fir, ident, row.value(2).toString()), {fir, ident}});
+        const QString name = row.value(2).toString();
+        entries.push_back({waypointListLine(fir, ident, name), {fir, ident}, name});
     }
     return entries;
+}
+
+bool matchesFind(const WaypointListEntry& entry, const QString& text)
+{
+    return entry.key.ident.contains(text, Qt::CaseInsensitive) ||
+           entry.name.contains(text, Qt::CaseInsensitive);
 }
 
 QString waypointCountText(int count, bool leadingBlank)

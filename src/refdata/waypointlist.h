@@ -15,6 +15,7 @@ class Prompter;
 struct WaypointListEntry {
     QString line;
     WaypointKey key;
+    QString name;
 };
 
 // "FIR   Ident            Name": columns 6 and 17 characters wide, over the lines below.
@@ -25,6 +26,10 @@ QString waypointListLine(const QString& fir, const QString& ident, const QString
 
 // The waypoints the filter shows, ordered by FIR and identifier.
 std::vector<WaypointListEntry> listWaypoints(NavDatabase& db, WaypointFilter filter);
+
+// Whether the find box's text occurs in the entry's identifier or name, without regard to case.
+// An empty text finds every entry.
+bool matchesFind(const WaypointListEntry& entry, const QString& text);
 
 // The count label: "12 Items", or " 12 Items" with the leading blank the list shows after a
 // filter click or a refresh.

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void openWindow();
     void filterClick_data();
     void filterClick();
+    void findKeystroke_data();
+    void findKeystroke();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -132,6 +135,32 @@ void bench_WaypointList::filterClick()
     }
     QCOMPARE(list.findChild<QLabel*>(QStringLiteral("lblCount"))->text(),
              QStringLiteral(" %1 Items").arg(lines));
+}
+
+void bench_WaypointList::findKeystroke_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("first letter, every line matches") << "P";
+    QTest::newRow("narrowing to a few lines") << "P1234";
+    QTest::newRow("by name, no letter case") << "point number 4999";
+}
+
+// One keystroke in the find box of an open list of every point, until the lines are painted.
+void bench_WaypointList::findKeystroke()
+{
+    QFETCH(QString, text);
+    frmWPmenu list(m_env->context());
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    auto* find = list.findChild<QLineEdit*>(QStringLiteral("txtFind"));
+    const QString shorter = text.chopped(1);
+    bool full = false;
+    QBENCHMARK
+    {
+        full = !full;
+        find->setText(full ? text : shorter);
+        list.repaint();
+    }
 }
 
 QTEST_MAIN(bench_WaypointList)

@@ -132,6 +132,7 @@ private Q_SLOTS:
     void identifierWithABlank();
     void newWaypointCommandFromAnotherWindow();
     void typingAndFocus();
+    void findNarrowsWithTheFilters();
 };
 
 void tst_WaypointWindows::openFromTheMainWindow()
@@ -148,8 +149,17 @@ void tst_WaypointWindows::openFromTheMainWindow()
         QCOMPARE(child<QLabel>(d, "lblCount")->text(), QStringLiteral("11 Items"));
         QCOMPARE(child<QLabel>(d, "lblHeader")->text(),
                  QStringLiteral("FIR   Ident            Name"));
-        QVERIFY(QFontInfo(child<QLabel>(d, "lblHeader")->font()).fixedPitch());
-        QVERIFY(QFontInfo(child<QListView>(d, "lstWaypoints")->font()).fixedPitch());
+        // The columns line up under the header: measured, since a font's pitch flag can say
+        // either thing of a font whose characters differ in width.
+        const QFontMetricsF header(child<QLabel>(d, "lblHeader")->font());
+        const QFontMetricsF lines(child<QListView>(d, "lstWaypoints")->font());
+        const QString name = QStringLiteral("FIR   Ident            ");
+        for (const QString& l : {line("EFES", "EFHK", "Helsinki-Vantaa (sample)"),
+                                 line("EFES", "HEL", "Helsinki VOR/DME (sample)"),
+                                 line("EFES", "A LONG IDENT 15", "x")}) {
+            QCOMPARE(lines.horizontalAdvance(l.left(6)), header.horizontalAdvance(name.left(6)));
+            QCOMPARE(lines.horizontalAdvance(l.left(name.size())), header.horizontalAdvance(name));
+        }
         QVERIFY(child<QRadioButton>(d, "optAll")->isChecked());
         QVERIFY(button(d, "btnNew")->isEnabled());
         QVERIFY(!button(d, "btnEdit")->isEnabled());
@@ -543,6 +553,51 @@ void tst_WaypointWindows::typingAndFocus()
     QPlainTextEdit* other = child<QPlainTextEdit>(&d, "txtOther");
     other->setFocus();
     QTRY_COMPARE(other->textCursor().selectedText(), QStringLiteral("N/A"));
+}
+
+// The find box narrows the listed lines to identifiers or names holding its text in any letter
+// case, and works together with the type filter and the count.
+void tst_WaypointWindows::findNarrowsWithTheFilters()
+{
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    frmWPmenu list(env.context());
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QLineEdit* find = edit(&list, "txtFind");
+
+    QTest::keyClicks(find, QStringLiteral("hel"));
+    // EFHK by its name, HEL by its identifier and name; nothing else holds "hel".
+    const QStringList helsinki{line("EFES", "EFHK", "Helsinki-Vantaa (sample)"),
+                               line("EFES", "HEL", "Helsinki VOR/DME (sample)")};
+    QCOMPARE(listedLines(list), helsinki);
+    QCOMPARE(count(list), QStringLiteral(" 2 Items"));
+
+    QTest::mouseClick(child<QRadioButton>(&list, "optNav"), Qt::LeftButton);
+    QCOMPARE(listedLines(list), QStringList{helsinki[1]});
+    QCOMPARE(count(list), QStringLiteral(" 1 Items"));
+
+    // A selected line goes with a new find text, as with a filter click.
+    clickLine(list, helsinki[1]);
+    QVERIFY(button(&list, "btnEdit")->isEnabled());
+    QTest::keyClicks(find, QStringLiteral("x"));
+    QVERIFY(listedLines(list).isEmpty());
+    QCOMPARE(count(list), QStringLiteral(" 0 Items"));
+    QVERIFY(!button(&list, "btnEdit")->isEnabled());
+
+    find->clear();
+    QCOMPARE(listedLines(list).size(), 2);
+    QTest::mouseClick(child<QRadioButton>(&list, "optAll"), Qt::LeftButton);
+    QCOMPARE(count(list), QStringLiteral(" 11 Items"));
+
+    // The line picked from a narrowed list is the one edited.
+    QTest::keyClicks(find, QStringLiteral("TPR"));
+    QCOMPARE(listedLines(list), QStringList{line("EFES", "TPR", "Tampere VOR/DME (sample)")});
+    clickLine(list, line("EFES", "TPR", "Tampere VOR/DME (sample)"));
+    auto seen = onModal("frmWPdata", [](QDialog* d) {
+        QCOMPARE(edit(d, "txtICAOname")->text(), QStringLiteral("TPR"));
+    });
+    clickLine(list, line("EFES", "TPR", "Tampere VOR/DME (sample)"), true);
+    QVERIFY(*seen);
 }
 
 QTEST_MAIN(tst_WaypointWindows)

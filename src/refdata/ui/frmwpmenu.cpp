@@ -2,16 +2,17 @@
 
 #include "base/appcontext.h"
 #include "base/ui/guard.h"
+#include "base/ui/monospace.h"
 #include "refdata/ui/frmwpdata.h"
 #include "refdata/ui/newwaypoint.h"
 #include "refdata/waypointlist.h"
 
 #include <QAbstractListModel>
 #include <QButtonGroup>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
@@ -22,19 +23,30 @@
 
 namespace corvane {
 
-// The lines as one flat list: a whole country's points list and re-list quickly.
+// The lines as one flat list: a whole country's points list and re-list quickly. The find box
+// narrows it to the lines that match without querying again.
 class WaypointListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setEntries(std::vector<WaypointListEntry> entries)
+    void setEntries(std::vector<WaypointListEntry> entries, const QString& find)
+    {
+        m_entries = std::move(entries);
+        setFind(find);
+    }
+
+    void setFind(const QString& find)
     {
         beginResetModel();
-        m_entries = std::move(entries);
+        m_shown.clear();
+        m_shown.reserve(m_entries.size());
         m_longest = 0;
-        for (std::size_t i = 1; i < m_entries.size(); ++i) {
-            if (m_entries[i].line.size() > m_entries[m_longest].line.size()) {
-                m_longest = i;
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (find.isEmpty() || matchesFind(m_entries[i], find)) {
+                if (!m_shown.empty() && m_entries[i].line.size() > line(m_longest).size()) {
+                    m_longest = m_shown.size();
+                }
+                m_shown.push_back(i);
             }
         }
         endResetModel();
@@ -42,7 +54,7 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
-        return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
+        return parent.isValid() ? 0 : static_cast<int>(m_shown.size());
     }
 
     QVariant data(const QModelIndex& index, int role) const override
@@ -50,18 +62,21 @@ public:
         if (role != Qt::DisplayRole || !index.isValid()) {
             return {};
         }
-        return m_entries[static_cast<std::size_t>(index.row())].line;
+        return line(static_cast<std::size_t>(index.row()));
     }
 
     const WaypointListEntry& entry(int row) const
     {
-        return m_entries.at(static_cast<std::size_t>(row));
+        return m_entries.at(m_shown.at(static_cast<std::size_t>(row)));
     }
     int longestRow() const { return static_cast<int>(m_longest); }
 
 private:
+    const QString& line(std::size_t shownRow) const { return m_entries[m_shown[shownRow]].line; }
+
     std::vector<WaypointListEntry> m_entries;
-    std::size_t m_longest = 0;
+    std::vector<std::size_t> m_shown; // rows of m_entries the find box lets through, in order
+    std::size_t m_longest = 0;        // among the shown rows
 };
 
 namespace {
@@ -105,8 +120,9 @@ QPushButton* button(const char* name, const char* caption, QWidget* parent)
 frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_ctx(ctx),
       m_model(new WaypointListModel(this)), m_lstWaypoints(new QListView(this)),
-      m_lblCount(new QLabel(this)), m_filters(new QButtonGroup(this)),
-      m_btnNew(button("btnNew", "&New", this)), m_btnEdit(button("btnEdit", "&Edit", this)),
+      m_lblCount(new QLabel(this)), m_txtFind(new QLineEdit(this)),
+      m_filters(new QButtonGroup(this)), m_btnNew(button("btnNew", "&New", this)),
+      m_btnEdit(button("btnEdit", "&Edit", this)),
       m_btnDelete(button("btnDelete", "&Delete", this)),
       m_btnCancel(button("btnCancel", "Cancel", this))
 {
@@ -114,7 +130,7 @@ frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
     setWindowTitle(QStringLiteral("Select Waypoint"));
     setModal(true);
 
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = monospaceFont();
     m_lstWaypoints->setObjectName(QStringLiteral("lstWaypoints"));
     m_lstWaypoints->setFont(fixed);
     m_lstWaypoints->setModel(m_model);
@@ -158,7 +174,18 @@ frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
 
     m_btnEdit->setDefault(true);
 
+    m_txtFind->setObjectName(QStringLiteral("txtFind"));
+    m_txtFind->setClearButtonEnabled(true);
+    m_txtFind->setPlaceholderText(QStringLiteral("identifier or name"));
+    auto* findLabel = new QLabel(QStringLiteral("&Find:"), this);
+    findLabel->setBuddy(m_txtFind);
+
+    auto* findRow = new QHBoxLayout;
+    findRow->addWidget(findLabel);
+    findRow->addWidget(m_txtFind, 1);
+
     auto* left = new QVBoxLayout;
+    left->addLayout(findRow);
     left->addWidget(header);
     left->addWidget(m_lstWaypoints, 1);
     auto* filterRow = new QHBoxLayout;
@@ -168,7 +195,7 @@ frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
     left->addLayout(filterRow);
 
     auto* right = new QVBoxLayout;
-    right->addSpacing(header->sizeHint().height());
+    right->addSpacing(m_txtFind->sizeHint().height() + header->sizeHint().height());
     right->addWidget(m_btnNew);
     right->addWidget(m_btnEdit);
     right->addWidget(m_btnDelete);
@@ -183,6 +210,10 @@ frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
         if (checked) {
             guarded(m_ctx.prompter, [this] { refresh(); });
         }
+    });
+    connect(m_txtFind, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_model->setFind(text);
+        showCount(true);
     });
     connect(m_lstWaypoints->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &frmWPmenu::selectionChanged);
@@ -221,7 +252,13 @@ void frmWPmenu::refresh()
 
 void frmWPmenu::fill(bool leadingBlank)
 {
-    m_model->setEntries(listWaypoints(m_ctx.db, filter()));
+    m_model->setEntries(listWaypoints(m_ctx.db, filter()), m_txtFind->text());
+    showCount(leadingBlank);
+}
+
+// After every re-listing: no line selected, and the count of the lines shown.
+void frmWPmenu::showCount(bool leadingBlank)
+{
     m_lstWaypoints->clearSelection();
     m_lstWaypoints->setCurrentIndex(QModelIndex());
     selectionChanged();

@@ -6,6 +6,7 @@
 
 class QButtonGroup;
 class QLabel;
+class QLineEdit;
 class QListView;
 class QPushButton;
 
@@ -14,8 +15,8 @@ namespace corvane {
 struct AppContext;
 class WaypointListModel;
 
-// The waypoint list: filter by type, create, edit and delete waypoints. Each line keeps its row's
-// key beside it, so what the pilot picked is what is edited or deleted.
+// The waypoint list: filter by type, narrow by a find text, create, edit and delete waypoints. Each
+// line keeps its row's key beside it, so what the pilot picked is what is edited or deleted.
 class frmWPmenu : public QDialog {
     Q_OBJECT
 
@@ -33,6 +34,7 @@ public:
 
 private:
     void fill(bool leadingBlank);
+    void showCount(bool leadingBlank);
     void selectionChanged();
     const WaypointKey* selectedKey() const;
     void newWaypoint();
@@ -43,6 +45,7 @@ private:
     WaypointListModel* m_model;
     QListView* m_lstWaypoints;
     QLabel* m_lblCount;
+    QLineEdit* m_txtFind;
     QButtonGroup* m_filters;
     QPushButton* m_btnNew;
     QPushButton* m_btnEdit;
