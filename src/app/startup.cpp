@@ -2,7 +2,7 @@
 
 #include "base/secretstore.h"
 #include "base/settings.h"
-#include "db/schemaupgrade.h"
+#include "db/workingdatabase.h"
 
 #include <QDir>
 
@@ -12,11 +12,7 @@ Session startSession(const QString& workDir, SecretStore& secrets, Settings& set
                      UpgradeProgress& progress)
 {
     Session session;
-    const QString path = QDir(workDir).absoluteFilePath(DatabaseFileName);
-    // A missing database is reported as such, before the keychain is asked for its password.
-    NavDatabase::checkFile(path);
-    session.db = NavDatabase::open(path, secrets.read(SettingKey::DBPassword));
-    SchemaUpgrade(*session.db, progress);
+    session.db = openWorkingDatabase(workDir, secrets, progress);
     session.preferences = Preferences::load(settings);
     settings.setValue(SettingKey::WorkDIR, QDir(workDir).absolutePath());
     settings.sync();

@@ -2,6 +2,7 @@
 
 #include "base/preferences.h"
 #include "db/navdatabase.h"
+#include "db/workingdatabase.h"
 
 #include <QString>
 #include <memory>
@@ -16,8 +17,6 @@ struct Session {
     std::unique_ptr<NavDatabase> db;
     Preferences preferences;
 };
-
-inline const QString DatabaseFileName = QStringLiteral("corvane.mdb");
 
 // The start after the help file is set, in order: open corvane.mdb in the working folder with the
 // stored DBPassword, bring its structure up to date, read the preferences, and record the working

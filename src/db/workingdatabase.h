@@ -1,0 +1,21 @@
+#pragma once
+
+#include "db/navdatabase.h"
+
+#include <QString>
+#include <memory>
+
+namespace corvane {
+
+class SecretStore;
+class UpgradeProgress;
+
+inline const QString DatabaseFileName = QStringLiteral("corvane.mdb");
+
+// Opens corvane.mdb in the working folder as every Corvane program does: a missing or unusable
+// file is reported before the keychain is asked for DBPassword, then the database is opened with
+// that password and its structure brought up to date. Any failure is thrown.
+std::unique_ptr<NavDatabase> openWorkingDatabase(const QString& workDir, SecretStore& secrets,
+                                                 UpgradeProgress& progress);
+
+} // namespace corvane

@@ -1,0 +1,189 @@
+// corvane-plan run as a script would run it, on a prepared working folder.
+#include "base/secretstore.h"
+#include "base/settings.h"
+#include "support/routefixture.h"
+#include "support/testenv.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+} // namespace
+
+class TestPlanTool : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void legsAsJson();
+    void legsAsText();
+    void helpNamesTheCommands();
+    void failures_data();
+    void failures();
+    void passwordFromTheKeychain();
+
+private:
+    Run plan(const QStringList& arguments, const QByteArray& input = {});
+    QTemporaryDir m_home; // the tool's own settings, never the user's
+    std::unique_ptr<TestEnvironment> m_env;
+};
+
+Run TestPlanTool::plan(const QStringList& arguments, const QByteArray& input)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(CORVANE_BINARY_DIR "/corvane-plan"), arguments);
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000)) {
+        return {};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+void TestPlanTool::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    m_env = std::make_unique<TestEnvironment>();
+    createSampleRoute(m_env->db());
+    m_env->closeDatabase();
+}
+
+void TestPlanTool::legsAsJson()
+{
+    const Run r = plan({QStringLiteral("--dir"), m_env->dir(), QStringLiteral("--password-stdin"),
+                        QStringLiteral("legs"), QStringLiteral("--json")},
+                       TestPassword.toUtf8() + '\n');
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QJsonParseError error;
+    const QJsonObject root = QJsonDocument::fromJson(r.out, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(root.value(QStringLiteral("printable")), QJsonValue(true));
+
+    // The sample route's legs as worked out in tst_recalculate.
+    const QJsonArray legs = root.value(QStringLiteral("legs")).toArray();
+    QCOMPARE(legs.size(), 4);
+    const QJsonObject last = legs.at(3).toObject();
+    QCOMPARE(last.value(QStringLiteral("Line")), QJsonValue(40));
+    QCOMPARE(last.value(QStringLiteral("FIR")), QJsonValue(QStringLiteral("TEST")));
+    QCOMPARE(last.value(QStringLiteral("CheckPoint")), QJsonValue(QStringLiteral("D")));
+    QCOMPARE(last.value(QStringLiteral("AWY")), QJsonValue(QJsonValue::Null));
+    const QList<QPair<const char*, int>> expected{
+        {"WD", 0}, {"WS", 0}, {"MT", 360}, {"MH", 360}, {"dist", 10}, {"GS", 120}, {"ETE", 6}};
+    for (const auto& [column, value] : expected) {
+        QCOMPARE(last.value(QLatin1String(column)), QJsonValue(value));
+    }
+    QList<int> etes;
+    for (const QJsonValue& leg : legs) {
+        etes << leg.toObject().value(QStringLiteral("ETE")).toInt();
+    }
+    QCOMPARE(etes, (QList<int>{35, 30, 5, 6}));
+
+    const QJsonObject results = root.value(QStringLiteral("results")).toObject();
+    const QJsonObject expectedResults{
+        {QStringLiteral("txtSTARdist"), QStringLiteral("20")},
+        {QStringLiteral("txtSTARtime"), QStringLiteral("10")},
+        {QStringLiteral("txtALTdct"), QStringLiteral("42")},
+        {QStringLiteral("txtALT"), QStringLiteral("52")},
+        {QStringLiteral("txtAltTime"), QStringLiteral("29")},
+        {QStringLiteral("txtAltBurn"), QStringLiteral("11")},
+        {QStringLiteral("txtTotDist"), QStringLiteral("158")},
+        {QStringLiteral("txtTotTime"), QStringLiteral("1:26")},
+        {QStringLiteral("txtTotITime"), QStringLiteral("1.43333333333333")},
+        {QStringLiteral("Alt2dct"), 0},
+        {QStringLiteral("Alt2dist"), 0}};
+    QCOMPARE(results, expectedResults);
+}
+
+void TestPlanTool::legsAsText()
+{
+    const Run r = plan({QStringLiteral("--password-stdin"), QStringLiteral("--dir"), m_env->dir(),
+                        QStringLiteral("legs")},
+                       TestPassword.toUtf8());
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QList<QByteArray> lines = r.out.split('\n');
+    QCOMPARE(lines.value(0),
+             QByteArray(" Line AWY     FIR   CheckPoint    WD   WS   MT   MH  dist   GS  ETE"));
+    QCOMPARE(lines.value(1),
+             QByteArray("   10         TEST  A              0    0  360  360    60  120   35"));
+    QVERIFY(r.out.contains("\ntxtTotTime 1:26\n"));
+    QVERIFY(r.out.endsWith("Alt2dct 0\nAlt2dist 0\nprintable yes\n"));
+}
+
+void TestPlanTool::helpNamesTheCommands()
+{
+    const Run r = plan({QStringLiteral("--help")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.contains("--dir <DIR>"));
+    QVERIFY(r.out.contains("  legs "));
+}
+
+void TestPlanTool::failures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("message");
+
+    const QString missing = QDir(m_home.path()).filePath(QStringLiteral("nowhere"));
+    QTest::newRow("no database in the folder")
+        << QStringList{QStringLiteral("--dir"), missing, QStringLiteral("legs")} << QByteArray()
+        << 1 << QByteArray("corvane-plan: cannot open the database in ");
+    QTest::newRow("wrong password")
+        << QStringList{QStringLiteral("--dir"), m_env->dir(), QStringLiteral("--password-stdin"),
+                       QStringLiteral("legs")}
+        << QByteArray("not-the-password\n") << 1 << QByteArray("is not a database");
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("fly")} << QByteArray() << 2
+                                     << QByteArray("unknown command 'fly'");
+    QTest::newRow("unknown argument of legs")
+        << QStringList{QStringLiteral("--dir"), m_env->dir(), QStringLiteral("legs"),
+                       QStringLiteral("--xml")}
+        << QByteArray() << 2 << QByteArray("unknown argument '--xml'");
+    QTest::newRow("no command") << QStringList{} << QByteArray() << 2
+                                << QByteArray("no command given");
+}
+
+void TestPlanTool::failures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, message);
+
+    const Run r = plan(arguments, input);
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.err.contains(message), r.err.constData());
+    QVERIFY(r.out.isEmpty());
+}
+
+void TestPlanTool::passwordFromTheKeychain()
+{
+    if (qEnvironmentVariableIsEmpty("CORVANE_KEYRING_HOME")) {
+        QSKIP("needs the private keyring that test.sh starts");
+    }
+    KeychainSecretStore keychain;
+    keychain.write(SettingKey::DBPassword, TestPassword);
+    const Run r = plan({QStringLiteral("--dir"), m_env->dir(), QStringLiteral("legs")});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY(r.out.endsWith("printable yes\n"));
+}
+
+QTEST_GUILESS_MAIN(TestPlanTool)
+#include "tst_plantool.moc"
