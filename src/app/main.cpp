@@ -1,3 +1,4 @@
+#include "app/instancelock.h"
 #include "app/systeminfo.h"
 #include "app/ui/application.h"
 #include "app/ui/frmmain.h"
@@ -5,6 +6,7 @@
 #include "base/programlauncher.h"
 #include "base/secretstore.h"
 #include "base/settings.h"
+#include "base/ui/helpwindow.h"
 #include "base/ui/messageboxprompter.h"
 #include "base/version.h"
 
@@ -14,6 +16,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    corvane::HelpWindow::installHelpKey(app);
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationVersion(corvane::programVersion());
@@ -23,6 +26,13 @@ int main(int argc, char** argv)
     corvane::MachineSettings machine;
     corvane::KeychainSecretStore secrets;
     corvane::ProcessLauncher launcher;
+
+    const corvane::InstanceLock lock(QDir::currentPath());
+    if (lock.alreadyRunning()) {
+        static_cast<corvane::Prompter&>(prompter).message(
+            corvane::alreadyRunningText(QDir::currentPath()), corvane::MessageIcon::Exclamation);
+        return 1;
+    }
 
     // The database and the help pages are found in the working folder and in the program.
     corvane::Session session =

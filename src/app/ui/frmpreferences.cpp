@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "base/preferences.h"
 #include "base/settings.h"
+#include "base/ui/helpwindow.h"
 #include "base/ui/placement.h"
 #include "base/ui/uppercase.h"
 #include "db/navdatabase.h"
@@ -35,6 +36,7 @@ frmPreferences::frmPreferences(AppContext& ctx, QWidget* parent)
       m_btnCancel(new QPushButton(tr("Cancel"), this))
 {
     setObjectName(QStringLiteral("frmPreferences"));
+    HelpWindow::setPageFor(this, QStringLiteral("preferences"));
     setWindowTitle(QStringLiteral("Preferences"));
     m_txtDefaultFIR->setObjectName(QStringLiteral("txtDefaultFIR"));
     m_txtDefaultTaxiOut->setObjectName(QStringLiteral("txtDefaultTaxiOut"));

@@ -2,6 +2,7 @@
 
 #include "base/appcontext.h"
 #include "base/ui/guard.h"
+#include "base/ui/helpwindow.h"
 #include "base/ui/uppercase.h"
 #include "refdata/ui/coordinatefield.h"
 #include "refdata/ui/selectall.h"
@@ -51,6 +52,7 @@ frmWPdata::frmWPdata(AppContext& ctx, QWidget* parent)
       m_btnCancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setObjectName(QStringLiteral("frmWPdata"));
+    HelpWindow::setPageFor(this, QStringLiteral("waypointedit"));
     setModal(true);
     m_cmbWPType->setObjectName(QStringLiteral("cmbWPType"));
     m_cmbWPType->addItems({QStringLiteral("AD"), QStringLiteral("Nav"), QStringLiteral("Rep")});

@@ -2,6 +2,7 @@
 
 #include "base/appcontext.h"
 #include "base/ui/guard.h"
+#include "base/ui/helpwindow.h"
 #include "base/ui/monospace.h"
 #include "refdata/ui/frmwpdata.h"
 #include "refdata/ui/newwaypoint.h"
@@ -127,6 +128,7 @@ frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
       m_btnCancel(button("btnCancel", "Cancel", this))
 {
     setObjectName(QStringLiteral("frmWPmenu"));
+    HelpWindow::setPageFor(this, QStringLiteral("waypoints"));
     setWindowTitle(QStringLiteral("Select Waypoint"));
     setModal(true);
 
