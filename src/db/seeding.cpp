@@ -4,6 +4,7 @@
 #include "db/navdatabase.h"
 #include "db/schema.h"
 #include "route/newroute.h"
+#include "route/recalculate.h"
 
 namespace corvane {
 
@@ -141,6 +142,77 @@ void insertDefaultAircraft(NavDatabase& db)
                                          n("cg_Yaxis", 650)});
 }
 
+struct SampleLeg {
+    int line;
+    const char* airway;
+    const char* checkpoint;
+    int windDirection;
+    int windSpeed;
+};
+
+// Helsinki to Tampere by Hyvinkaa and Forssa, with the sample SID and STAR, Turku as alternate and
+// the sample aircraft.
+const SampleLeg kSampleLegs[] = {{10, "HYV1A", "HYV", 270, 15}, {20, "DCT", "FOR", 260, 20}};
+
+void setColumn(Record& record, const char* column, const QVariant& value)
+{
+    for (auto& [name, v] : record) {
+        if (name == QLatin1String(column)) {
+            v = value;
+            return;
+        }
+    }
+}
+
+// One saved route, stored as saving from the route editor stores it: the legs, recalculated,
+// copied into a route table named after the route, and a route header of the same name. The
+// edited route is emptied again afterwards by the caller.
+void insertSampleRoute(NavDatabase& db, const Preferences& defaults)
+{
+    const QString name = QStringLiteral("EFHK_EFTP");
+    Record header = newEditorRow(defaults);
+    setColumn(header, "departure_fir", str("EFES"));
+    setColumn(header, "departure_AD", str("EFHK"));
+    setColumn(header, "destination_fir", str("EFES"));
+    setColumn(header, "destination_AD", str("EFTP"));
+    setColumn(header, "ac", str("XXABC"));
+    setColumn(header, "cruise_level", 50);
+    setColumn(header, "cruise_setting", str("High Power"));
+    setColumn(header, "row1", 80);
+    setColumn(header, "row2", 75);
+    setColumn(header, "baggage1", 15);
+    setColumn(header, "SID_name", str("HYV 1A (sample)"));
+    setColumn(header, "SID_Length", 14);
+    setColumn(header, "SID_Add", false);
+    setColumn(header, "STAR_name", str("FOR 1P (sample)"));
+    setColumn(header, "STAR_length", 25);
+    setColumn(header, "STAR_add", false);
+    setColumn(header, "ALT_fir", str("EFES"));
+    setColumn(header, "ALT_name", str("EFTU"));
+    setColumn(header, "ALT_fl", 50);
+    setColumn(header, "ALT_dist", 5);
+    setColumn(header, "ALT_wd", 270);
+    setColumn(header, "ALT_ws", 15);
+
+    db.execute(QStringLiteral("DELETE FROM route_editor"));
+    for (const SampleLeg& leg : kSampleLegs) {
+        db.insert(QStringLiteral("route_editor"),
+                  {{QStringLiteral("Line"), leg.line},
+                   {QStringLiteral("AWY"), str(leg.airway)},
+                   {QStringLiteral("FIR"), str("EFES")},
+                   {QStringLiteral("CheckPoint"), str(leg.checkpoint)},
+                   {QStringLiteral("WD"), leg.windDirection},
+                   {QStringLiteral("WS"), leg.windSpeed}});
+    }
+    db.execute(QStringLiteral("DELETE FROM route_info WHERE route_name='editor'"));
+    db.insert(QStringLiteral("route_info"), header);
+    RecalculateRoute(db, defaults, RouteWindowState{});
+
+    db.selectInto(name, QStringLiteral("route_editor"));
+    setColumn(header, "route_name", name);
+    db.insert(QStringLiteral("route_info"), header);
+}
+
 } // namespace
 
 void seedDeliveredDatabase(NavDatabase& db, const Preferences& defaults)
@@ -156,6 +228,7 @@ void seedDeliveredDatabase(NavDatabase& db, const Preferences& defaults)
                                  {QStringLiteral("length"), p.length}});
     }
     insertDefaultAircraft(db);
+    insertSampleRoute(db, defaults);
     resetEditorRoute(db, defaults);
     tx.commit();
 }

@@ -13,7 +13,8 @@ inline const QString SampleDataNote =
 
 // Fills a freshly created database as it is delivered: the full structure at the current
 // version, the editor route of a new route (with the given defaults), and a small set of sample
-// aerodromes, navaids, reporting points, procedures and the default aircraft XXABC.
+// aerodromes, navaids, reporting points, procedures and the default aircraft XXABC, and one saved
+// route, EFHK_EFTP, that uses them.
 void seedDeliveredDatabase(NavDatabase& db, const Preferences& defaults);
 
 } // namespace corvane

@@ -121,7 +121,8 @@ qint16 sum16(int a, int b)
     return toInt16(double(a) + double(b));
 }
 
-// One row of route_editor: what the legs read, and the computed values as they stand.
+// One row of route_editor: what the legs read, the computed values as they stand, and the
+// checkpoint's waypoint when there is one.
 struct Leg {
     QVariant line;
     QVariant fir;
@@ -130,6 +131,7 @@ struct Leg {
     QVariant ws;
     QVariant mt;
     QVariant dist;
+    QVariantList waypoint; // latitude, longitude, Var, elevation, tran_alt; empty when not found
 };
 
 // Aircraft performance and the editor row's figures, all as 16-bit whole numbers.
@@ -173,6 +175,7 @@ private:
 
     Point pointByIdent(const QVariant& ident);
     Point pointByFirIdent(const QVariant& fir, const QVariant& ident);
+    static Point checkpoint(const Leg& leg);
     void storeLeg(Leg& leg, qint16 mt, qint16 mh, qint16 dist, qint16 gs, qint16 ete);
 
     NavDatabase& m_db;
@@ -216,6 +219,17 @@ Point RouteCalculation::pointByFirIdent(const QVariant& fir, const QVariant& ide
                        .first());
 }
 
+// The leg's checkpoint by its FIR and identifier, as read with the legs.
+Point RouteCalculation::checkpoint(const Leg& leg)
+{
+    if (leg.waypoint.isEmpty()) {
+        throw Error(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
+    }
+    const QVariantList& w = leg.waypoint;
+    return {static_cast<float>(numberOf(w.at(0), "latitude")),
+            static_cast<float>(numberOf(w.at(1), "longitude")), w.at(2), w.at(3), w.at(4)};
+}
+
 void RouteCalculation::storeLeg(Leg& leg, qint16 mt, qint16 mh, qint16 dist, qint16 gs, qint16 ete)
 {
     m_db.execute(QStringLiteral("UPDATE route_editor SET MT=?, MH=?, dist=?, GS=?, ETE=? "
@@ -230,10 +244,18 @@ void RouteCalculation::storeLeg(Leg& leg, qint16 mt, qint16 mh, qint16 dist, qin
 bool RouteCalculation::preliminaries()
 {
     try {
-        for (const Row& r : m_db.query(QStringLiteral("SELECT Line, FIR, CheckPoint, WD, WS, MT, "
-                                                      "dist FROM route_editor ORDER BY Line"))) {
-            m_legs.push_back({r.value(0), r.value(1), r.value(2), r.value(3), r.value(4),
-                              r.value(5), r.value(6)});
+        // Every checkpoint in the same pass, by its FIR and identifier: one indexed join instead
+        // of a lookup per leg. (wp_fir, icao_name) is unique, so a leg meets at most one waypoint.
+        const RowSet rows = m_db.query(QStringLiteral(
+            "SELECT r.Line, r.FIR, r.CheckPoint, r.WD, r.WS, r.MT, r.dist, w.latitude, "
+            "w.longitude, w.Var, w.elevation, w.tran_alt, w.rowid FROM route_editor AS r "
+            "LEFT JOIN wpdata AS w ON w.wp_fir = r.FIR AND w.icao_name = r.CheckPoint "
+            "ORDER BY r.Line"));
+        m_legs.reserve(static_cast<size_t>(rows.size()));
+        for (const Row& r : rows) {
+            const QVariantList& v = r.values();
+            m_legs.push_back({v.at(0), v.at(1), v.at(2), v.at(3), v.at(4), v.at(5), v.at(6),
+                              v.at(12).isNull() ? QVariantList() : v.mid(7, 5)});
         }
         m_editor = std::make_unique<Row>(
             m_db.query(QStringLiteral("SELECT * FROM route_info WHERE route_name='editor'"))
@@ -246,11 +268,11 @@ bool RouteCalculation::preliminaries()
         const Leg& last = m_legs.back();
 
         const Point departureByIdent = pointByIdent(e.value(QStringLiteral("departure_AD")));
-        Point firstCheckpoint = pointByFirIdent(first.fir, first.checkPoint);
+        Point firstCheckpoint = checkpoint(first);
         const int sidDirect = distance(departureByIdent, firstCheckpoint);
 
         const Point destinationByIdent = pointByIdent(e.value(QStringLiteral("destination_AD")));
-        const Point lastCheckpoint = pointByFirIdent(last.fir, last.checkPoint);
+        const Point lastCheckpoint = checkpoint(last);
         const int starDirect = distance(destinationByIdent, lastCheckpoint);
 
         const qint16 sidLength = whole(e, "SID_Length");
@@ -287,7 +309,7 @@ bool RouteCalculation::preliminaries()
         // From here on the departure is the aerodrome of the departure FIR.
         m_departure = pointByFirIdent(e.value(QStringLiteral("departure_fir")),
                                       e.value(QStringLiteral("departure_AD")));
-        firstCheckpoint = pointByFirIdent(first.fir, first.checkPoint);
+        firstCheckpoint = checkpoint(first);
         m_firstAlternate = pointByFirIdent(e.value(QStringLiteral("ALT_fir")),
                                            e.value(QStringLiteral("ALT_name")));
         m_in.departureElevation = m_departure.elevationFeet();
@@ -329,7 +351,7 @@ LegPass RouteCalculation::enRouteLegs()
 {
     for (size_t i = 0; i < m_legs.size(); ++i) {
         try {
-            const Point from = pointByFirIdent(m_legs[i].fir, m_legs[i].checkPoint);
+            const Point from = checkpoint(m_legs[i]);
             m_lastFrom = from;
             if (i + 1 == m_legs.size()) {
                 return LegPass::Complete;
@@ -337,7 +359,7 @@ LegPass RouteCalculation::enRouteLegs()
             Leg& leg = m_legs[i + 1];
             Point to;
             try {
-                to = pointByFirIdent(leg.fir, leg.checkPoint);
+                to = checkpoint(leg);
             } catch (const Error& err) {
                 if (err.number() == ErrorNumber::NoCurrentRecord) {
                     return LegPass::MissingCheckpoint;

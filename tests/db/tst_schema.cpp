@@ -197,7 +197,8 @@ void tst_Schema::deliveredDatabase()
              QStringLiteral("1.1"));
 
     // The editor route of a new route.
-    const RowSet editor = db.query(QStringLiteral("SELECT * FROM route_info"));
+    const RowSet editor =
+        db.query(QStringLiteral("SELECT * FROM route_info WHERE route_name='editor'"));
     QCOMPARE(editor.size(), 1);
     const Row& e = editor.first();
     QCOMPARE(e.text(QStringLiteral("route_name")), QStringLiteral("editor"));

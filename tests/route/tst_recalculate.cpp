@@ -104,6 +104,7 @@ private slots:
     void windTooStrongInFirstLeg();
     void arrivalFailureStopsPrinting();
     void writesInsideTheCallersTransaction();
+    void deliveredSampleRoute();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -480,6 +481,46 @@ void TestRecalculate::writesInsideTheCallersTransaction()
     for (const QList<int>& l : computedLegs(db())) {
         QCOMPARE(l, Stale);
     }
+}
+
+void TestRecalculate::deliveredSampleRoute()
+{
+    // The installation's saved route, opened as the route storage opens it: header and legs copied
+    // into the edited route. It must be complete enough to print.
+    TestEnvironment delivered(TestEnvironment::Content::Delivered);
+    NavDatabase& d = delivered.db();
+    const Row header = d.query(QStringLiteral("SELECT * FROM route_info WHERE "
+                                              "route_name='EFHK_EFTP'"))
+                           .first();
+    QCOMPARE(header.text(QStringLiteral("departure_AD")), QStringLiteral("EFHK"));
+    QCOMPARE(header.text(QStringLiteral("destination_AD")), QStringLiteral("EFTP"));
+    QCOMPARE(header.text(QStringLiteral("ac")), QStringLiteral("XXABC"));
+    QCOMPARE(header.text(QStringLiteral("ALT2_fir")), QStringLiteral("None"));
+    QCOMPARE(d.columns(QStringLiteral("EFHK_EFTP")).size(), 11);
+    QCOMPARE(d.query(QStringLiteral("SELECT count(*) FROM EFHK_EFTP")).first().value(0).toInt(), 2);
+    // The edited route of a new installation stays a new route.
+    QCOMPARE(computedLegs(d), (Legs{{0, 0, 0, 0, 0}}));
+    QVERIFY(!RecalculateRoute(d, Preferences(), RouteWindowState{}).printable);
+
+    Transaction tx(d);
+    d.execute(QStringLiteral("DELETE FROM route_editor"));
+    d.execute(QStringLiteral("INSERT INTO route_editor SELECT * FROM EFHK_EFTP"));
+    Record editor;
+    for (int i = 0; i < header.columnCount(); ++i) {
+        editor.append({header.columnNames().at(i), header.value(i)});
+    }
+    editor[0].second = QStringLiteral("editor");
+    d.execute(QStringLiteral("DELETE FROM route_info WHERE route_name='editor'"));
+    d.insert(QStringLiteral("route_info"), editor);
+    tx.commit();
+    const Legs stored = computedLegs(d);
+    const Recalculation r = RecalculateRoute(d, Preferences(), RouteWindowState{});
+    QVERIFY(r.printable);
+    QCOMPARE(computedLegs(d), stored); // saved as recalculated
+    for (const QList<int>& l : stored) {
+        QVERIFY(l.at(2) > 0 && l.at(3) > 0 && l.at(4) > 0);
+    }
+    QVERIFY(!r.state.results.txtAltBurn.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRecalculate)
