@@ -86,6 +86,7 @@ class TestRecalculate : public QObject {
 private slots:
     void init();
     void sampleRoute();
+    void twoRowRoute();
     void firstLegs_data();
     void firstLegs();
     void headingWrap_data();
@@ -147,6 +148,21 @@ void TestRecalculate::sampleRoute()
     const Recalculation again = RecalculateRoute(db(), preferences(), r.state);
     QCOMPARE(again.state.results, r.state.results);
     QCOMPARE(computedLegs(db()), SampleLegs);
+}
+
+void TestRecalculate::twoRowRoute()
+{
+    db().execute(QStringLiteral("DELETE FROM route_editor WHERE Line > 20"));
+    const Recalculation r = recalculate();
+    QVERIFY(r.printable);
+    // Leg 10 is the SID distance; leg 20 the 60 NM from A to B, re-timed for the descent: 16.7 NM
+    // at 100 kt (10 minutes) and 43.3 NM at 120 kt (21.7): 32. The 38 NM from B to the destination
+    // have no row: they are the STAR, 19 minutes at 120 kt, and show only in the totals.
+    QCOMPARE(computedLegs(db()), (Legs{{360, 360, 60, 120, 35}, {360, 360, 60, 120, 32}}));
+    QCOMPARE(r.state.results.txtSTARdist, QStringLiteral("38"));
+    QCOMPARE(r.state.results.txtSTARtime, QStringLiteral("19"));
+    QCOMPARE(r.state.results.txtTotDist, QStringLiteral("158"));
+    QCOMPARE(r.state.results.txtTotTime, QStringLiteral("1:26"));
 }
 
 void TestRecalculate::firstLegs_data()
