@@ -2,6 +2,8 @@
 // and closes with Escape, and the contents link every page there is.
 #include "app/ui/frmpreferences.h"
 #include "base/ui/helpwindow.h"
+#include "refdata/ui/frmsidstar.h"
+#include "refdata/ui/frmsidstardata.h"
 #include "refdata/ui/frmwpdata.h"
 #include "refdata/ui/frmwpmenu.h"
 #include "support/testenv.h"
@@ -59,6 +61,12 @@ void tst_Help::f1OpensTheWindowsPage_data()
     QTest::newRow("preferences") << WindowMaker([](AppContext& c) {
         return std::unique_ptr<QWidget>(new frmPreferences(c));
     }) << "preferences";
+    QTest::newRow("procedure list") << WindowMaker([](AppContext& c) {
+        return std::unique_ptr<QWidget>(new frmSIDSTAR(c, {QStringLiteral("EFHK")}));
+    }) << "sidstar";
+    QTest::newRow("procedure edit") << WindowMaker([](AppContext& c) {
+        return std::unique_ptr<QWidget>(new frmSIDSTARdata(c));
+    }) << "sidstar";
     QTest::newRow("a window without a page of its own")
         << WindowMaker([](AppContext&) { return std::make_unique<QWidget>(); }) << "contents";
 }

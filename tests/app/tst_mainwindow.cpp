@@ -37,7 +37,7 @@ void tst_MainWindow::captionsAndStates()
 
     const QList<std::tuple<const char*, QString, bool>> buttons{
         {"btnFlightPlan", "&Route Editor", false},  {"btnPreferences", "&Preferences", true},
-        {"btnWPdata", "&Waypoint Database", true},  {"btnSIDSTAR", "&SID and STAR Database", false},
+        {"btnWPdata", "&Waypoint Database", true},  {"btnSIDSTAR", "&SID and STAR Database", true},
         {"btnAcdata", "&Aircraft Database", false}, {"btnImpExp", "&Import/Export", false},
         {"btnQuit", "&Quit Program", true},
     };

@@ -9,6 +9,7 @@
 #include "base/ui/helpwindow.h"
 #include "base/ui/placement.h"
 #include "base/version.h"
+#include "refdata/ui/frmsidstar.h"
 #include "refdata/ui/frmwpmenu.h"
 
 #include <QCloseEvent>
@@ -125,6 +126,9 @@ frmMain::frmMain(AppContext& ctx, QWidget* parent)
     button("btnWPdata")->setEnabled(true);
     connect(button("btnWPdata"), &QPushButton::clicked, this,
             [this] { guarded(m_ctx.prompter, [this] { openWaypointDatabase(m_ctx, this); }); });
+    button("btnSIDSTAR")->setEnabled(true);
+    connect(button("btnSIDSTAR"), &QPushButton::clicked, this,
+            [this] { openProcedureDatabase(m_ctx, this); });
 
     buildMenus();
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
