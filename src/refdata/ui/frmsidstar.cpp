@@ -4,10 +4,10 @@
 #include "base/prompter.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
+#include "base/ui/monospace.h"
 #include "refdata/ui/frmsidstardata.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -47,7 +47,7 @@ frmSIDSTAR::frmSIDSTAR(AppContext& ctx, const QStringList& aerodromes, QWidget* 
     adLabel->setObjectName(QStringLiteral("lblAD"));
     adLabel->setBuddy(m_cmbAD);
 
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = monospaceFont();
     auto* header = new QLabel(procedureListHeader(), this);
     header->setObjectName(QStringLiteral("lblHeader"));
     header->setFont(fixed);
