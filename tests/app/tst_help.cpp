@@ -6,6 +6,7 @@
 #include "refdata/ui/frmsidstardata.h"
 #include "refdata/ui/frmwpdata.h"
 #include "refdata/ui/frmwpmenu.h"
+#include "route/ui/procedureselection.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -66,6 +67,9 @@ void tst_Help::f1OpensTheWindowsPage_data()
     }) << "sidstar";
     QTest::newRow("procedure edit") << WindowMaker([](AppContext& c) {
         return std::unique_ptr<QWidget>(new frmSIDSTARdata(c));
+    }) << "sidstar";
+    QTest::newRow("SID choice") << WindowMaker([](AppContext& c) {
+        return std::unique_ptr<QWidget>(new frmSID(c));
     }) << "sidstar";
     QTest::newRow("a window without a page of its own")
         << WindowMaker([](AppContext&) { return std::make_unique<QWidget>(); }) << "contents";
