@@ -99,6 +99,8 @@ void frmSIDSTARdata::setNewProcedure(const QString& aerodrome)
     m_txtName->clear();
     m_txtLength->clear();
     m_btnOK->setEnabled(false);
+    // SID is proposed: the pilot starts with the name.
+    m_txtName->setFocus();
 }
 
 void frmSIDSTARdata::setStoredProcedure(const ProcedureKey& key, const QString& length)
@@ -117,6 +119,8 @@ void frmSIDSTARdata::setStoredProcedure(const ProcedureKey& key, const QString& 
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     const QString shown = length.trimmed();
     m_txtLength->setText(digits.match(shown).hasMatch() ? shown : QString());
+    m_txtLength->setFocus();
+    m_txtLength->selectAll();
     updateOk();
 }
 
