@@ -11,6 +11,8 @@
 #include "base/version.h"
 #include "refdata/ui/frmsidstar.h"
 #include "refdata/ui/frmwpmenu.h"
+#include "route/routelegs.h"
+#include "route/ui/frmrouteeditor.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -123,6 +125,8 @@ frmMain::frmMain(AppContext& ctx, QWidget* parent)
     button("btnQuit")->setEnabled(true);
     connect(button("btnPreferences"), &QPushButton::clicked, this, &frmMain::openPreferences);
     connect(button("btnQuit"), &QPushButton::clicked, this, &QWidget::close);
+    button("btnFlightPlan")->setEnabled(true);
+    connect(button("btnFlightPlan"), &QPushButton::clicked, this, &frmMain::openRouteEditor);
     button("btnWPdata")->setEnabled(true);
     connect(button("btnWPdata"), &QPushButton::clicked, this,
             [this] { guarded(m_ctx.prompter, [this] { openWaypointDatabase(m_ctx, this); }); });
@@ -161,6 +165,28 @@ void frmMain::buildMenus()
     QAction* box = about->addAction(QStringLiteral("&About Corvane..."));
     box->setObjectName(QStringLiteral("mnuAbout"));
     connect(box, &QAction::triggered, this, &frmMain::openAbout);
+}
+
+void frmMain::openRouteEditor()
+{
+    guarded(m_ctx.prompter, [this] {
+        // Without a readable editor row there is no route to edit: nothing happens.
+        if (!readEditorHeader(m_ctx.db)) {
+            return;
+        }
+        if (!m_routeEditor) {
+            // One route editor, not modal, beside this window; closing it ends it.
+            m_routeEditor = new frmRouteEditor(m_ctx, this);
+            m_routeEditor->setAttribute(Qt::WA_DeleteOnClose);
+            m_routeEditor->setCommand(QStringLiteral("mnuFileExit"), [this] { close(); });
+            m_routeEditor->setCommand(QStringLiteral("mnuHelpAbout"), [this] { openAbout(); });
+        } else {
+            m_routeEditor->refreshHeader();
+        }
+        m_routeEditor->show();
+        m_routeEditor->raise();
+        m_routeEditor->activateWindow();
+    });
 }
 
 void frmMain::openPreferences()

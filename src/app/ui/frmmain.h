@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QPushButton;
 
 namespace corvane {
 
 struct AppContext;
+class frmRouteEditor;
 
 // The main window: the panel of buttons that opens the planner's windows, the help and About
 // commands, the maker's picture, and the only way to end the program (after the exit question).
@@ -25,11 +27,13 @@ protected:
 private:
     QPushButton* addButton(const char* name, const QString& caption);
     void buildMenus();
+    void openRouteEditor();
     void openPreferences();
     void openAbout();
     void openWebPage();
 
     AppContext& m_ctx;
+    QPointer<frmRouteEditor> m_routeEditor;
     bool m_exitConfirmed = false;
     bool m_centred = false;
 };

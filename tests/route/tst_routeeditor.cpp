@@ -1,0 +1,579 @@
+// The route editor driven as the pilot drives it: typing legs into the grid, refused values,
+// deleting rows, the Insert key, and the window's commands and boxes.
+#include "app/ui/frmmain.h"
+#include "base/error.h"
+#include "route/ui/frmrouteeditor.h"
+#include "support/testenv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+template <typename T> T* child(QWidget* w, const char* name)
+{
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    if (!c) {
+        qFatal("no control %s in %s", name, qPrintable(w->objectName()));
+    }
+    return c;
+}
+
+QTableView* grid(frmRouteEditor& editor)
+{
+    return child<QTableView>(&editor, "dbGridREditor");
+}
+
+// Runs `act` on the modal window `name` as soon as it shows, then closes it if it is still open.
+std::shared_ptr<bool> onModal(const QString& name, std::function<void(QDialog*)> act)
+{
+    auto seen = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [name, seen, act = std::move(act)] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || d->objectName() != name) {
+            return;
+        }
+        *seen = true;
+        act(d);
+        if (d->isVisible()) {
+            d->reject();
+        }
+    });
+    return seen;
+}
+
+// Lets what the grid queued run: the cell's commit after Enter, then the recalculation or the
+// refusal message it leads to.
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+// Types into a cell as the pilot does: the first key opens the cell's editor, the rest goes to
+// it, Enter stores.
+void typeInCell(QTableView* view, int row, int column, const QString& text)
+{
+    const QModelIndex index = view->model()->index(row, column);
+    view->setCurrentIndex(index);
+    QTest::keyClicks(view, text.left(1));
+    QWidget* editor = view->indexWidget(index);
+    QVERIFY2(editor, "typing did not open the cell");
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+}
+
+// The grid's text of a column, row by row, the empty last line included.
+QStringList column(QTableView* view, int c)
+{
+    QStringList texts;
+    for (int r = 0; r < view->model()->rowCount(); ++r) {
+        texts << view->model()->index(r, c).data().toString();
+    }
+    return texts;
+}
+
+// Every stored leg, all columns, as text: "10|AWY|FIR|CP|WD|WS|MT|MH|dist|GS|ETE".
+QStringList storedLegs(NavDatabase& db)
+{
+    QStringList legs;
+    for (const Row& r : db.query(QStringLiteral("SELECT * FROM route_editor ORDER BY Line"))) {
+        QStringList fields;
+        for (const QVariant& v : r.values()) {
+            fields << v.toString();
+        }
+        legs << fields.join(QLatin1Char('|'));
+    }
+    return legs;
+}
+
+QVariantList leg(NavDatabase& db, int line)
+{
+    return db.query(QStringLiteral("SELECT * FROM route_editor WHERE Line=?"), {line})
+        .first()
+        .values();
+}
+
+// A route the recalculation can finish, on one meridian with no variation so the figures are
+// easy to work by hand: departure TDEP at N00 00.0, checkpoints ONE at N00 30.0 and TWO at
+// N00 50.0, destination TDST at N01 00.0, alternate TALT at N01 30.0, all at longitude 0 in the
+// FIR TEST; the delivered aircraft XXABC (cruise TAS 118 kt at high power).
+void prepareRoute(TestEnvironment& env)
+{
+    const struct {
+        const char* ident;
+        const char* type;
+        double latitude;
+    } points[] = {{"TDEP", "AD", 0},
+                  {"ONE", "Rep", 30},
+                  {"TWO", "Rep", 50},
+                  {"TDST", "AD", 100},
+                  {"TALT", "AD", 130}};
+    for (const auto& p : points) {
+        env.db().insert(QStringLiteral("wpdata"),
+                        waypointRecord(QStringLiteral("TEST"), QString::fromLatin1(p.ident),
+                                       QString::fromLatin1(p.type), p.latitude, 0));
+    }
+    env.db().update(QStringLiteral("route_info"),
+                    {{QStringLiteral("departure_fir"), QStringLiteral("TEST")},
+                     {QStringLiteral("departure_AD"), QStringLiteral("TDEP")},
+                     {QStringLiteral("destination_fir"), QStringLiteral("TEST")},
+                     {QStringLiteral("destination_AD"), QStringLiteral("TDST")},
+                     {QStringLiteral("ALT_fir"), QStringLiteral("TEST")},
+                     {QStringLiteral("ALT_name"), QStringLiteral("TALT")}},
+                    QStringLiteral("route_name=?"), {QStringLiteral("editor")});
+}
+
+void addLeg(TestEnvironment& env, int line, const char* checkPoint)
+{
+    env.db().insert(QStringLiteral("route_editor"),
+                    {{QStringLiteral("Line"), line},
+                     {QStringLiteral("FIR"), QStringLiteral("TEST")},
+                     {QStringLiteral("CheckPoint"), QString::fromLatin1(checkPoint)}});
+}
+
+constexpr int kLine = 0, kAWY = 1, kFIR = 2, kCheckPoint = 3, kWD = 4, kWS = 5, kMT = 6, kMH = 7,
+              kDist = 8, kGS = 9;
+
+} // namespace
+
+class tst_RouteEditor : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void typedLegsAreStoredInUpperCaseAndRecalculated();
+    void computedColumnsRefuseTyping_data();
+    void computedColumnsRefuseTyping();
+    void refusedValuesLeaveTheRowAsItWas_data();
+    void refusedValuesLeaveTheRowAsItWas();
+    void newLegsProposeTheNextLineAndKeepLineOrder();
+    void deletingRowsAsksNothingAndDoesNotRecalculate();
+    void insertKeyEntersAWaypointThatTheRouteThenFinds();
+    void columnWidthsAndWindow();
+    void commandsAndPrintingState();
+    void openedFromTheMainWindow();
+};
+
+void tst_RouteEditor::initTestCase()
+{
+    // Refusal messages quote numbers in the user's format; these tests expect plain ones.
+    QLocale::setDefault(QLocale::c());
+}
+
+void tst_RouteEditor::typedLegsAreStoredInUpperCaseAndRecalculated()
+{
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    prepareRoute(env);
+    frmRouteEditor editor(env.context());
+    editor.show();
+    QTableView* view = grid(editor);
+    auto* note = child<QLabel>(&editor, "lblPrels");
+    // A new route: one row, Line 10, no checkpoint; nothing can be printed yet.
+    QCOMPARE(column(view, kLine), (QStringList{"10", ""}));
+    QVERIFY(note->isHidden() == false);
+    QVERIFY(!editor.printable());
+
+    typeInCell(view, 0, kFIR, QStringLiteral("test"));
+    typeInCell(view, 0, kCheckPoint, QStringLiteral("one"));
+    // Stored as typed, in capitals, and recalculated: 30 NM due north from the departure with no
+    // SID length, calm wind, so heading = track and ground speed = cruise TAS.
+    QCOMPARE(leg(env.db(), 10).mid(kFIR, 2), (QVariantList{"TEST", "ONE"}));
+    QCOMPARE(leg(env.db(), 10).at(kDist).toInt(), 30);
+    QCOMPARE(leg(env.db(), 10).at(kMT).toInt(), 360);
+    QCOMPARE(leg(env.db(), 10).at(kMH).toInt(), 360);
+    QCOMPARE(leg(env.db(), 10).at(kGS).toInt(), 118);
+    QVERIFY(editor.printable());
+    QVERIFY(note->isHidden());
+    QCOMPARE(child<QLineEdit>(&editor, "txtTotDist")->text(), editor.state().results.txtTotDist);
+    QVERIFY(!editor.state().results.txtTotDist.isEmpty());
+
+    // A second leg typed into the empty last line: Line 20, 20 NM on from ONE.
+    typeInCell(view, 1, kCheckPoint, QStringLiteral("two"));
+    QCOMPARE(column(view, kLine), (QStringList{"10", "20", ""}));
+    // The cell stays on the leg just added, so its FIR goes into the same row.
+    QCOMPARE(view->currentIndex().row(), 1);
+    typeInCell(view, 1, kFIR, QStringLiteral("test"));
+    QCOMPARE(leg(env.db(), 20).mid(kFIR, 2), (QVariantList{"TEST", "TWO"}));
+    QCOMPARE(leg(env.db(), 20).at(kDist).toInt(), 20);
+    QCOMPARE(column(view, kDist), (QStringList{"30", "20", ""}));
+    QCOMPARE(storedLegs(env.db()).size(), 2);
+    QVERIFY(env.prompter.shown.isEmpty());
+}
+
+void tst_RouteEditor::computedColumnsRefuseTyping_data()
+{
+    QTest::addColumn<int>("col");
+    for (int c = kMT; c <= 10; ++c) {
+        QTest::newRow(qPrintable(QString::number(c))) << c;
+    }
+}
+
+void tst_RouteEditor::computedColumnsRefuseTyping()
+{
+    QFETCH(int, col);
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    frmRouteEditor editor(env.context());
+    editor.show();
+    QTableView* view = grid(editor);
+    const QStringList before = storedLegs(env.db());
+    for (int row : {0, 1}) { // a leg and the empty last line
+        const QModelIndex index = view->model()->index(row, col);
+        QVERIFY(!(index.flags() & Qt::ItemIsEditable));
+        view->setCurrentIndex(index);
+        QTest::keyClicks(view, QStringLiteral("5"));
+        QTest::keyClick(view, Qt::Key_F2);
+        QCOMPARE(view->indexWidget(index), nullptr);
+        QVERIFY(!view->model()->setData(index, QStringLiteral("5")));
+        QCOMPARE(view->currentIndex(), index);
+    }
+    QCOMPARE(storedLegs(env.db()), before);
+    QVERIFY(env.prompter.shown.isEmpty());
+}
+
+void tst_RouteEditor::refusedValuesLeaveTheRowAsItWas_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    const QString duplicate = QStringLiteral("There is already a leg with Line 20. Each leg needs "
+                                             "a line number of its own: type a number that no "
+                                             "other leg has.");
+    const QString letters = QStringLiteral(
+        "Data type conversion error: 'ABC' is not a number, as the field 'WD' needs");
+    const QString tooStrong = QStringLiteral(
+        "Numeric field overflow: 99999 does not fit the field 'WS' (-32768 to 32767)");
+    QTest::newRow("Line of another leg") << 0 << kLine << "20" << duplicate;
+    QTest::newRow("Line of another leg, new line") << 2 << kLine << "20" << duplicate;
+    QTest::newRow("letters in WD") << 0 << kWD << "abc" << letters;
+    QTest::newRow("letters in WD, new line") << 2 << kWD << "abc" << letters;
+    QTest::newRow("WS 99999") << 1 << kWS << "99999" << tooStrong;
+    QTest::newRow("Line 40000") << 1 << kLine << "40000"
+                                << "Numeric field overflow: 40000 does not fit the field 'Line' "
+                                   "(-32768 to 32767)";
+    QTest::newRow("FIR too long") << 0 << kFIR << "ABCDEFGHIJK" << QString(); // cut at 10
+}
+
+void tst_RouteEditor::refusedValuesLeaveTheRowAsItWas()
+{
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    prepareRoute(env);
+    env.db().execute(QStringLiteral("DELETE FROM route_editor"));
+    addLeg(env, 10, "ONE");
+    addLeg(env, 20, "TWO");
+    frmRouteEditor editor(env.context());
+    editor.show();
+    QTableView* view = grid(editor);
+    const QStringList before = storedLegs(env.db());
+    const RouteResults results = editor.state().results;
+    const QStringList shown = column(view, col);
+
+    typeInCell(view, row, col, typed);
+    if (message.isEmpty()) {
+        // The cell takes no more than the column holds.
+        QCOMPARE(leg(env.db(), 10).at(kFIR).toString(), QStringLiteral("ABCDEFGHIJ"));
+        return;
+    }
+    QCOMPARE(env.prompter.texts(), QStringList{message});
+    QCOMPARE(env.prompter.shown.first().icon, MessageIcon::Exclamation);
+    QCOMPARE(storedLegs(env.db()), before);
+    QCOMPARE(column(view, col), shown);
+    QCOMPARE(editor.state().results, results);
+}
+
+void tst_RouteEditor::newLegsProposeTheNextLineAndKeepLineOrder()
+{
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    env.db().execute(QStringLiteral("DELETE FROM route_editor"));
+    addLeg(env, 10, "ONE");
+    addLeg(env, 30, "TWO");
+    frmRouteEditor editor(env.context());
+    editor.show();
+    QTableView* view = grid(editor);
+    QCOMPARE(view->model()->index(2, kLine).data(Qt::EditRole).toString(), QStringLiteral("40"));
+
+    // A leg put between two others by its Line, and one moved by changing its Line.
+    typeInCell(view, 2, kLine, QStringLiteral("20"));
+    QCOMPARE(column(view, kLine), (QStringList{"10", "20", "30", ""}));
+    QCOMPARE(column(view, kCheckPoint), (QStringList{"ONE", "", "TWO", ""}));
+    typeInCell(view, 0, kLine, QStringLiteral("35"));
+    QCOMPARE(column(view, kLine), (QStringList{"20", "30", "35", ""}));
+    QCOMPARE(column(view, kCheckPoint), (QStringList{"", "TWO", "ONE", ""}));
+    QCOMPARE(view->currentIndex().row(), 2); // the cell went with its leg
+    QCOMPARE(view->model()->index(3, kLine).data(Qt::EditRole).toString(), QStringLiteral("45"));
+
+    // A route whose legs were all deleted starts again at 10.
+    env.db().execute(QStringLiteral("DELETE FROM route_editor"));
+    editor.refreshGrid();
+    typeInCell(view, 0, kAWY, QStringLiteral("dct"));
+    QCOMPARE(storedLegs(env.db()), QStringList{"10|DCT|||0|0|0|0|0|0|0"});
+    QVERIFY(env.prompter.shown.isEmpty());
+}
+
+void tst_RouteEditor::deletingRowsAsksNothingAndDoesNotRecalculate()
+{
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    prepareRoute(env);
+    env.db().execute(QStringLiteral("DELETE FROM route_editor"));
+    addLeg(env, 10, "ONE");
+    addLeg(env, 20, "TWO");
+    frmRouteEditor editor(env.context());
+    editor.show();
+    QTableView* view = grid(editor);
+    QVERIFY(editor.printable());
+    const RouteResults results = editor.state().results;
+    const QString total = child<QLineEdit>(&editor, "txtTotDist")->text();
+    const QVariantList first = leg(env.db(), 10);
+
+    view->selectRow(1);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(storedLegs(env.db()).size(), 1);
+    QCOMPARE(column(view, kLine), (QStringList{"10", ""}));
+    // No question, and no recalculation: the totals and the other leg stay as they were.
+    QVERIFY(env.prompter.shown.isEmpty());
+    QCOMPARE(editor.state().results, results);
+    QCOMPARE(child<QLineEdit>(&editor, "txtTotDist")->text(), total);
+    QCOMPARE(leg(env.db(), 10), first);
+
+    // Delete with only a cell selected, or on the empty last line, deletes nothing.
+    view->setCurrentIndex(view->model()->index(0, kCheckPoint));
+    QTest::keyClick(view, Qt::Key_Delete);
+    view->selectRow(1);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(storedLegs(env.db()).size(), 1);
+}
+
+void tst_RouteEditor::insertKeyEntersAWaypointThatTheRouteThenFinds()
+{
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    prepareRoute(env);
+    env.db().execute(QStringLiteral("DELETE FROM route_editor"));
+    addLeg(env, 10, "NEWPT");
+    frmRouteEditor editor(env.context());
+    editor.show();
+    QTableView* view = grid(editor);
+    // The first checkpoint is not in the waypoint database: nothing to print.
+    QVERIFY(!editor.printable());
+    QVERIFY(!child<QLabel>(&editor, "lblPrels")->isHidden());
+
+    auto seen = onModal("frmWPdata", [](QDialog* d) {
+        QCOMPARE(d->windowTitle(), QStringLiteral("Enter Data for New Waypoint"));
+        child<QLineEdit>(d, "txtFIR")->setText(QStringLiteral("TEST"));
+        child<QLineEdit>(d, "txtICAOname")->setText(QStringLiteral("NEWPT"));
+        child<QPushButton>(d, "btnOK")->click();
+    });
+    view->setCurrentIndex(view->model()->index(0, kCheckPoint));
+    QTest::keyClick(view, Qt::Key_Insert);
+    QVERIFY(*seen);
+    // Created at N00 00.0 E000 00.0, on the departure aerodrome: found, so the route prints.
+    QVERIFY(editor.printable());
+    QVERIFY(child<QLabel>(&editor, "lblPrels")->isHidden());
+    QCOMPARE(leg(env.db(), 10).at(kDist).toInt(), 0);
+
+    // Insert from an open cell editor works the same; closing without saving still recalculates.
+    env.db().execute(QStringLiteral("DELETE FROM wpdata WHERE icao_name='NEWPT'"));
+    const QModelIndex cell = view->model()->index(0, kAWY);
+    view->setCurrentIndex(cell);
+    QTest::keyClicks(view, QStringLiteral("x"));
+    QVERIFY(view->indexWidget(cell));
+    seen = onModal("frmWPdata", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    QTest::keyClick(view->indexWidget(cell), Qt::Key_Insert);
+    QVERIFY(*seen);
+    QVERIFY(!editor.printable());
+}
+
+void tst_RouteEditor::columnWidthsAndWindow()
+{
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    frmRouteEditor editor(env.context());
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QCOMPARE(editor.windowTitle(), QStringLiteral("Corvane Route Editor"));
+    QTableView* view = grid(editor);
+    QVERIFY(view->font().bold());
+    QHeaderView* header = view->horizontalHeader();
+    QStringList captions;
+    for (int c = 0; c < header->count(); ++c) {
+        captions << view->model()->headerData(c, Qt::Horizontal).toString();
+    }
+    QCOMPARE(captions, (QStringList{"Line", "AWY", "FIR", "CheckPoint", "WD", "WS", "MT", "MH",
+                                    "dist", "GS", "ETE"}));
+    // 15 twips to the pixel at 96 dpi: FIR 900 twips = 60 px, CheckPoint 1450 = 97 px, others
+    // 650 = 43 px; none narrower than its caption needs.
+    const double scale = view->logicalDpiX() / 96.0;
+    auto readable = [&] {
+        for (int c = 0; c < header->count(); ++c) {
+            QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c), qPrintable(captions[c]));
+        }
+    };
+    readable();
+    QCOMPARE(header->sectionSize(kFIR),
+             std::max(qRound(60 * scale), header->sectionSizeHint(kFIR)));
+    QVERIFY(header->sectionSize(kCheckPoint) >= qRound(97 * scale));
+    for (int c : {kLine, kWD, kWS, kMT, kMH, kDist, kGS, 10}) {
+        QVERIFY(header->sectionSize(c) >= qRound(43 * scale));
+    }
+
+    // The pilot may narrow a column, but the next recalculation gives FIR and CheckPoint their
+    // widths back and widens any other column too narrow for its caption.
+    header->resizeSection(kFIR, 10);
+    header->resizeSection(kWD, 5);
+    header->resizeSection(kGS, 70);
+    editor.recalculate();
+    readable();
+    QCOMPARE(header->sectionSize(kFIR),
+             std::max(qRound(60 * scale), header->sectionSizeHint(kFIR)));
+    QCOMPARE(header->sectionSize(kGS), 70);
+
+    // Every column fits in the window as it opens.
+    QVERIFY(view->viewport()->width() >= header->length());
+    for (const char* box : {"txtFrom", "txtTo", "txtAC", "txtTotDist", "txtTotTime"}) {
+        QVERIFY2(!child<QLineEdit>(&editor, box)->isEnabled(), box);
+    }
+}
+
+void tst_RouteEditor::commandsAndPrintingState()
+{
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    prepareRoute(env);
+    frmRouteEditor editor(env.context());
+    const struct {
+        const char* name;
+        const char* text;
+        const char* button; // toolbar button sharing the item, with its tool tip
+        const char* tip;
+    } items[] = {
+        {"mnuFileNew", "&New Route", "btnNew", "Start Planning a New Route"},
+        {"mnuFileOpen", "&Open Route....", "btnOpen", "Open existing Route in Editor"},
+        {"mnuFileSave", "&Save Route", "btnSave", "Save Current Route"},
+        {"mnuFileDelete", "&Delete route....", "btnDelete", "Delete an existing route"},
+        {"mnuFilePrint", "Print &Route", "btnPrint", "Print Flight Plan From Current Route"},
+        {"mnuFileClose", "&Close", nullptr, nullptr},
+        {"mnuFileExit", "&Exit", nullptr, nullptr},
+        {"mnuPrelsAircraft", "Air&craft selection and loading...", nullptr, nullptr},
+        {"mnuPrelsDeparture", "&Departure From...", nullptr, nullptr},
+        {"mnuPrelsArrival", "&Arrival At...", nullptr, nullptr},
+        {"mnuPrelsAlternate", "A&lternate...", nullptr, nullptr},
+        {"mnuPrelsSecondAlternate", "Second Al&ternate...", nullptr, nullptr},
+        {"mnuPrelsSID", "&SID...", nullptr, nullptr},
+        {"mnuPrelsSTAR", "S&TAR...", nullptr, nullptr},
+        {"mnuHelpContents", "&Help Contents...", nullptr, nullptr},
+        {"mnuHelpRouteEditor", "Help on &Route Editor", "btnHelp", "Display Help on Route editor"},
+        {"mnuHelpAbout", "&About Corvane", nullptr, nullptr},
+    };
+    const QStringList builtIn{"mnuFileClose", "mnuHelpContents", "mnuHelpRouteEditor"};
+    for (const auto& item : items) {
+        const QString name = QString::fromLatin1(item.name);
+        QAction* a = editor.action(name);
+        QVERIFY2(a, item.name);
+        QCOMPARE(a->text(), QString::fromLatin1(item.text));
+        // Only the items with a window behind them are enabled.
+        QCOMPARE(a->isEnabled(), builtIn.contains(name));
+        if (item.button) {
+            auto* b = child<QToolButton>(&editor, item.button);
+            QCOMPARE(b->defaultAction(), a);
+            QCOMPARE(b->toolTip(), QString::fromLatin1(item.tip));
+        }
+    }
+    QCOMPARE(editor.action(QStringLiteral("mnuFilePrint"))->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+P")));
+    QCOMPARE(editor.action(QStringLiteral("mnuNoSuchItem")), nullptr);
+
+    // A command given enables its item; Print also needs a route that can be printed.
+    int printed = 0;
+    int saved = 0;
+    editor.setCommand(QStringLiteral("mnuFileSave"), [&] { ++saved; });
+    editor.setCommand(QStringLiteral("mnuFilePrint"), [&] { ++printed; });
+    QVERIFY(editor.action(QStringLiteral("mnuFileSave"))->isEnabled());
+    QVERIFY(!editor.printable());
+    QVERIFY(!editor.action(QStringLiteral("mnuFilePrint"))->isEnabled());
+    QVERIFY(!child<QToolButton>(&editor, "btnPrint")->isEnabled());
+    child<QToolButton>(&editor, "btnSave")->click();
+    QCOMPARE(saved, 1);
+
+    env.db().execute(QStringLiteral("UPDATE route_editor SET FIR='TEST', CheckPoint='ONE'"));
+    editor.recalculate();
+    QVERIFY(editor.printable());
+    QVERIFY(editor.action(QStringLiteral("mnuFilePrint"))->isEnabled());
+    QVERIFY(child<QToolButton>(&editor, "btnPrint")->isEnabled());
+    editor.action(QStringLiteral("mnuFilePrint"))->trigger();
+    QCOMPARE(printed, 1);
+
+    // A failure escaping a command is shown, not thrown into the event loop.
+    editor.setCommand(QStringLiteral("mnuPrelsSID"),
+                      [] { throw Error(ErrorNumber::NoCurrentRecord, QStringLiteral("gone")); });
+    editor.action(QStringLiteral("mnuPrelsSID"))->trigger();
+    QCOMPARE(env.prompter.texts(), QStringList{"gone"});
+}
+
+void tst_RouteEditor::openedFromTheMainWindow()
+{
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    prepareRoute(env);
+    frmMain main(env.context());
+    main.show();
+    QPushButton* open = main.findChild<QPushButton*>(QStringLiteral("btnFlightPlan"));
+    QVERIFY(open->isEnabled());
+    open->click();
+    QList<frmRouteEditor*> editors = main.findChildren<frmRouteEditor*>();
+    QCOMPARE(editors.size(), 1);
+    frmRouteEditor* editor = editors.first();
+    QVERIFY(editor->isVisible());
+    QVERIFY(!editor->isModal());
+    QCOMPARE(child<QLineEdit>(editor, "txtFrom")->text(), QStringLiteral("TDEP"));
+    QCOMPARE(child<QLineEdit>(editor, "txtTo")->text(), QStringLiteral("TDST"));
+    QCOMPARE(child<QLineEdit>(editor, "txtAC")->text(), QStringLiteral("XXABC"));
+
+    // Open again: the same window, its boxes refilled from the editor row.
+    env.db().update(QStringLiteral("route_info"),
+                    {{QStringLiteral("destination_AD"), QStringLiteral("TALT")}},
+                    QStringLiteral("route_name='editor'"));
+    open->click();
+    QCOMPARE(main.findChildren<frmRouteEditor*>().size(), 1);
+    QCOMPARE(child<QLineEdit>(editor, "txtTo")->text(), QStringLiteral("TALT"));
+
+    // Exit asks the main window's question; No leaves both open.
+    env.prompter.answer(Answer::No);
+    editor->action(QStringLiteral("mnuFileExit"))->trigger();
+    QCOMPARE(env.prompter.texts(), QStringList{"Do you really want to exit Corvane"});
+    QVERIFY(main.isVisible());
+    QVERIFY(editor->isVisible());
+    QVERIFY(editor->action(QStringLiteral("mnuHelpAbout"))->isEnabled());
+
+    // Close ends the route editor alone.
+    QPointer<frmRouteEditor> closed = editor;
+    closed->action(QStringLiteral("mnuFileClose"))->trigger();
+    QTRY_VERIFY(closed.isNull());
+    QVERIFY(main.isVisible());
+
+    // Without an editor row nothing opens.
+    env.db().execute(QStringLiteral("DELETE FROM route_info WHERE route_name='editor'"));
+    open->click();
+    QVERIFY(main.findChildren<frmRouteEditor*>().isEmpty());
+}
+
+QTEST_MAIN(tst_RouteEditor)
+#include "tst_routeeditor.moc"
