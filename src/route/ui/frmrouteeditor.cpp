@@ -219,7 +219,8 @@ frmRouteEditor::frmRouteEditor(AppContext& ctx, QWidget* parent)
                            this)),
       m_txtFrom(shownBox("txtFrom", 5, this)), m_txtTo(shownBox("txtTo", 5, this)),
       m_txtAC(shownBox("txtAC", 6, this)), m_txtTotDist(shownBox("txtTotDist", 5, this)),
-      m_txtTotTime(shownBox("txtTotTime", 5, this)), m_lblPrels(new QLabel(this))
+      m_txtTotTime(shownBox("txtTotTime", 5, this)), m_lblPrels(new QLabel(this)),
+      m_recalculation(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmRouteEditor"));
     setWindowTitle(QStringLiteral("Corvane Route Editor"));
@@ -290,6 +291,9 @@ frmRouteEditor::frmRouteEditor(AppContext& ctx, QWidget* parent)
     // Both arrive after the grid has closed its cell editor: a message box or a rebuilt grid
     // while the editor is still open would take its focus and store the cell a second time.
     connect(m_model, &RouteGridModel::rowStored, this, &frmRouteEditor::onRowStored);
+    m_recalculation->setSingleShot(true);
+    m_recalculation->setInterval(0);
+    connect(m_recalculation, &QTimer::timeout, this, &frmRouteEditor::recalculate);
     connect(
         m_model, &RouteGridModel::refused, this,
         [this](const QString& message) {
@@ -439,7 +443,7 @@ void frmRouteEditor::setCommand(const QString& objectName, std::function<void()>
         qWarning("frmRouteEditor has no command %s", qPrintable(objectName));
         return;
     }
-    m_commands.insert(objectName, std::move(command));
+    m_commands[objectName] = std::move(command);
     updateCommandStates();
 }
 
@@ -466,7 +470,7 @@ void frmRouteEditor::updateCommandStates()
 
 void frmRouteEditor::recalculate()
 {
-    m_recalculationPending = false;
+    m_recalculation->stop();
     try {
         const Recalculation r = RecalculateRoute(m_ctx.db, m_ctx.preferences, m_state);
         m_state = r.state;
@@ -554,20 +558,7 @@ void frmRouteEditor::onRowStored(std::optional<int> before, int line)
     if (m_model->lineOf(m_grid->currentIndex().row()) == before) {
         m_followLine = line;
     }
-    scheduleRecalculation();
-}
-
-void frmRouteEditor::scheduleRecalculation()
-{
-    if (m_recalculationPending) {
-        return;
-    }
-    m_recalculationPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_recalculationPending) {
-            recalculate();
-        }
-    });
+    m_recalculation->start();
 }
 
 void frmRouteEditor::deleteSelectedRows()

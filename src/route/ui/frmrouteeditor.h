@@ -11,6 +11,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QTableView;
+class QTimer;
 
 namespace corvane {
 
@@ -79,7 +80,6 @@ private:
     void updateCommandStates();
     void showTotals();
     void onRowStored(std::optional<int> before, int line);
-    void scheduleRecalculation();
     void deleteSelectedRows();
     void newWaypoint();
     int twips(int value) const;
@@ -87,7 +87,6 @@ private:
     AppContext& m_ctx;
     RouteWindowState m_state;
     bool m_printable = false;
-    bool m_recalculationPending = false;
     bool m_placed = false;
     std::optional<int> m_followLine; // the leg the current cell stays on after a store
 
@@ -99,6 +98,7 @@ private:
     QLineEdit* m_txtTotDist;
     QLineEdit* m_txtTotTime;
     QLabel* m_lblPrels;
+    QTimer* m_recalculation; // one recalculation after the grid's stores, once the cell is closed
     QHash<QString, QAction*> m_actions;
     QHash<QString, std::function<void()>> m_commands;
 };
