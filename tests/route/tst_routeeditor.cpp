@@ -2,6 +2,7 @@
 // deleting rows, the Insert key, and the window's commands and boxes.
 #include "app/ui/frmmain.h"
 #include "base/error.h"
+#include "base/ui/helpwindow.h"
 #include "route/ui/frmrouteeditor.h"
 #include "support/testenv.h"
 
@@ -521,6 +522,12 @@ void tst_RouteEditor::commandsAndPrintingState()
     QVERIFY(child<QToolButton>(&editor, "btnPrint")->isEnabled());
     editor.action(QStringLiteral("mnuFilePrint"))->trigger();
     QCOMPARE(printed, 1);
+
+    // Help on the route editor (also btnHelp and F1) shows its own page.
+    child<QToolButton>(&editor, "btnHelp")->click();
+    QVERIFY(HelpWindow::instance());
+    QCOMPARE(HelpWindow::instance()->currentPage(), QUrl(QStringLiteral("qrc:/help/19.html")));
+    delete HelpWindow::instance();
 
     // A failure escaping a command is shown, not thrown into the event loop.
     editor.setCommand(QStringLiteral("mnuPrelsSID"),
