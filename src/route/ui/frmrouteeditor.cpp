@@ -20,7 +20,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -301,9 +300,7 @@ frmRouteEditor::frmRouteEditor(AppContext& ctx, QWidget* parent)
         },
         Qt::QueuedConnection);
 
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    f1->setContext(Qt::WindowShortcut);
-    connect(f1, &QShortcut::activated, this, [] { HelpWindow::showTopic(HelpTopic); });
+    HelpWindow::setPageFor(this, HelpTopic);
 
     refreshHeader();
     recalculate();
