@@ -2,6 +2,7 @@
 // store in the editor row and the first leg.
 #include "refdata/procedures.h"
 #include "route/procedurechoice.h"
+#include "route/ui/frmrouteeditor.h"
 #include "route/ui/procedureselection.h"
 #include "support/modalwindow.h"
 #include "support/testenv.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 #include <memory>
@@ -145,6 +147,7 @@ private Q_SLOTS:
     void nothingSelected();
     void cancelAndCloseBox();
     void insertOpensTheProcedureDatabase();
+    void fromTheRouteEditor();
 };
 
 void tst_ProcedureSelection::newRoute_data()
@@ -465,6 +468,39 @@ void tst_ProcedureSelection::insertOpensTheProcedureDatabase()
     // Other keys keep their usual effect: Down moves to the next entry, with its length.
     QTest::keyClick(cmb, Qt::Key_Down);
     QCOMPARE(shown(d.get()), QStringLiteral("HYV 1A (sample)|14|clear|disabled"));
+}
+
+void tst_ProcedureSelection::fromTheRouteEditor()
+{
+    auto env = routeFromEfhkToEftu();
+    frmRouteEditor editor(env->context());
+    installProcedureCommands(editor, env->context());
+    editor.show();
+    QAction* sid = editor.action(QStringLiteral("mnuPrelsSID"));
+    QAction* star = editor.action(QStringLiteral("mnuPrelsSTAR"));
+    QVERIFY(sid->isEnabled());
+    QVERIFY(star->isEnabled());
+
+    // OK: the grid shows the SID length as the first leg's distance (this route lacks an
+    // alternate, so the recalculation that follows leaves the legs as they are).
+    auto seen = onModal("frmSID", [](QDialog* d) {
+        pick(d, QStringLiteral("SAL 1B (sample)"));
+        clickOk(d);
+    });
+    sid->trigger();
+    QVERIFY(*seen);
+    const QAbstractItemModel* grid = editor.findChild<QTableView*>()->model();
+    QCOMPARE(grid->index(0, 8).data().toInt(), 18);
+    QCOMPARE(readProcedureChoice(env->db(), ProcedureType::SID).name,
+             QStringLiteral("SAL 1B (sample)"));
+
+    // Cancel writes nothing.
+    seen = onModal("frmSTAR", [](QDialog* d) { pick(d, QStringLiteral("SAL 1S (sample)")); });
+    star->trigger();
+    QVERIFY(*seen);
+    QCOMPARE(readProcedureChoice(env->db(), ProcedureType::STAR).name, QStringLiteral("N/A"));
+    QCOMPARE(legDistances(env->db()), (QList<int>{18, 57}));
+    QVERIFY(env->prompter.shown.isEmpty());
 }
 
 QTEST_MAIN(tst_ProcedureSelection)

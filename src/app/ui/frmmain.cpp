@@ -13,6 +13,7 @@
 #include "refdata/ui/frmwpmenu.h"
 #include "route/routelegs.h"
 #include "route/ui/frmrouteeditor.h"
+#include "route/ui/procedureselection.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -180,6 +181,7 @@ void frmMain::openRouteEditor()
             m_routeEditor->setAttribute(Qt::WA_DeleteOnClose);
             m_routeEditor->setCommand(QStringLiteral("mnuFileExit"), [this] { close(); });
             m_routeEditor->setCommand(QStringLiteral("mnuHelpAbout"), [this] { openAbout(); });
+            installProcedureCommands(*m_routeEditor, m_ctx);
         } else {
             m_routeEditor->refreshHeader();
         }

@@ -6,6 +6,7 @@
 #include "base/ui/helpwindow.h"
 #include "base/ui/placement.h"
 #include "refdata/ui/frmsidstar.h"
+#include "route/ui/frmrouteeditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -247,6 +248,26 @@ bool chooseProcedure(AppContext& ctx, ProcedureType type, QWidget* parent)
         return false;
     }
     return dialog->exec() == QDialog::Accepted;
+}
+
+void installProcedureCommands(frmRouteEditor& editor, AppContext& ctx)
+{
+    const std::pair<ProcedureType, const char*> commands[] = {
+        {ProcedureType::SID, "mnuPrelsSID"}, {ProcedureType::STAR, "mnuPrelsSTAR"}};
+    for (const auto& [type, name] : commands) {
+        editor.setCommand(QString::fromLatin1(name), [&editor, &ctx, type = type] {
+            if (chooseProcedure(ctx, type, &editor)) {
+                if (type == ProcedureType::SID) {
+                    guarded(ctx.prompter, [&] {
+                        editor.state().sidLength =
+                            readProcedureChoice(ctx.db, ProcedureType::SID).length;
+                    });
+                }
+                editor.refreshGrid();
+            }
+            editor.recalculate();
+        });
+    }
 }
 
 } // namespace corvane

@@ -13,6 +13,7 @@ class QPushButton;
 namespace corvane {
 
 struct AppContext;
+class frmRouteEditor;
 
 // The choice of a route's SID or STAR: the generic procedure, whose length and add flag the
 // pilot sets, or one of the aerodrome's published procedures, whose length comes from the
@@ -71,5 +72,10 @@ public:
 // whether OK stored a choice (the grid then shows the new first leg); the caller recalculates the
 // route after OK and Cancel alike. A failure to load is reported here and returns false.
 bool chooseProcedure(AppContext& ctx, ProcedureType type, QWidget* parent);
+
+// Gives the route editor its "&SID..." and "S&TAR..." commands: after OK the grid shows the
+// first leg as stored and the editor keeps the SID length text; after OK and Cancel alike the
+// route is recalculated.
+void installProcedureCommands(frmRouteEditor& editor, AppContext& ctx);
 
 } // namespace corvane
