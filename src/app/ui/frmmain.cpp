@@ -14,6 +14,7 @@
 #include "route/routelegs.h"
 #include "route/ui/frmrouteeditor.h"
 #include "route/ui/procedureselection.h"
+#include "route/ui/routecommands.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -182,6 +183,7 @@ void frmMain::openRouteEditor()
             m_routeEditor->setCommand(QStringLiteral("mnuFileExit"), [this] { close(); });
             m_routeEditor->setCommand(QStringLiteral("mnuHelpAbout"), [this] { openAbout(); });
             installProcedureCommands(*m_routeEditor, m_ctx);
+            connectRouteStorage(*m_routeEditor, m_ctx);
         } else {
             m_routeEditor->refreshHeader();
         }

@@ -1,0 +1,185 @@
+#include "route/preliminaries.h"
+
+#include "base/error.h"
+#include "base/prompter.h"
+#include "db/columnconversion.h"
+#include "db/navdatabase.h"
+
+namespace corvane {
+
+namespace {
+
+const QString kTable = QStringLiteral("route_info");
+const QString kEditorRow = QStringLiteral("route_name='editor'");
+constexpr int kStoredNameLength = 10;
+
+Row editorRow(NavDatabase& db)
+{
+    return db.query(QStringLiteral("SELECT * FROM route_info WHERE route_name='editor'")).first();
+}
+
+struct NumberField {
+    QString column;
+    QString label; // as the pilot knows the box
+    QString text;
+};
+
+// Each typed number converted as its column will store it; the first that does not fit is named
+// to the pilot and nothing is stored.
+bool convertNumbers(NavDatabase& db, Prompter& prompter, const QList<NumberField>& fields,
+                    Record& record)
+{
+    const QList<ColumnInfo> columns = db.columns(kTable);
+    for (const NumberField& f : fields) {
+        QString type;
+        for (const ColumnInfo& c : columns) {
+            if (c.name.compare(f.column, Qt::CaseInsensitive) == 0) {
+                type = c.declaredType;
+            }
+        }
+        try {
+            record.append({f.column, convertToColumnType(f.column, type, f.text)});
+        } catch (const Error&) {
+            prompter.message(QStringLiteral("The %1 \"%2\" cannot be stored: give a whole number "
+                                            "from -32768 to 32767. Nothing has been changed.")
+                                 .arg(f.label, f.text),
+                             MessageIcon::Exclamation);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool refuseWithoutEntry(Prompter& prompter, const QString& entry, const QString& what)
+{
+    if (!entry.isEmpty()) {
+        return false;
+    }
+    prompter.message(
+        QStringLiteral("Select the %1 from the list first. Nothing has been changed.").arg(what),
+        MessageIcon::Exclamation);
+    return true;
+}
+
+QString numberText(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+QStringList FillAerodromeList(NavDatabase& db, bool withNone)
+{
+    QStringList entries;
+    if (withNone) {
+        entries << NoneEntry;
+    }
+    for (const Row& r : db.query(QStringLiteral(
+             "SELECT wp_fir, icao_name FROM wpdata WHERE Type='AD' ORDER BY wp_fir,icao_name"))) {
+        entries << aerodromeEntry(r.text(QStringLiteral("wp_fir")),
+                                  r.text(QStringLiteral("icao_name")));
+    }
+    return entries;
+}
+
+QString aerodromeEntry(const QString& fir, const QString& name)
+{
+    return fir + QLatin1Char(' ') + name;
+}
+
+AerodromeEntryParts SplitAerodromeEntry(const QString& entry)
+{
+    const qsizetype blank = entry.indexOf(QLatin1Char(' '));
+    if (blank < 0) {
+        return {entry, QString()};
+    }
+    return {entry.left(blank), entry.mid(blank + 1).left(kStoredNameLength)};
+}
+
+RouteEndFields readRouteEnd(NavDatabase& db, RouteEnd end)
+{
+    const Row row = editorRow(db);
+    const QString prefix =
+        end == RouteEnd::Departure ? QStringLiteral("departure_") : QStringLiteral("destination_");
+    const QString fir = row.text(prefix + QStringLiteral("fir"));
+    const QString name = row.text(prefix + QStringLiteral("AD"));
+    const QVariant qnh = row.value(prefix + QStringLiteral("QNH"));
+    return {name.isEmpty() && fir.isEmpty() ? QString() : aerodromeEntry(fir, name),
+            qnh.isNull() ? QStringLiteral("1013") : qnh.toString()};
+}
+
+AlternateFields readAlternate(NavDatabase& db, Alternate which)
+{
+    const Row row = editorRow(db);
+    const QString p = which == Alternate::First ? QStringLiteral("ALT_") : QStringLiteral("ALT2_");
+    const QString fir = row.text(p + QStringLiteral("fir"));
+    const QString name = row.text(p + QStringLiteral("name"));
+    QString entry;
+    if (which == Alternate::Second && fir == NoneEntry) {
+        entry = NoneEntry;
+    } else if (!fir.isEmpty() || !name.isEmpty()) {
+        entry = aerodromeEntry(fir, name);
+    }
+    return {entry, numberText(row.value(p + QStringLiteral("fl"))),
+            numberText(row.value(p + QStringLiteral("dist"))),
+            numberText(row.value(p + QStringLiteral("wd"))),
+            numberText(row.value(p + QStringLiteral("ws")))};
+}
+
+bool SaveRouteEnd(NavDatabase& db, Prompter& prompter, RouteEnd end, const RouteEndFields& typed)
+{
+    const bool departure = end == RouteEnd::Departure;
+    if (refuseWithoutEntry(prompter, typed.entry,
+                           departure ? QStringLiteral("departure aerodrome")
+                                     : QStringLiteral("arrival aerodrome"))) {
+        return false;
+    }
+    const QString prefix =
+        departure ? QStringLiteral("departure_") : QStringLiteral("destination_");
+    const AerodromeEntryParts parts = SplitAerodromeEntry(typed.entry);
+    Record record{{prefix + QStringLiteral("fir"), parts.fir},
+                  {prefix + QStringLiteral("AD"), parts.name}};
+    if (!convertNumbers(db, prompter,
+                        {{prefix + QStringLiteral("QNH"), QStringLiteral("QNH"), typed.qnh}},
+                        record)) {
+        return false;
+    }
+    db.update(kTable, record, kEditorRow);
+    return true;
+}
+
+bool SaveAlternate(NavDatabase& db, Prompter& prompter, Alternate which,
+                   const AlternateFields& typed)
+{
+    const bool first = which == Alternate::First;
+    if (refuseWithoutEntry(prompter, typed.entry,
+                           first ? QStringLiteral("alternate aerodrome")
+                                 : QStringLiteral("second alternate aerodrome or \"None\""))) {
+        return false;
+    }
+    const QString p = first ? QStringLiteral("ALT_") : QStringLiteral("ALT2_");
+    Record record;
+    if (!first && typed.entry == NoneEntry) {
+        record = {{p + QStringLiteral("fir"), NoneEntry}, {p + QStringLiteral("name"), NoneEntry},
+                  {p + QStringLiteral("fl"), 0},          {p + QStringLiteral("dist"), 0},
+                  {p + QStringLiteral("wd"), 0},          {p + QStringLiteral("ws"), 0}};
+    } else {
+        const AerodromeEntryParts parts = SplitAerodromeEntry(typed.entry);
+        record = {{p + QStringLiteral("fir"), parts.fir}, {p + QStringLiteral("name"), parts.name}};
+        const QString to = first ? QStringLiteral("ALT") : QStringLiteral("ALT2");
+        if (!convertNumbers(
+                db, prompter,
+                {{p + QStringLiteral("fl"), QStringLiteral("flight level to ") + to, typed.fl},
+                 {p + QStringLiteral("dist"), QStringLiteral("extra distance to ") + to,
+                  typed.dist},
+                 {p + QStringLiteral("wd"), QStringLiteral("wind direction to ") + to, typed.wd},
+                 {p + QStringLiteral("ws"), QStringLiteral("wind speed to ") + to, typed.ws}},
+                record)) {
+            return false;
+        }
+    }
+    db.update(kTable, record, kEditorRow);
+    return true;
+}
+
+} // namespace corvane
