@@ -1,10 +1,12 @@
 #include "app/startup.h"
 
+#include "base/error.h"
 #include "base/secretstore.h"
 #include "base/settings.h"
 #include "db/workingdatabase.h"
 
 #include <QDir>
+#include <sqlite3.h>
 
 namespace corvane {
 
@@ -19,10 +21,25 @@ Session startSession(const QString& workDir, SecretStore& secrets, Settings& set
     return session;
 }
 
-QString startFailureText(const QString& description)
+QString startFailureText(const QString& description, const QString& hint)
 {
-    return QStringLiteral("Error Message:") + description +
-           QStringLiteral("\nYou may need to re-install Corvane !");
+    QString text = QStringLiteral("Error Message:") + description;
+    if (!hint.isEmpty()) {
+        text += QLatin1Char('\n') + hint;
+    }
+    return text + QStringLiteral("\nYou may need to re-install Corvane !");
+}
+
+QString startFailureHint(const Error& error, const QString& workDir)
+{
+    // A database from another machine, or a password changed elsewhere, opens once its password
+    // is in this machine's keychain.
+    if (error.number() == ErrorNumber::SecretNotFound || error.number() == SQLITE_NOTADB) {
+        return QStringLiteral("To store the database's password in this computer's keychain, "
+                              "run: corvane-setup --store-password ") +
+               QDir(workDir).absolutePath();
+    }
+    return {};
 }
 
 } // namespace corvane

@@ -9,6 +9,7 @@
 
 namespace corvane {
 
+class Error;
 class SecretStore;
 class Settings;
 class UpgradeProgress;
@@ -24,8 +25,12 @@ struct Session {
 Session startSession(const QString& workDir, SecretStore& secrets, Settings& settings,
                      UpgradeProgress& progress);
 
-// The start message for a failure: "Error Message:" + description, a line break, and the advice.
-QString startFailureText(const QString& description);
+// The start message for a failure: "Error Message:" + description, a line break, the hint when
+// there is one, and the advice.
+QString startFailureText(const QString& description, const QString& hint = {});
+// The extra line for a failure that storing the right password would mend (none stored, or one
+// that does not open the database); empty for any other failure.
+QString startFailureHint(const Error& error, const QString& workDir);
 inline const QString StartFailureTitle = QStringLiteral("Cannot Start Corvane");
 
 } // namespace corvane

@@ -61,7 +61,7 @@ QString KeychainSecretStore::read(const QString& key)
                     timeoutText(m_timeoutMs) + QStringLiteral(" when asked for ") + key);
     }
     if (outcome->error == QKeychain::EntryNotFound) {
-        throw Error(ErrorNumber::SecretUnavailable,
+        throw Error(ErrorNumber::SecretNotFound,
                     QStringLiteral("No %1 is stored in the keychain for Corvane").arg(key));
     }
     if (outcome->error != QKeychain::NoError) {
@@ -93,7 +93,7 @@ QString MemorySecretStore::read(const QString& key)
 {
     const auto it = m_values.find(key);
     if (it == m_values.end()) {
-        throw Error(ErrorNumber::SecretUnavailable,
+        throw Error(ErrorNumber::SecretNotFound,
                     QStringLiteral("No %1 is stored in the keychain for Corvane").arg(key));
     }
     return it->second;

@@ -6,7 +6,7 @@
 namespace corvane {
 
 // Where the database password lives. Both calls throw Error(SecretUnavailable) with a description
-// that never contains the secret.
+// that never contains the secret; read() throws Error(SecretNotFound) for a key never stored.
 class SecretStore {
 public:
     virtual ~SecretStore() = default;

@@ -6,6 +6,7 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <sqlite3.h>
 
 namespace corvane {
@@ -31,27 +32,14 @@ class Statement {
 public:
     Statement(sqlite3* db, const QString& sql, const QVariantList& params) : m_db(db)
     {
-        const QByteArray text = sql.toUtf8();
-        const char* tail = nullptr;
-        const int rc =
-            sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &m_stmt, &tail);
-        if (rc != SQLITE_OK) {
-            throwEngineError(db, rc);
-        }
-        // Anything after the first statement other than blanks and a ';' is refused, so a
-        // statement's text can never grow a second one.
-        const QByteArray rest = QByteArray(tail).trimmed();
-        if (!rest.isEmpty() && rest != ";") {
-            throw Error(SQLITE_MISUSE, QStringLiteral("Only one statement may be run at a time"));
-        }
-        if (sqlite3_bind_parameter_count(m_stmt) != params.size()) {
-            throw Error(SQLITE_RANGE,
-                        QStringLiteral("The statement's parameters do not match the values given"));
-        }
-        for (int i = 0; i < params.size(); ++i) {
-            if (const int bound = bindOne(i + 1, params.at(i)); bound != SQLITE_OK) {
-                throwEngineError(db, bound);
-            }
+        // A statement refused after it was prepared is finalized here: the destructor does not
+        // run for a half-built object, and a statement left open keeps the file and memory held
+        // until the connection closes, which then cannot.
+        try {
+            prepareAndBind(sql, params);
+        } catch (...) {
+            sqlite3_finalize(m_stmt);
+            throw;
         }
     }
     ~Statement() { sqlite3_finalize(m_stmt); }
@@ -71,6 +59,32 @@ public:
     }
 
 private:
+    void prepareAndBind(const QString& sql, const QVariantList& params)
+    {
+        const QByteArray text = sql.toUtf8();
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()),
+                                          &m_stmt, &tail);
+        if (rc != SQLITE_OK) {
+            throwEngineError(m_db, rc);
+        }
+        // Anything after the first statement other than blanks and a ';' is refused, so a
+        // statement's text can never grow a second one.
+        const QByteArray rest = QByteArray(tail).trimmed();
+        if (!rest.isEmpty() && rest != ";") {
+            throw Error(SQLITE_MISUSE, QStringLiteral("Only one statement may be run at a time"));
+        }
+        if (sqlite3_bind_parameter_count(m_stmt) != params.size()) {
+            throw Error(SQLITE_RANGE,
+                        QStringLiteral("The statement's parameters do not match the values given"));
+        }
+        for (int i = 0; i < params.size(); ++i) {
+            if (const int bound = bindOne(i + 1, params.at(i)); bound != SQLITE_OK) {
+                throwEngineError(m_db, bound);
+            }
+        }
+    }
+
     int bindOne(int pos, const QVariant& v)
     {
         if (!v.isValid() || v.isNull()) {
@@ -194,6 +208,11 @@ std::unique_ptr<NavDatabase> NavDatabase::openKeyed(const QString& path, const Q
         throwEngineError(handle, rc, path);
     }
     sqlite3_extended_result_codes(handle, 0);
+    // An empty key would leave the file unencrypted; the engine's own answer would be "not an
+    // error".
+    if (password.isEmpty()) {
+        throw Error(ErrorNumber::InvalidArgument, QStringLiteral("The database password is empty"));
+    }
     const QByteArray key = password.toUtf8();
     if (sqlite3_key(handle, key.constData(), static_cast<int>(key.size())) != SQLITE_OK) {
         throwEngineError(handle, sqlite3_errcode(handle));
@@ -217,11 +236,29 @@ void NavDatabase::checkFile(const QString& path)
         throw Error(SQLITE_CANTOPEN,
                     QStringLiteral("Could not find file '%1'.").arg(info.absoluteFilePath()));
     }
+    // The engine would take an empty file for a new database and fail later on a missing table.
+    if (info.size() == 0) {
+        throw Error(ErrorNumber::FileError,
+                    QStringLiteral("The database file '%1' is empty (0 bytes): it holds no data. "
+                                   "Restore it from a backup, or remove it and install a new one "
+                                   "with corvane-setup.")
+                        .arg(info.absoluteFilePath()));
+    }
     if (!info.isReadable() || !info.isWritable()) {
         throw Error(SQLITE_READONLY,
                     QStringLiteral("The database file '%1' cannot be read and written; check its "
                                    "permissions.")
                         .arg(info.absoluteFilePath()));
+    }
+    // Every write puts its journal beside the file first; without a writable folder the database
+    // opens but every save fails.
+    QTemporaryFile probe(info.absolutePath() + QStringLiteral("/.corvane-probe-XXXXXX"));
+    if (!probe.open()) {
+        throw Error(SQLITE_READONLY,
+                    QStringLiteral("The working folder '%1' cannot be written; Corvane needs to "
+                                   "write the database's journal beside corvane.mdb. Check the "
+                                   "folder's permissions.")
+                        .arg(info.absolutePath()));
     }
 }
 
@@ -240,6 +277,9 @@ std::unique_ptr<NavDatabase> NavDatabase::open(const QString& path, const QStrin
 
 std::unique_ptr<NavDatabase> NavDatabase::create(const QString& path, const QString& password)
 {
+    if (password.isEmpty()) {
+        throw Error(ErrorNumber::InvalidArgument, QStringLiteral("The database password is empty"));
+    }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                    QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
@@ -251,6 +291,20 @@ std::unique_ptr<NavDatabase> NavDatabase::create(const QString& path, const QStr
     }
     file.close();
     return openKeyed(path, password, SQLITE_OPEN_READWRITE);
+}
+
+void NavDatabase::rekey(const QString& password)
+{
+    if (password.isEmpty()) {
+        throw Error(ErrorNumber::InvalidArgument, QStringLiteral("The database password is empty"));
+    }
+    const QByteArray key = password.toUtf8();
+    if (const int rc = sqlite3_rekey(m_db, key.constData(), static_cast<int>(key.size()));
+        rc != SQLITE_OK) {
+        throwEngineError(m_db, rc);
+    }
+    // Every page is now written with the new key; read the schema again to be sure.
+    query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
 }
 
 RowSet NavDatabase::query(const QString& sql, const QVariantList& params)

@@ -80,7 +80,8 @@ public:
     // Opens an existing database file, keyed with the password. Does not create a missing file;
     // a wrong password, a missing, read-only or locked file fail here with a clear description.
     static std::unique_ptr<NavDatabase> open(const QString& path, const QString& password);
-    // The checks open() makes before it touches the file: it exists and can be read and written.
+    // The checks open() makes before it touches the file: it exists, is not empty, can be read
+    // and written, and its folder takes the journal.
     static void checkFile(const QString& path);
     // Creates a new, empty database file readable by its owner only; refuses an existing file.
     static std::unique_ptr<NavDatabase> create(const QString& path, const QString& password);
@@ -90,6 +91,10 @@ public:
     NavDatabase& operator=(const NavDatabase&) = delete;
 
     const QString& path() const { return m_path; }
+
+    // Re-encrypts the whole file with a new (non-empty) password, in one engine transaction: on
+    // failure the file keeps the old one.
+    void rekey(const QString& password);
 
     // One statement with bound parameters; returns the rows it gives.
     RowSet query(const QString& sql, const QVariantList& params = {});

@@ -1,5 +1,6 @@
 #include "db/workingdatabase.h"
 
+#include "base/error.h"
 #include "base/secretstore.h"
 #include "base/settings.h"
 #include "db/schemaupgrade.h"
@@ -13,7 +14,12 @@ std::unique_ptr<NavDatabase> openWorkingDatabase(const QString& workDir, SecretS
 {
     const QString path = QDir(workDir).absoluteFilePath(DatabaseFileName);
     NavDatabase::checkFile(path);
-    auto db = NavDatabase::open(path, secrets.read(SettingKey::DBPassword));
+    const QString password = secrets.read(SettingKey::DBPassword);
+    if (password.isEmpty()) {
+        throw Error(ErrorNumber::SecretNotFound,
+                    QStringLiteral("The DBPassword stored in the keychain for Corvane is empty"));
+    }
+    auto db = NavDatabase::open(path, password);
     SchemaUpgrade(*db, progress);
     return db;
 }

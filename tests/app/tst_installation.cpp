@@ -11,20 +11,40 @@
 #include <QDir>
 #include <QImage>
 #include <QtTest>
+#include <functional>
 
 using namespace corvane;
 using namespace corvane::test;
 
 namespace {
-// A keychain that refuses to store anything, as a locked one does.
-class LockedSecretStore : public SecretStore {
+// A keychain that gives what it holds but refuses to store anything, as a locked one does.
+class LockedSecretStore : public MemorySecretStore {
 public:
-    QString read(const QString&) override { return {}; }
     void write(const QString&, const QString&) override
     {
         throw Error(ErrorNumber::SecretUnavailable, QStringLiteral("locked"));
     }
 };
+
+QString failureOf(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const Error& e) {
+        return e.description();
+    }
+    return QStringLiteral("(no failure)");
+}
+
+bool opensWith(const QString& path, const QString& password)
+{
+    try {
+        NavDatabase::open(path, password);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
 } // namespace
 
 class tst_Installation : public QObject {
@@ -34,6 +54,11 @@ private Q_SLOTS:
     void installsDatabasePicturesAndPassword();
     void refusesAnExistingDatabase();
     void failureLeavesNothingHalfMade();
+    void removesUnfinishedDatabasesOfEarlierRuns();
+    void keepsAnotherFoldersPasswordInTheKeychain();
+    void changePasswordReencryptsAndStores();
+    void changePasswordFailures();
+    void storePasswordOnlyWhenItOpens();
 };
 
 void tst_Installation::installsDatabasePicturesAndPassword()
@@ -88,6 +113,129 @@ void tst_Installation::failureLeavesNothingHalfMade()
     MemorySecretStore secrets;
     install(env.dir(), QStringLiteral("pw"), secrets);
     QVERIFY(QFile::exists(env.databasePath()));
+}
+
+void tst_Installation::removesUnfinishedDatabasesOfEarlierRuns()
+{
+    TestEnvironment env(TestEnvironment::Content::Empty);
+    const QStringList leftovers = {QStringLiteral(".corvane-setup-1f2e.mdb"),
+                                   QStringLiteral(".corvane-setup-1f2e.mdb-journal"),
+                                   QStringLiteral(".corvane-setup-77.mdb")};
+    for (const QString& name : leftovers) {
+        QFile f(env.path(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("half made");
+    }
+    QFile mine(env.path(QStringLiteral("notes.mdb")));
+    QVERIFY(mine.open(QIODevice::WriteOnly));
+    mine.close();
+
+    MemorySecretStore secrets;
+    install(env.dir(), QStringLiteral("pw"), secrets);
+    QCOMPARE(QDir(env.dir()).entryList({QStringLiteral("*.mdb*")}, QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("corvane.mdb"), QStringLiteral("notes.mdb")}));
+}
+
+void tst_Installation::keepsAnotherFoldersPasswordInTheKeychain()
+{
+    TestEnvironment first(TestEnvironment::Content::Empty);
+    TestEnvironment second(TestEnvironment::Content::Empty);
+    MemorySecretStore secrets;
+    install(first.dir(), QStringLiteral("first"), secrets);
+
+    const QString refusal =
+        failureOf([&] { install(second.dir(), QStringLiteral("second"), secrets); });
+    QVERIFY2(refusal.startsWith(QStringLiteral("The keychain already holds a different Corvane "
+                                               "database password")),
+             qPrintable(refusal));
+    QVERIFY(refusal.contains(QStringLiteral("--replace-keychain-password")));
+    QVERIFY(!QFile::exists(second.databasePath()));
+    QCOMPARE(secrets.read(SettingKey::DBPassword), QStringLiteral("first"));
+
+    // The same password is no conflict; replacing is possible when asked for.
+    install(second.dir(), QStringLiteral("first"), secrets);
+    TestEnvironment third(TestEnvironment::Content::Empty);
+    install(third.dir(), QStringLiteral("third"), secrets, true);
+    QCOMPARE(secrets.read(SettingKey::DBPassword), QStringLiteral("third"));
+}
+
+void tst_Installation::changePasswordReencryptsAndStores()
+{
+    TestEnvironment env(TestEnvironment::Content::Empty);
+    MemorySecretStore secrets;
+    install(env.dir(), QStringLiteral("old"), secrets);
+    auto db = NavDatabase::open(env.databasePath(), QStringLiteral("old"));
+    const int waypoints =
+        db->query(QStringLiteral("SELECT count(*) AS n FROM wpdata")).first().value(0).toInt();
+    db.reset();
+
+    changePassword(env.dir(), QStringLiteral("n\u00e9w p\u00e4ss"), secrets);
+    QCOMPARE(secrets.read(SettingKey::DBPassword), QStringLiteral("n\u00e9w p\u00e4ss"));
+    QVERIFY(!opensWith(env.databasePath(), QStringLiteral("old")));
+    db = NavDatabase::open(env.databasePath(), QStringLiteral("n\u00e9w p\u00e4ss"));
+    QCOMPARE(db->query(QStringLiteral("SELECT count(*) FROM wpdata")).first().value(0).toInt(),
+             waypoints);
+    QVERIFY(waypoints > 0);
+}
+
+void tst_Installation::changePasswordFailures()
+{
+    TestEnvironment env(TestEnvironment::Content::Empty);
+    MemorySecretStore installed;
+    install(env.dir(), QStringLiteral("old"), installed);
+
+    // A keychain that refuses the new password: the database is put back to the old one.
+    LockedSecretStore locked;
+    locked.MemorySecretStore::write(SettingKey::DBPassword, QStringLiteral("old"));
+    const QString refused =
+        failureOf([&] { changePassword(env.dir(), QStringLiteral("new"), locked); });
+    QCOMPARE(refused, QStringLiteral("locked. The database keeps its old password."));
+    QVERIFY(opensWith(env.databasePath(), QStringLiteral("old")));
+    QVERIFY(!opensWith(env.databasePath(), QStringLiteral("new")));
+
+    // Nothing stored, a stored password that does not open it, an empty new one: no change.
+    MemorySecretStore empty;
+    QVERIFY(failureOf([&] {
+                changePassword(env.dir(), QStringLiteral("new"), empty);
+            }).endsWith(QStringLiteral("first with --store-password.")));
+    MemorySecretStore wrong;
+    wrong.write(SettingKey::DBPassword, QStringLiteral("not it"));
+    QVERIFY(failureOf([&] {
+                changePassword(env.dir(), QStringLiteral("new"), wrong);
+            }).startsWith(QStringLiteral("The password in the keychain does not open '")));
+    QCOMPARE(wrong.read(SettingKey::DBPassword), QStringLiteral("not it"));
+    QCOMPARE(failureOf([&] { changePassword(env.dir(), QString(), installed); }),
+             QStringLiteral("The database password is empty"));
+    QVERIFY(opensWith(env.databasePath(), QStringLiteral("old")));
+    QCOMPARE(installed.read(SettingKey::DBPassword), QStringLiteral("old"));
+}
+
+void tst_Installation::storePasswordOnlyWhenItOpens()
+{
+    TestEnvironment env(TestEnvironment::Content::Empty);
+    {
+        MemorySecretStore elsewhere;
+        install(env.dir(), QStringLiteral("brought"), elsewhere);
+    }
+    MemorySecretStore secrets;
+    QVERIFY(failureOf([&] {
+                storePassword(env.dir(), QStringLiteral("guess"), secrets);
+            }).endsWith(QStringLiteral("Nothing was stored.")));
+    QVERIFY_THROWS_EXCEPTION(Error, secrets.read(SettingKey::DBPassword));
+
+    QVERIFY(storePassword(env.dir(), QStringLiteral("brought"), secrets));
+    QCOMPARE(secrets.read(SettingKey::DBPassword), QStringLiteral("brought"));
+    QVERIFY(!storePassword(env.dir(), QStringLiteral("brought"), secrets));
+
+    // Another folder's password is kept unless replacing is asked for.
+    MemorySecretStore other;
+    other.write(SettingKey::DBPassword, QStringLiteral("theirs"));
+    QVERIFY(failureOf([&] {
+                storePassword(env.dir(), QStringLiteral("brought"), other);
+            }).startsWith(QStringLiteral("The keychain already holds a different")));
+    QCOMPARE(other.read(SettingKey::DBPassword), QStringLiteral("theirs"));
+    QVERIFY(storePassword(env.dir(), QStringLiteral("brought"), other, true));
+    QCOMPARE(other.read(SettingKey::DBPassword), QStringLiteral("brought"));
 }
 
 QTEST_GUILESS_MAIN(tst_Installation)

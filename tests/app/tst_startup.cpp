@@ -11,7 +11,9 @@
 #include "support/testenv.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QtTest>
+#include <unistd.h>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -27,30 +29,64 @@ private Q_SLOTS:
     void upgradesFirstStructureAtStart();
 };
 
+namespace {
+// A folder nobody may write in. Root ignores permission bits, so for root the folder is made
+// immutable instead; false when this machine allows neither.
+bool setFolderWritable(const QString& dir, bool writable)
+{
+    if (geteuid() != 0) {
+        return QFile::setPermissions(
+            dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                     (writable ? QFileDevice::WriteOwner : QFileDevice::Permissions()));
+    }
+    QProcess chattr;
+    chattr.start(QStringLiteral("chattr"),
+                 {writable ? QStringLiteral("-i") : QStringLiteral("+i"), dir});
+    return chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit &&
+           chattr.exitCode() == 0;
+}
+} // namespace
+
 void tst_Startup::startFailures_data()
 {
     QTest::addColumn<QString>("situation");
     QTest::addColumn<QString>("description"); // the part of the description that must be shown
+    QTest::addColumn<bool>("storeHint");      // whether storing the right password would mend it
     QTest::newRow("no database") << "missing"
-                                 << "Could not find file '";
+                                 << "Could not find file '" << false;
     QTest::newRow("wrong password") << "wrong"
-                                    << "file is encrypted or is not a database";
+                                    << "file is encrypted or is not a database" << true;
     QTest::newRow("no password stored") << "nopassword"
-                                        << "No DBPassword is stored in the keychain";
+                                        << "No DBPassword is stored in the keychain" << true;
+    QTest::newRow("empty password stored")
+        << "emptypassword"
+        << "The DBPassword stored in the keychain for Corvane is empty" << true;
     QTest::newRow("upgrade fails") << "brokenupgrade"
-                                   << "duplicate column name: ALT2_fir";
+                                   << "duplicate column name: ALT2_fir" << false;
     QTest::newRow("not a database") << "garbage"
-                                    << "file is encrypted or is not a database";
+                                    << "file is encrypted or is not a database" << true;
+    QTest::newRow("0-byte database") << "emptyfile"
+                                     << "The database file '%1' is empty (0 bytes)" << false;
+    QTest::newRow("unwritable folder")
+        << "readonlyfolder"
+        << "The working folder '%2' cannot be written; Corvane needs to write the database's "
+           "journal beside corvane.mdb."
+        << false;
 }
 
 void tst_Startup::startFailures()
 {
     QFETCH(QString, situation);
     QFETCH(QString, description);
+    QFETCH(bool, storeHint);
 
     TestEnvironment env;
+    description.replace(QStringLiteral("%1"), env.databasePath())
+        .replace(QStringLiteral("%2"), env.dir());
     MemorySecretStore secrets;
-    if (situation != QLatin1String("nopassword")) {
+    if (situation == QLatin1String("emptypassword")) {
+        secrets.write(SettingKey::DBPassword, QString());
+    } else if (situation != QLatin1String("nopassword")) {
         secrets.write(SettingKey::DBPassword,
                       situation == QLatin1String("wrong") ? QStringLiteral("nope") : TestPassword);
     }
@@ -60,15 +96,24 @@ void tst_Startup::startFailures()
     } else if (situation == QLatin1String("brokenupgrade")) {
         // A first-structure database that already has the first new column.
         env.db().execute(QStringLiteral("UPDATE Parameters SET Version='1.0'"));
-    } else if (situation == QLatin1String("garbage")) {
+    } else if (situation == QLatin1String("garbage") || situation == QLatin1String("emptyfile")) {
         env.closeDatabase();
         QFile f(env.databasePath());
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray(4096, 'x'));
+        f.write(QByteArray(situation == QLatin1String("garbage") ? 4096 : 0, 'x'));
     }
     env.closeDatabase();
+    if (situation == QLatin1String("readonlyfolder")) {
+        // The settings stay writable in their own subfolder; only the working folder is shut.
+        if (!setFolderWritable(env.dir(), false)) {
+            QSKIP("this machine cannot make a folder unwritable for this user");
+        }
+    }
 
     Session session = startProgram(env.dir(), secrets, env.settings, env.prompter);
+    if (situation == QLatin1String("readonlyfolder")) {
+        QVERIFY(setFolderWritable(env.dir(), true));
+    }
     QVERIFY(!session.db);
     QCOMPARE(env.prompter.shown.size(), 1);
     const auto& m = env.prompter.shown.first();
@@ -76,10 +121,19 @@ void tst_Startup::startFailures()
     QCOMPARE(m.icon, MessageIcon::Error);
     QCOMPARE(m.buttons, MessageButtons::Ok);
     QVERIFY2(m.text.startsWith(QStringLiteral("Error Message:") + description), qPrintable(m.text));
-    QVERIFY(m.text.endsWith(QStringLiteral("\nYou may need to re-install Corvane !")));
+    const QString hint =
+        QStringLiteral("\nTo store the database's password in this computer's keychain, run: "
+                       "corvane-setup --store-password ") +
+        QDir(env.dir()).absolutePath() + QStringLiteral("\nYou may need to re-install Corvane !");
+    const QString advice = QStringLiteral("\nYou may need to re-install Corvane !");
+    QVERIFY2(m.text.endsWith(storeHint ? hint : advice), qPrintable(m.text));
+    QCOMPARE(m.text.count(QLatin1Char('\n')), storeHint ? 2 : 1);
     QVERIFY(!m.text.contains(TestPassword));
     if (situation == QLatin1String("missing")) {
         QVERIFY(!QFile::exists(env.databasePath()));
+    }
+    if (situation == QLatin1String("emptyfile")) {
+        QCOMPARE(QFileInfo(env.databasePath()).size(), 0);
     }
     // Nothing was recorded for a start that failed before its end.
     QVERIFY(!env.settings.contains(SettingKey::WorkDIR));

@@ -5,6 +5,7 @@
 #include "db/schema.h"
 #include "support/testenv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void fieldsByNameWithoutRegardToCase();
     void firstOfEmptyResultIsNoCurrentRecord();
     void oneStatementAtATime();
+    void refusedStatementsReleaseTheFile();
+    void emptyPasswordIsRefused();
     void transactionsRollBackAndNest();
     void quotedTableNames();
     void selectIntoKeepsDeclaredTypes();
@@ -351,6 +354,58 @@ void tst_NavDatabase::oneStatementAtATime()
     // Parameters must match the placeholders.
     QVERIFY_THROWS_EXCEPTION(
         Error, env.db().query(QStringLiteral("SELECT * FROM wpdata WHERE icao_name=?")));
+}
+
+void tst_NavDatabase::refusedStatementsReleaseTheFile()
+{
+    TestEnvironment env;
+    env.closeDatabase();
+    const auto openFiles = [] {
+        return QDir(QStringLiteral("/proc/self/fd"))
+            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+            .size();
+    };
+    // Statements refused after they were prepared, and a refused open: each connection must
+    // close with its file when it goes.
+    const auto round = [&env] {
+        auto db = NavDatabase::open(env.databasePath(), TestPassword);
+        QVERIFY_THROWS_EXCEPTION(
+            Error, db->execute(QStringLiteral("DELETE FROM acdata; DROP TABLE wpdata")));
+        QVERIFY_THROWS_EXCEPTION(
+            Error, db->query(QStringLiteral("SELECT * FROM wpdata WHERE icao_name=?")));
+        QVERIFY_THROWS_EXCEPTION(Error, db->query(QStringLiteral("SELECT * FROM acdata"),
+                                                  {QStringLiteral("one too many")}));
+        QVERIFY_THROWS_EXCEPTION(Error, db->query(QStringLiteral("SELECT * FROM nosuchtable")));
+        QVERIFY_THROWS_EXCEPTION(Error,
+                                 NavDatabase::open(env.databasePath(), QStringLiteral("wrong")));
+    };
+    round(); // whatever the engine opens once and keeps is counted before
+    const qsizetype before = openFiles();
+    for (int i = 0; i < 20; ++i) {
+        round();
+    }
+    QCOMPARE(openFiles(), before);
+}
+
+void tst_NavDatabase::emptyPasswordIsRefused()
+{
+    // An empty key would leave a new file unencrypted; the engine itself says "not an error".
+    TestEnvironment env;
+    env.closeDatabase();
+    const QString fresh = env.path(QStringLiteral("fresh.mdb"));
+    try {
+        NavDatabase::create(fresh, QString());
+        QFAIL("a database was created without a password");
+    } catch (const Error& e) {
+        QCOMPARE(e.description(), QStringLiteral("The database password is empty"));
+    }
+    QVERIFY(!QFile::exists(fresh));
+    try {
+        NavDatabase::open(env.databasePath(), QString());
+        QFAIL("a database opened without a password");
+    } catch (const Error& e) {
+        QCOMPARE(e.description(), QStringLiteral("The database password is empty"));
+    }
 }
 
 void tst_NavDatabase::transactionsRollBackAndNest()

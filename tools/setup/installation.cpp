@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <QUuid>
+#include <memory>
 
 namespace corvane {
 
@@ -37,6 +38,49 @@ QImage graphPaper()
         p.drawLine(0, y, image.width() - 1, y);
     }
     return image;
+}
+
+// Refuses to put `password` into a keychain that holds a different one: that is another working
+// folder's, and replacing it would lock that folder out.
+void checkKeychainEntry(SecretStore& secrets, const QString& password, bool replace)
+{
+    if (replace) {
+        return;
+    }
+    QString stored;
+    try {
+        stored = secrets.read(SettingKey::DBPassword);
+    } catch (const Error& e) {
+        if (e.number() == ErrorNumber::SecretNotFound) {
+            return;
+        }
+        throw;
+    }
+    if (stored != password) {
+        throw Error(ErrorNumber::SecretUnavailable,
+                    QStringLiteral("The keychain already holds a different Corvane database "
+                                   "password, probably another working folder's; replacing it "
+                                   "would stop that folder from opening. Nothing was changed. To "
+                                   "replace it all the same, add --replace-keychain-password."));
+    }
+}
+
+void checkPassword(const QString& password)
+{
+    if (password.isEmpty()) {
+        throw Error(ErrorNumber::InvalidArgument, QStringLiteral("The database password is empty"));
+    }
+}
+
+// An interrupted installation leaves its half-made database under a temporary name.
+void removeUnfinishedDatabases(const QDir& dir)
+{
+    const QStringList leftovers = dir.entryList(
+        {QStringLiteral(".corvane-setup-*.mdb"), QStringLiteral(".corvane-setup-*.mdb-journal")},
+        QDir::Files | QDir::Hidden);
+    for (const QString& name : leftovers) {
+        QFile::remove(dir.absoluteFilePath(name));
+    }
 }
 
 } // namespace
@@ -65,11 +109,10 @@ bool writeDefaultEnvelopePicture(const QString& file)
     return image.save(file, "BMP");
 }
 
-void install(const QString& dir, const QString& password, SecretStore& secrets)
+void install(const QString& dir, const QString& password, SecretStore& secrets,
+             bool replaceKeychainPassword)
 {
-    if (password.isEmpty()) {
-        throw Error(ErrorNumber::InvalidArgument, QStringLiteral("The database password is empty"));
-    }
+    checkPassword(password);
     QDir target(dir);
     if (!target.mkpath(QStringLiteral("."))) {
         throw Error(ErrorNumber::FileError,
@@ -80,6 +123,8 @@ void install(const QString& dir, const QString& password, SecretStore& secrets)
         throw Error(ErrorNumber::FileError,
                     QStringLiteral("'%1' exists already; it is not overwritten.").arg(finalPath));
     }
+    checkKeychainEntry(secrets, password, replaceKeychainPassword);
+    removeUnfinishedDatabases(target);
 
     // Built under a temporary name and renamed at the end, so an interrupted installation never
     // leaves a half-made corvane.mdb.
@@ -108,6 +153,77 @@ void install(const QString& dir, const QString& password, SecretStore& secrets)
         QFile::remove(buildPath + QStringLiteral("-journal"));
         throw;
     }
+}
+
+void changePassword(const QString& dir, const QString& newPassword, SecretStore& secrets)
+{
+    const QString path = QDir(dir).absoluteFilePath(kDatabase);
+    NavDatabase::checkFile(path);
+    checkPassword(newPassword);
+    QString oldPassword;
+    try {
+        oldPassword = secrets.read(SettingKey::DBPassword);
+    } catch (const Error& e) {
+        throw Error(e.number(),
+                    e.description() + QStringLiteral(". Store the database's present password "
+                                                     "first with --store-password."));
+    }
+    {
+        std::unique_ptr<NavDatabase> db;
+        try {
+            db = NavDatabase::open(path, oldPassword);
+        } catch (const Error& e) {
+            throw Error(e.number(),
+                        QStringLiteral("The password in the keychain does not open '%1' (%2). "
+                                       "Store the database's present password first with "
+                                       "--store-password.")
+                            .arg(path, e.description()));
+        }
+        db->rekey(newPassword);
+    }
+    // The file now opens with the new password only; the keychain must follow, or the planner
+    // could not open it any more.
+    try {
+        NavDatabase::open(path, newPassword);
+        secrets.write(SettingKey::DBPassword, newPassword);
+    } catch (const Error& e) {
+        try {
+            NavDatabase::open(path, newPassword)->rekey(oldPassword);
+        } catch (const Error& back) {
+            throw Error(e.number(),
+                        QStringLiteral("%1. The database could not be put back to its old "
+                                       "password either (%2): it opens with the new one, which "
+                                       "must now be stored with --store-password.")
+                            .arg(e.description(), back.description()));
+        }
+        throw Error(e.number(),
+                    e.description() + QStringLiteral(". The database keeps its old password."));
+    }
+}
+
+bool storePassword(const QString& dir, const QString& password, SecretStore& secrets,
+                   bool replaceKeychainPassword)
+{
+    const QString path = QDir(dir).absoluteFilePath(kDatabase);
+    NavDatabase::checkFile(path);
+    checkPassword(password);
+    try {
+        NavDatabase::open(path, password);
+    } catch (const Error& e) {
+        throw Error(e.number(), QStringLiteral("The password does not open '%1' (%2). Nothing was "
+                                               "stored.")
+                                    .arg(path, e.description()));
+    }
+    checkKeychainEntry(secrets, password, replaceKeychainPassword);
+    try {
+        if (secrets.read(SettingKey::DBPassword) == password) {
+            return false;
+        }
+    } catch (const Error&) {
+        // Not stored yet, or unreadable: writing it says which.
+    }
+    secrets.write(SettingKey::DBPassword, password);
+    return true;
 }
 
 } // namespace corvane

@@ -8,9 +8,22 @@ class SecretStore;
 
 // The installation step: in `dir` it creates the delivered database corvane.mdb (keyed with
 // `password`), the template blank.bmp and the default aircraft's envelope picture XXABC.BMP, and
-// stores the password as DBPassword in `secrets`. Refuses an existing database; pictures that
-// already exist are kept. Throws Error and leaves no half-made database behind.
-void install(const QString& dir, const QString& password, SecretStore& secrets);
+// stores the password as DBPassword in `secrets`. Refuses an existing database, and a keychain
+// that holds a different password unless `replaceKeychainPassword`; pictures that already exist
+// are kept; half-made databases of an interrupted earlier run are removed. Throws Error and
+// leaves no half-made database behind.
+void install(const QString& dir, const QString& password, SecretStore& secrets,
+             bool replaceKeychainPassword = false);
+
+// Re-encrypts dir's database from the password in `secrets` to `newPassword`, then stores that.
+// When it cannot be stored, the database is put back to the old password. Throws Error.
+void changePassword(const QString& dir, const QString& newPassword, SecretStore& secrets);
+
+// Stores `password` once it has opened dir's database (one brought from another machine).
+// Refuses a keychain that holds a different password unless `replaceKeychainPassword`. Returns
+// false when the keychain held that password already. Throws Error; then nothing is stored.
+bool storePassword(const QString& dir, const QString& password, SecretStore& secrets,
+                   bool replaceKeychainPassword = false);
 
 // The pictures on their own (also for tests).
 bool writeBlankPicture(const QString& file);

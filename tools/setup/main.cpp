@@ -1,6 +1,8 @@
-// corvane-setup [--password P] [DIR]: installs Corvane's delivered database in DIR (default: the
-// per-user data folder) and stores its password in the keychain.
+// corvane-setup: installs Corvane's delivered database in DIR (default: the per-user data folder)
+// and stores its password in the keychain; changes that password, or stores the password of a
+// database brought from elsewhere. Passwords are asked for, never taken from the arguments.
 #include "installation.h"
+#include "passwordinput.h"
 
 #include "base/error.h"
 #include "base/secretstore.h"
@@ -11,38 +13,109 @@
 #include <QStandardPaths>
 #include <cstdio>
 
+namespace {
+
+const QString kDeliveredPassword = QStringLiteral("vqm");
+
+[[noreturn]] void fail(const QString& text)
+{
+    std::fprintf(stderr, "corvane-setup: %s\n", qPrintable(text));
+    std::exit(1);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvane-setup"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Installs the Corvane navigation database in DIR and stores its password "
-                       "in the keychain."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Installs the Corvane navigation database in DIR and stores its password in the "
+        "keychain.\nWithout --password-stdin the new database gets the delivered password, which "
+        "is public: change it with --change-password.\nPasswords are asked for on the terminal "
+        "without echo, or read as one line from standard input when that is not a terminal."));
     parser.addHelpOption();
-    const QCommandLineOption password(QStringLiteral("password"),
-                                      QStringLiteral("Password of the new database."),
-                                      QStringLiteral("password"), QStringLiteral("vqm"));
-    parser.addOption(password);
+    const QCommandLineOption passwordStdin(
+        QStringLiteral("password-stdin"),
+        QStringLiteral("Ask for the new database's password (on the terminal, or one line of "
+                       "standard input) instead of using the delivered one."));
+    const QCommandLineOption change(
+        QStringLiteral("change-password"),
+        QStringLiteral("Re-encrypt DIR's database with a new password and store it in the "
+                       "keychain. The present one is taken from the keychain."));
+    const QCommandLineOption store(
+        QStringLiteral("store-password"),
+        QStringLiteral("Ask for the password of DIR's database (one brought from another "
+                       "machine), check that it opens it, and store it in the keychain."));
+    const QCommandLineOption replace(
+        QStringLiteral("replace-keychain-password"),
+        QStringLiteral("Replace a different password already in the keychain (another working "
+                       "folder's, which then no longer opens)."));
+    // Refused with an explanation rather than as an unknown option.
+    QCommandLineOption oldPassword(QStringLiteral("password"), QString(),
+                                   QStringLiteral("password"));
+    oldPassword.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({passwordStdin, change, store, replace, oldPassword});
     parser.addPositionalArgument(QStringLiteral("DIR"),
                                  QStringLiteral("Working folder (default: %1)")
                                      .arg(QStringLiteral("~/.local/share/Corvane")));
     parser.process(app);
 
+    if (parser.isSet(oldPassword)) {
+        fail(QStringLiteral("--password is no longer taken: a password in the arguments can be "
+                            "read by every user of this machine. Use --password-stdin."));
+    }
+    if (parser.isSet(change) && parser.isSet(store)) {
+        fail(QStringLiteral("--change-password and --store-password cannot be used together."));
+    }
     const QStringList args = parser.positionalArguments();
+    if (args.size() > 1) {
+        fail(QStringLiteral("Only one working folder may be given."));
+    }
     const QString dir =
         args.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                              QStringLiteral("/Corvane")
                        : args.first();
+    const QString shownDir = QDir(dir).absolutePath();
+
     try {
         corvane::KeychainSecretStore secrets;
-        corvane::install(dir, parser.value(password), secrets);
+        if (parser.isSet(change)) {
+            const QString password = corvane::readPassword(QStringLiteral("New password"), true);
+            corvane::changePassword(dir, password, secrets);
+            std::printf("The database in %s has its new password, stored in the keychain.\n",
+                        qPrintable(shownDir));
+            return 0;
+        }
+        if (parser.isSet(store)) {
+            const QString password =
+                corvane::readPassword(QStringLiteral("Password of the database"), false);
+            const bool stored =
+                corvane::storePassword(dir, password, secrets, parser.isSet(replace));
+            std::printf(stored ? "The password opens the database in %s and is stored in the "
+                                 "keychain.\n"
+                               : "The keychain holds the password of the database in %s "
+                                 "already.\n",
+                        qPrintable(shownDir));
+            return 0;
+        }
+        const bool delivered = !parser.isSet(passwordStdin);
+        const QString password =
+            delivered ? kDeliveredPassword
+                      : corvane::readPassword(QStringLiteral("Password of the new database"), true);
+        corvane::install(dir, password, secrets, parser.isSet(replace));
+        std::printf("Corvane is installed in %s\n", qPrintable(shownDir));
+        std::printf(
+            "The database holds a few sample waypoints, procedures and the aircraft XXABC;\n"
+            "they are sample data, not for navigation.\n");
+        if (delivered) {
+            std::printf("It has the delivered password, which is public. Change it with:\n"
+                        "  corvane-setup --change-password %s\n",
+                        qPrintable(shownDir));
+        }
     } catch (const corvane::Error& e) {
-        std::fprintf(stderr, "corvane-setup: %s\n", qPrintable(e.description()));
-        return 1;
+        fail(e.description());
     }
-    std::printf("Corvane is installed in %s\n", qPrintable(QDir(dir).absolutePath()));
-    std::printf("The database holds a few sample waypoints, procedures and the aircraft XXABC;\n"
-                "they are sample data, not for navigation.\n");
     return 0;
 }

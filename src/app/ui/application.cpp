@@ -11,14 +11,16 @@ Session startProgram(const QString& workDir, SecretStore& secrets, Settings& set
 {
     frmDBUpdate progress;
     QString failure;
+    QString hint;
     try {
         return startSession(workDir, secrets, settings, progress);
     } catch (const Error& e) {
         failure = e.description();
+        hint = startFailureHint(e, workDir);
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
     }
-    prompter.message(startFailureText(failure), MessageIcon::Error, MessageButtons::Ok,
+    prompter.message(startFailureText(failure, hint), MessageIcon::Error, MessageButtons::Ok,
                      StartFailureTitle);
     return {};
 }
