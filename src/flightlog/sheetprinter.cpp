@@ -11,6 +11,8 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace corvane {
 
 namespace {
@@ -64,10 +66,16 @@ void printSheets(QPagedPaintDevice& device, const QList<PrintedSheet>& sheets)
         firstPage = false;
         if (!sheet.plot.isNull()) {
             const double twipsX = device.logicalDpiX() / 1440.0;
+            // Enlarged pixel by pixel first: a screen-sized picture stretched by the printer or
+            // the PDF reader comes out blurred, and the red lines pale.
+            const int factor = std::clamp(device.logicalDpiX() / 96, 1, 8);
+            const QImage sharp =
+                sheet.plot.scaled(sheet.plot.size() * factor, Qt::IgnoreAspectRatio,
+                                  Qt::FastTransformation);
             painter.drawImage(QRectF(PlotLeftTwips * twipsX, PlotTopTwips * dotsPerTwip,
                                      sheet.plot.width() * 15 * twipsX,
                                      sheet.plot.height() * 15 * dotsPerTwip),
-                              sheet.plot);
+                              sharp);
         }
         double baseline = metrics.ascent();
         for (const QString& line : linesOf(sheet.text)) {
