@@ -34,22 +34,21 @@ FuelPlan computeFuelPlan(const PrintSources& s)
     p.ff_cruise = info.text(col("cruise_setting")) == QLatin1String("High Power")
                       ? int16Of(ac, col("ff_75_cruise"))
                       : ff65;
-    p.fuel_capacity = add16(add16(add16(int16Of(ac, col("fuel_capacity1")),
-                                        int16Of(ac, col("fuel_capacity2"))),
-                                  int16Of(ac, col("fuel_capacity3"))),
-                            int16Of(ac, col("fuel_capacity4")));
-    p.trip_fuel = TripFuel(int16Of(info, col("cruise_level")), int16Of(s.departure, col("tran_alt")),
-                           int16Of(info, col("departure_QNH")),
-                           int16Of(s.departure, col("elevation")),
-                           int16Of(s.destination, col("elevation")), p.ff_cruise,
-                           int16Of(ac, col("ff_climb")), int16Of(ac, col("ff_descent")),
-                           static_cast<float>(totalHours), int16Of(ac, col("climb_rate")),
-                           int16Of(ac, col("descent_rate")));
+    p.fuel_capacity =
+        add16(add16(add16(int16Of(ac, col("fuel_capacity1")), int16Of(ac, col("fuel_capacity2"))),
+                    int16Of(ac, col("fuel_capacity3"))),
+              int16Of(ac, col("fuel_capacity4")));
+    p.trip_fuel = TripFuel(
+        int16Of(info, col("cruise_level")), int16Of(s.departure, col("tran_alt")),
+        int16Of(info, col("departure_QNH")), int16Of(s.departure, col("elevation")),
+        int16Of(s.destination, col("elevation")), p.ff_cruise, int16Of(ac, col("ff_climb")),
+        int16Of(ac, col("ff_descent")), static_cast<float>(totalHours),
+        int16Of(ac, col("climb_rate")), int16Of(ac, col("descent_rate")));
     p.trip_weight = FuelWeight(p.trip_fuel, fuelType, unitFuel, unitWeights);
     p.dow = toInt16(numberOf(ac, col("ew")) + numberOf(info, col("row1")));
     double payload = 0;
-    for (const char* c : {"row2", "row3", "row4", "row5", "baggage1", "baggage2", "baggage3",
-                          "baggage4"}) {
+    for (const char* c :
+         {"row2", "row3", "row4", "row5", "baggage1", "baggage2", "baggage3", "baggage4"}) {
         payload += numberOf(info, col(c));
     }
     p.payload = toInt16(payload);
@@ -73,10 +72,9 @@ FuelPlan computeFuelPlan(const PrintSources& s)
         throw Error(ErrorNumber::DivisionByZero, QStringLiteral("Division by zero"));
     }
     p.route_res_time = toInt16(double(p.route_res_fuel) / ff65 * 60.0);
-    p.direct_distance = LegDistance(floatOf(s.departure, col("latitude")),
-                                    floatOf(s.departure, col("longitude")),
-                                    floatOf(s.destination, col("latitude")),
-                                    floatOf(s.destination, col("longitude")));
+    p.direct_distance = LegDistance(
+        floatOf(s.departure, col("latitude")), floatOf(s.departure, col("longitude")),
+        floatOf(s.destination, col("latitude")), floatOf(s.destination, col("longitude")));
     const double taxiOut = numberOf(s.departure, col("taxi_out"));
     p.taxi_time = toInt16(taxiOut);
     p.elapsed = static_cast<float>(taxiOut + s.legs.front().ete);

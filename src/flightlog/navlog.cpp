@@ -180,9 +180,9 @@ QString buildNavigationLog(const PrintSources& s, FuelPlan& p, const QString& da
            applyMask(p.dow, mask("  @@@@@")) + applyMask(p.payload, mask("    @@@@@")) +
            applyMask(p.zfw, mask("    @@@@@")) + applyMask(p.tow, mask("    @@@@@")) +
            applyMask(p.lw, mask("    @@@@@")) + blankLine;
-    log += QStringLiteral(
-               "Crew ____________      Act    _____    _____    _____    _____    _____") +
-           blankLine;
+    log +=
+        QStringLiteral("Crew ____________      Act    _____    _____    _____    _____    _____") +
+        blankLine;
     log += QStringLiteral(
                "AWY  CHECKPOINT     MT  DST  ETE  ETO   RETO/ATO TIME              FUEL TOTAL") +
            blankLine;
@@ -194,9 +194,8 @@ QString buildNavigationLog(const PrintSources& s, FuelPlan& p, const QString& da
                      mask("!@@@@@@@@@@")) +
            QString(18, QLatin1Char(' ')) + clockDigits(p.taxi_time) + QStringLiteral("  ____/___") +
            QLatin1Char(' ') + shortClockDigits(toInt16(numberOf(dep, col("taxi_out")))) +
-           QStringLiteral(" Taxi out") + applyMask(int16Of(s.aircraft, col("ff_taxi")),
-                                                   mask("      @@@")) +
-           blankLine;
+           QStringLiteral(" Taxi out") +
+           applyMask(int16Of(s.aircraft, col("ff_taxi")), mask("      @@@")) + blankLine;
 
     const BlockInputs in{.totalTime = r.txtTotTime,
                          .destination = s.destination.text(col("icao_name")),
@@ -235,8 +234,8 @@ QString buildNavigationLog(const PrintSources& s, FuelPlan& p, const QString& da
                    QLatin1Char(' ') + applyMask(r.txtSTARtime, mask(" @@@")) + QLatin1Char(' ') +
                    timeOfDay(starTime + double(p.elapsed), true) + TimeForm + f + blankLine;
         } else if (rowsAfterLegs == 3) {
-            log += QStringLiteral("T/O DATA                       LDG DATA          ") + f +
-                   blankLine;
+            log +=
+                QStringLiteral("T/O DATA                       LDG DATA          ") + f + blankLine;
         } else {
             log += BlankLeft + f + blankLine;
         }

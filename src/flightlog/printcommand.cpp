@@ -34,8 +34,8 @@ bool askToCreateWaypoint(Prompter& prompter)
                    "There are inconsistancies in your route. Most likely this is an non-existant "
                    "checkpoint in which case you should check the route for typos or create the "
                    "missing checkpoints. Do you want to go to waypoint creation at this time ?"),
-               MessageIcon::Question, MessageButtons::YesNo, QStringLiteral("Errors in Route")) ==
-           Answer::Yes;
+               MessageIcon::Question, MessageButtons::YesNo,
+               QStringLiteral("Errors in Route")) == Answer::Yes;
 }
 
 } // namespace corvane

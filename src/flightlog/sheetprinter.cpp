@@ -69,9 +69,8 @@ void printSheets(QPagedPaintDevice& device, const QList<PrintedSheet>& sheets)
             // Enlarged pixel by pixel first: a screen-sized picture stretched by the printer or
             // the PDF reader comes out blurred, and the red lines pale.
             const int factor = std::clamp(device.logicalDpiX() / 96, 1, 8);
-            const QImage sharp =
-                sheet.plot.scaled(sheet.plot.size() * factor, Qt::IgnoreAspectRatio,
-                                  Qt::FastTransformation);
+            const QImage sharp = sheet.plot.scaled(sheet.plot.size() * factor,
+                                                   Qt::IgnoreAspectRatio, Qt::FastTransformation);
             painter.drawImage(QRectF(PlotLeftTwips * twipsX, PlotTopTwips * dotsPerTwip,
                                      sheet.plot.width() * 15 * twipsX,
                                      sheet.plot.height() * 15 * dotsPerTwip),

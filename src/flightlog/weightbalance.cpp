@@ -82,8 +82,8 @@ WeightBalance buildWeightBalance(const PrintSources& s, const FuelPlan& p, const
     auto position = [&](const QString& label, qint16 weight, double arm, const QString& end) {
         const double moment = double(weight) * arm;
         total = static_cast<float>(double(total) + moment);
-        lines += label + applyMask(weight, WeightMask) + applyMask(shownMoment(moment), MomentMask) +
-                 end;
+        lines += label + applyMask(weight, WeightMask) +
+                 applyMask(shownMoment(moment), MomentMask) + end;
     };
 
     position(QStringLiteral("A/C Base"), int16Of(ac, col("ew")), numberOf(ac, col("base_moment")),
@@ -91,7 +91,8 @@ WeightBalance buildWeightBalance(const PrintSources& s, const FuelPlan& p, const
     position(QStringLiteral("Crew    "), int16Of(info, col("row1")), numberOf(ac, col("seats_1")),
              CrLf);
     for (int n = 1; n <= 4; ++n) {
-        position(QStringLiteral("PAX %1   ").arg(n), int16Of(info, QStringLiteral("row%1").arg(n + 1)),
+        position(QStringLiteral("PAX %1   ").arg(n),
+                 int16Of(info, QStringLiteral("row%1").arg(n + 1)),
                  numberOf(ac, QStringLiteral("seats_%1").arg(n + 1)), CrLf);
     }
     for (int n = 1; n <= 4; ++n) {
@@ -158,8 +159,9 @@ QImage drawCgPlot(const QString& workDir, const PrintSources& s, float centreOfG
         }
     }
     if (picture.isNull()) {
-        throw Error(ErrorNumber::FileError,
-                    QStringLiteral("The envelope picture %1.BMP could not be read").arg(registration));
+        throw Error(
+            ErrorNumber::FileError,
+            QStringLiteral("The envelope picture %1.BMP could not be read").arg(registration));
     }
 
     const EnvelopeScale scale{.xOrigo = floatOf(ac, col("cg_Xorigo")),

@@ -50,7 +50,8 @@ void TestFlightLogSheets::sheets_data()
         f.results.txtTotDist = QStringLiteral("112");
         f.results.txtTotTime = QStringLiteral("1:06");
         f.results.txtTotITime = QStringLiteral("1.1");
-    }) << "navlog_tenlegs.txt" << "" << false;
+    }) << "navlog_tenlegs.txt"
+                              << "" << false;
 
     QTest::newRow("two alternates") << Change([](FlightLogFixture& f) {
         f.setInfo("ALT2_fir", QStringLiteral("ENOR"));
@@ -58,46 +59,53 @@ void TestFlightLogSheets::sheets_data()
         f.setInfo("ALT2_fl", 80);
         f.results.Alt2dist = 70;
         f.results.Alt2dct = 65;
-    }) << "navlog_twoalternates.txt" << "" << false;
+    }) << "navlog_twoalternates.txt"
+                                    << "" << false;
 
     QTest::newRow("line 1 longer than 23") << Change([](FlightLogFixture& f) {
         f.setInfo("ALT_name", QStringLiteral("ENZVLONGNAME"));
-    }) << "navlog_longline1.txt" << "" << false;
+    }) << "navlog_longline1.txt"
+                                           << "" << false;
 
     // Ten hours: trip 300, reserves 73, ramp 388 in a first tank of 500.
     QTest::newRow("ten hours or more") << Change([](FlightLogFixture& f) {
         f.results.txtTotTime = QStringLiteral("10:00");
         f.results.txtTotITime = QStringLiteral("10");
         f.setAircraft("fuel_capacity1", 500);
-    }) << "navlog_tenhours.txt" << "" << false;
+    }) << "navlog_tenhours.txt"
+                                       << "" << false;
 
     // Ramp 107 against tanks of 100 and 6.
-    QTest::newRow("range warning") << Change([](FlightLogFixture& f) {
-        f.setAircraft("fuel_capacity2", 6);
-    }) << "navlog_rangewarning.txt" << "" << true;
+    QTest::newRow("range warning")
+        << Change([](FlightLogFixture& f) { f.setAircraft("fuel_capacity2", 6); })
+        << "navlog_rangewarning.txt"
+        << "" << true;
 
     // Extra fuel 53 makes the ramp 150, TOW 1020.
-    QTest::newRow("150 over two tanks of 100") << Change([](FlightLogFixture& f) {
-        f.setInfo("extra_fuel", 53);
-    }) << "" << "wb_twotanks150.txt" << false;
+    QTest::newRow("150 over two tanks of 100")
+        << Change([](FlightLogFixture& f) { f.setInfo("extra_fuel", 53); }) << ""
+        << "wb_twotanks150.txt" << false;
     QTest::newRow("150 in one tank of 100") << Change([](FlightLogFixture& f) {
         f.setInfo("extra_fuel", 53);
         f.setAircraft("fuel_capacity2", 0);
-    }) << "" << "wb_onetank150.txt" << true;
+    }) << ""
+                                            << "wb_onetank150.txt" << true;
 
     // Extra fuel 3 makes the ramp 100, TOW 970; the third tank's arm is 1.
     QTest::newRow("100 over three tanks") << Change([](FlightLogFixture& f) {
         f.setInfo("extra_fuel", 3);
         f.setAircraft("fuel_capacity3", 100);
         f.setAircraft("fuel_moment_3", 1.0);
-    }) << "" << "wb_threetanks100.txt" << true;
+    }) << ""
+                                          << "wb_threetanks100.txt" << true;
 
     // One on the second row at -12.3 gives -13; 20 at 2.3 (stored as 2.2999999523) gives 46.
     QTest::newRow("negative arm") << Change([](FlightLogFixture& f) {
         f.setInfo("row2", 1);
         f.setAircraft("seats_2", -12.3);
         f.setAircraft("baggage_1", 2.3);
-    }) << "" << "wb_negativearm.txt" << false;
+    }) << ""
+                                  << "wb_negativearm.txt" << false;
 }
 
 void TestFlightLogSheets::sheets()

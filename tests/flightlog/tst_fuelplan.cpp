@@ -82,15 +82,15 @@ void TestFuelPlan::edgeCases_data()
         f.results.txtTotITime = QStringLiteral("1.6666666667");
         f.results.txtAltBurn = QStringLiteral("20");
     }) << 50 << 5 << 55 << 120 << false;
-    QTest::newRow("alternate fuel 12.5 to 12") << Change([](FlightLogFixture& f) {
-        f.results.txtAltBurn = QStringLiteral("12.5");
-    }) << 45 << 4 << 46 << 106 << false;
+    QTest::newRow("alternate fuel 12.5 to 12")
+        << Change([](FlightLogFixture& f) { f.results.txtAltBurn = QStringLiteral("12.5"); }) << 45
+        << 4 << 46 << 106 << false;
     QTest::newRow("ramp equal to capacity")
-        << Change([](FlightLogFixture& f) { f.setAircraft("fuel_capacity2", 7); }) << 45 << 4
-        << 47 << 107 << false;
+        << Change([](FlightLogFixture& f) { f.setAircraft("fuel_capacity2", 7); }) << 45 << 4 << 47
+        << 107 << false;
     QTest::newRow("ramp one above capacity")
-        << Change([](FlightLogFixture& f) { f.setAircraft("fuel_capacity2", 6); }) << 45 << 4
-        << 47 << 107 << true;
+        << Change([](FlightLogFixture& f) { f.setAircraft("fuel_capacity2", 6); }) << 45 << 4 << 47
+        << 107 << true;
     // High power: 10 + (1.5 - 1/3) x 36 = 52; anything else flies the trip at low power.
     QTest::newRow("High Power") << Change([](FlightLogFixture& f) {
         f.setInfo("cruise_setting", QStringLiteral("High Power"));
@@ -125,28 +125,23 @@ void TestFuelPlan::failures_data()
 {
     QTest::addColumn<Change>("change");
 
-    QTest::newRow("empty aircraft") << Change([](FlightLogFixture& f) {
-        f.setInfo("ac", QString());
-    });
+    QTest::newRow("empty aircraft")
+        << Change([](FlightLogFixture& f) { f.setInfo("ac", QString()); });
     QTest::newRow("misspelt checkpoint") << Change([](FlightLogFixture& f) {
         f.env.db().execute(QStringLiteral("UPDATE route_editor SET CheckPoint = 'ROXXT'"
                                           " WHERE Line = 20"));
     });
-    QTest::newRow("unknown destination") << Change([](FlightLogFixture& f) {
-        f.setInfo("destination_fir", QStringLiteral("ESAA"));
-    });
+    QTest::newRow("unknown destination") << Change(
+        [](FlightLogFixture& f) { f.setInfo("destination_fir", QStringLiteral("ESAA")); });
     QTest::newRow("no legs") << Change([](FlightLogFixture& f) {
         f.env.db().execute(QStringLiteral("DELETE FROM route_editor"));
     });
-    QTest::newRow("empty route result") << Change([](FlightLogFixture& f) {
-        f.results.txtAltBurn.clear();
-    });
-    QTest::newRow("non-numeric route result") << Change([](FlightLogFixture& f) {
-        f.results.txtTotITime = QStringLiteral("1:30");
-    });
-    QTest::newRow("zero low-power fuel flow") << Change([](FlightLogFixture& f) {
-        f.setAircraft("ff_65_cruise", 0);
-    });
+    QTest::newRow("empty route result")
+        << Change([](FlightLogFixture& f) { f.results.txtAltBurn.clear(); });
+    QTest::newRow("non-numeric route result")
+        << Change([](FlightLogFixture& f) { f.results.txtTotITime = QStringLiteral("1:30"); });
+    QTest::newRow("zero low-power fuel flow")
+        << Change([](FlightLogFixture& f) { f.setAircraft("ff_65_cruise", 0); });
     QTest::newRow("16-bit overflow of ZFW") << Change([](FlightLogFixture& f) {
         f.setAircraft("ew", 32650); // DOW 32730 fits, ZFW 32820 does not
     });
@@ -155,12 +150,10 @@ void TestFuelPlan::failures_data()
             f.setAircraft(c, 0);
         }
     });
-    QTest::newRow("missing envelope picture") << Change([](FlightLogFixture& f) {
-        QFile::remove(f.env.path(QStringLiteral("LNABC.BMP")));
-    });
-    QTest::newRow("zero envelope axis") << Change([](FlightLogFixture& f) {
-        f.setAircraft("cg_Yaxis", 0.0);
-    });
+    QTest::newRow("missing envelope picture") << Change(
+        [](FlightLogFixture& f) { QFile::remove(f.env.path(QStringLiteral("LNABC.BMP"))); });
+    QTest::newRow("zero envelope axis")
+        << Change([](FlightLogFixture& f) { f.setAircraft("cg_Yaxis", 0.0); });
 }
 
 void TestFuelPlan::failures()
@@ -178,21 +171,21 @@ void TestFuelPlan::distribution_data()
     QTest::addColumn<QList<int>>("loads");
     QTest::addColumn<bool>("fits");
 
-    QTest::newRow("150 over two tanks of 100") << 150 << QList<int>{100, 100, 0, 0}
-                                               << QList<int>{75, 75, 0, 0} << true;
+    QTest::newRow("150 over two tanks of 100")
+        << 150 << QList<int>{100, 100, 0, 0} << QList<int>{75, 75, 0, 0} << true;
     QTest::newRow("150 in one tank of 100, excess dropped")
         << 150 << QList<int>{100, 0, 0, 0} << QList<int>{100, 0, 0, 0} << false;
     QTest::newRow("100 over three tanks, 33 each")
         << 100 << QList<int>{100, 100, 100, 0} << QList<int>{33, 33, 33, 0} << false;
-    QTest::newRow("7 over two tanks, 3.5 to 4") << 7 << QList<int>{10, 10, 0, 0}
-                                                << QList<int>{4, 4, 0, 0} << true;
+    QTest::newRow("7 over two tanks, 3.5 to 4")
+        << 7 << QList<int>{10, 10, 0, 0} << QList<int>{4, 4, 0, 0} << true;
     QTest::newRow("overflow passed on to the next tank")
         << 180 << QList<int>{50, 200, 0, 0} << QList<int>{50, 130, 0, 0} << true;
-    QTest::newRow("tank 4 is not limited") << 400 << QList<int>{50, 50, 50, 50}
-                                           << QList<int>{50, 50, 50, 250} << true;
+    QTest::newRow("tank 4 is not limited")
+        << 400 << QList<int>{50, 50, 50, 50} << QList<int>{50, 50, 50, 250} << true;
     // Tanks 1 and 2 are in use when two capacities are set, whichever they are.
-    QTest::newRow("count, not position") << 100 << QList<int>{0, 0, 60, 60}
-                                         << QList<int>{0, 0, 0, 0} << false;
+    QTest::newRow("count, not position")
+        << 100 << QList<int>{0, 0, 60, 60} << QList<int>{0, 0, 0, 0} << false;
 }
 
 void TestFuelPlan::distribution()

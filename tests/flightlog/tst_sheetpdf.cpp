@@ -141,7 +141,8 @@ void TestSheetPdf::initTestCase()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) {
-        QSKIP("poppler-utils (pdftotext, pdftoppm) is not installed; scripts/common.sh installs it");
+        QSKIP(
+            "poppler-utils (pdftotext, pdftoppm) is not installed; scripts/common.sh installs it");
     }
 }
 
@@ -186,10 +187,10 @@ void TestSheetPdf::plotOnlyOnWeightBalancePage()
     writeSheetsPdf(pdf, {{log.navigationLog, {}}, {log.weightBalance, log.cgPlot}});
 
     const QString prefix = f.env.path(QStringLiteral("page"));
-    QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"),
-                               {QStringLiteral("-r"), QStringLiteral("144"),
-                                QStringLiteral("-png"), pdf, prefix}),
-             0);
+    QCOMPARE(
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"),
+                                                       QStringLiteral("-png"), pdf, prefix}),
+        0);
     const QImage navPage(prefix + QStringLiteral("-1.png"));
     const QImage wbPage(prefix + QStringLiteral("-2.png"));
     QVERIFY(!navPage.isNull() && !wbPage.isNull());
@@ -225,7 +226,9 @@ void TestSheetPdf::unwritableFile()
     FlightLogFixture f;
     const FlightLog log = f.build();
     const QString pdf = f.env.path(QStringLiteral("no-such-folder/log.pdf"));
-    QCOMPARE(thrownErrorNumber([&] { writeSheetsPdf(pdf, {{log.navigationLog, {}}}); }),
+    QCOMPARE(thrownErrorNumber([&] {
+                 writeSheetsPdf(pdf, {{log.navigationLog, {}}});
+             }),
              ErrorNumber::FileError);
 }
 

@@ -21,15 +21,33 @@ void TestTextMask::masks_data()
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("right-aligned") << "45" << "  @@@@" << "    45";
-    QTest::newRow("left-aligned") << "ENZV" << "!@@@@@@@@@" << "ENZV     ";
-    QTest::newRow("literals stay where they stand") << "50" << "FL    @@@" << "FL     50";
-    QTest::newRow("literals after the places") << "65" << " @@@@ " << "   65 ";
-    QTest::newRow("exact fit") << "1000" << "@@@@" << "1000";
-    QTest::newRow("right surplus before the first place") << "12345" << "ab@@@c" << "ab12345c";
-    QTest::newRow("left surplus after the last place") << "ENZVLONG" << "!x@@@@y" << "xENZVLONGy";
-    QTest::newRow("empty text") << "" << "  @@@" << "     ";
-    QTest::newRow("blank airway keeps its width") << " " << "!@@@@@" << "     ";
+    QTest::newRow("right-aligned") << "45"
+                                   << "  @@@@"
+                                   << "    45";
+    QTest::newRow("left-aligned") << "ENZV"
+                                  << "!@@@@@@@@@"
+                                  << "ENZV     ";
+    QTest::newRow("literals stay where they stand") << "50"
+                                                    << "FL    @@@"
+                                                    << "FL     50";
+    QTest::newRow("literals after the places") << "65"
+                                               << " @@@@ "
+                                               << "   65 ";
+    QTest::newRow("exact fit") << "1000"
+                               << "@@@@"
+                               << "1000";
+    QTest::newRow("right surplus before the first place") << "12345"
+                                                          << "ab@@@c"
+                                                          << "ab12345c";
+    QTest::newRow("left surplus after the last place") << "ENZVLONG"
+                                                       << "!x@@@@y"
+                                                       << "xENZVLONGy";
+    QTest::newRow("empty text") << ""
+                                << "  @@@"
+                                << "     ";
+    QTest::newRow("blank airway keeps its width") << " "
+                                                  << "!@@@@@"
+                                                  << "     ";
 }
 
 void TestTextMask::masks()
