@@ -12,6 +12,8 @@ CORVANE_PACKAGES=(
   sqlcipher
   # check the install tree and build the Debian package
   desktop-file-utils appstream dpkg-dev
+  # read back the flight log PDFs in tests
+  poppler-utils
 )
 
 corvane_install_packages() {

@@ -1,6 +1,7 @@
 // corvane-plan [--dir DIR] [--password-stdin] COMMAND [ARGUMENTS]: the planner's figures without a
 // screen, for scripts and for checking. Opens the working folder's database as the planner does.
 #include "legscommand.h"
+#include "logcommand.h"
 #include "plancommand.h"
 
 #include "base/error.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -26,6 +28,10 @@ namespace {
 const PlanCommand Commands[] = {
     {"legs", "Recalculate the edited route and print its legs and results ([--json]).",
      runLegsCommand},
+    {"log",
+     "Print the flight log of the edited route ([--route NAME] [--date YYYY-MM-DD] "
+     "[--pdf FILE]).",
+     runLogCommand},
 };
 
 // The structure upgrade runs silently: there is no window to show it in.
@@ -117,7 +123,12 @@ std::optional<QString> readPasswordLine()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The flight log's PDF needs the fonts that only a GUI application loads; the tool never
+    // shows a window, so it needs no screen either.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvane-plan"));
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -1,0 +1,41 @@
+#include "flightlog/printcommand.h"
+
+#include "base/prompter.h"
+#include "flightlog/navlog.h"
+#include "flightlog/printsources.h"
+#include "flightlog/weightbalance.h"
+
+#include <QLocale>
+
+namespace corvane {
+
+FlightLog buildFlightLog(NavDatabase& db, const RouteResults& results, const QString& workDir,
+                         const QDate& today, const QString& shortDateFormat,
+                         const QColor& background)
+{
+    const PrintSources sources = loadPrintSources(db, results);
+    const QString dateText = QLocale::c().toString(today, shortDateFormat);
+
+    FlightLog log;
+    log.plan = computeFuelPlan(sources);
+    log.navigationLog = buildNavigationLog(sources, log.plan, dateText);
+    const WeightBalance wb =
+        buildWeightBalance(sources, log.plan, altTexts(sources).names, dateText);
+    log.weightBalance = wb.text;
+    log.insufficientCapacity = wb.insufficientCapacity;
+    log.cgPlot = drawCgPlot(workDir, sources, wb.centreOfGravity, log.plan.tow, background);
+    return log;
+}
+
+bool askToCreateWaypoint(Prompter& prompter)
+{
+    return prompter.message(
+               QStringLiteral(
+                   "There are inconsistancies in your route. Most likely this is an non-existant "
+                   "checkpoint in which case you should check the route for typos or create the "
+                   "missing checkpoints. Do you want to go to waypoint creation at this time ?"),
+               MessageIcon::Question, MessageButtons::YesNo,
+               QStringLiteral("Errors in Route")) == Answer::Yes;
+}
+
+} // namespace corvane

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "flightlog/fuelplan.h"
+
+#include <QColor>
+#include <QDate>
+#include <QImage>
+#include <QString>
+
+namespace corvane {
+
+class NavDatabase;
+class Prompter;
+struct RouteResults;
+
+// What the preview shows: the two sheets and the plot.
+struct FlightLog {
+    FuelPlan plan;
+    QString navigationLog;
+    QString weightBalance;
+    QImage cgPlot;
+    bool insufficientCapacity = false;
+};
+
+// The print command's stages up to the preview: reads the edited route, the route results and
+// the aircraft, computes the fuel plan and writes both sheets and the plot. Changes nothing in
+// the database. Any failing stage throws corvane::Error and nothing is returned. The date is
+// shown through shortDateFormat (Qt date format); the envelope picture is read from workDir.
+FlightLog buildFlightLog(NavDatabase& db, const RouteResults& results, const QString& workDir,
+                         const QDate& today, const QString& shortDateFormat,
+                         const QColor& background = QColor(240, 240, 240));
+
+// The question after a failing stage; true when the pilot wants to create the missing waypoint.
+bool askToCreateWaypoint(Prompter& prompter);
+
+} // namespace corvane

@@ -1,0 +1,120 @@
+#include "flightlog/sheetprinter.h"
+
+#include "base/error.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace corvane {
+
+namespace {
+
+QFont sheetFont(const QPaintDevice& device)
+{
+    QFont font(QStringLiteral("Courier"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setBold(true);
+    font.setPointSizeF(12);
+    // Shrink until the longest line fits across the printable area: a cut figure is worse than
+    // small type.
+    const QString longest(LongestLine, QLatin1Char('M'));
+    while (font.pointSizeF() > 4 &&
+           QFontMetricsF(font, &device).horizontalAdvance(longest) > device.width()) {
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    }
+    return font;
+}
+
+QStringList linesOf(const QString& text)
+{
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast(); // the CR LF that ends the last line
+    }
+    return lines;
+}
+
+} // namespace
+
+void printSheets(QPagedPaintDevice& device, const QList<PrintedSheet>& sheets)
+{
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        throw Error(ErrorNumber::FileError, QStringLiteral("The printer could not be started"));
+    }
+    const QFont font = sheetFont(device);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QFontMetricsF metrics(font, &device);
+    const double dotsPerTwip = device.logicalDpiY() / 1440.0;
+    const double bottom = device.height();
+
+    bool firstPage = true;
+    for (const PrintedSheet& sheet : sheets) {
+        if (!firstPage && !device.newPage()) {
+            throw Error(ErrorNumber::FileError, QStringLiteral("A new page could not be started"));
+        }
+        firstPage = false;
+        if (!sheet.plot.isNull()) {
+            const double twipsX = device.logicalDpiX() / 1440.0;
+            // Enlarged pixel by pixel first: a screen-sized picture stretched by the printer or
+            // the PDF reader comes out blurred, and the red lines pale.
+            const int factor = std::clamp(device.logicalDpiX() / 96, 1, 8);
+            const QImage sharp = sheet.plot.scaled(sheet.plot.size() * factor,
+                                                   Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            painter.drawImage(QRectF(PlotLeftTwips * twipsX, PlotTopTwips * dotsPerTwip,
+                                     sheet.plot.width() * 15 * twipsX,
+                                     sheet.plot.height() * 15 * dotsPerTwip),
+                              sharp);
+        }
+        double baseline = metrics.ascent();
+        for (const QString& line : linesOf(sheet.text)) {
+            if (baseline + metrics.descent() > bottom) {
+                if (!device.newPage()) {
+                    throw Error(ErrorNumber::FileError,
+                                QStringLiteral("A new page could not be started"));
+                }
+                baseline = metrics.ascent();
+            }
+            painter.drawText(QPointF(0, baseline), line);
+            baseline += metrics.lineSpacing();
+        }
+    }
+    if (!painter.end()) {
+        throw Error(ErrorNumber::FileError, QStringLiteral("The document could not be finished"));
+    }
+}
+
+void writeSheetsPdf(const QString& path, const QList<PrintedSheet>& sheets)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw Error(ErrorNumber::FileError,
+                    QStringLiteral("%1 could not be written: %2").arg(path, file.errorString()));
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(QFileInfo(path).completeBaseName());
+        writer.setCreator(QStringLiteral("Corvane"));
+        writer.setResolution(1200);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(12.7, 12.7, 12.7, 12.7),
+                                         QPageLayout::Millimeter));
+        printSheets(writer, sheets);
+    }
+    if (!file.commit()) {
+        throw Error(ErrorNumber::FileError,
+                    QStringLiteral("%1 could not be written: %2").arg(path, file.errorString()));
+    }
+}
+
+} // namespace corvane

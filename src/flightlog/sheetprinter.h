@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+class QPagedPaintDevice;
+
+namespace corvane {
+
+// One printed sheet: its text (CR LF line ends) and, for the weight and balance sheet, the CG
+// plot drawn on its first page.
+struct PrintedSheet {
+    QString text;
+    QImage plot;
+};
+
+// Where the plot stands on the page, from the top left of the printable area, and its size.
+constexpr int PlotLeftTwips = 500;
+constexpr int PlotTopTwips = 8000;
+
+// The characters of the longest log line, which must fit the printable width.
+constexpr int LongestLine = 77;
+
+// Prints the sheets one after the other, each from a new page, in bold 12-point fixed-pitch type
+// (smaller when 77 characters would not fit across the paper), line by line, never wrapped,
+// continuing on new pages as the text needs. Throws Error when the device cannot be painted on.
+void printSheets(QPagedPaintDevice& device, const QList<PrintedSheet>& sheets);
+
+// Writes the sheets to a PDF file (A4) through a temporary file, so a failure leaves an earlier
+// file whole. Throws Error(FileError) naming what failed.
+void writeSheetsPdf(const QString& path, const QList<PrintedSheet>& sheets);
+
+} // namespace corvane

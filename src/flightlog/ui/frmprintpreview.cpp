@@ -1,0 +1,188 @@
+#include "flightlog/ui/frmprintpreview.h"
+
+#include "base/prompter.h"
+#include "base/ui/guard.h"
+#include "flightlog/sheetprinter.h"
+#include "flightlog/weightbalance.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+namespace {
+
+// Twips to pixels at the screen's logical resolution.
+int pixels(const QWidget* w, int twips)
+{
+    return twips * w->logicalDpiX() / 1440;
+}
+
+QPlainTextEdit* sheetBox(const char* name, const QString& text, QWidget* parent)
+{
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setBold(true);
+    font.setPointSizeF(7.8);
+    box->setFont(font);
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Shown and scrolled, never edited: the box takes no focus and no typing.
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setTextInteractionFlags(Qt::NoTextInteraction);
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    box->setPlainText(shown);
+    return box;
+}
+
+} // namespace
+
+frmPrintPreview::frmPrintPreview(Prompter& prompter, const FlightLog& log, const QString& workDir,
+                                 QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_prompter(prompter), m_log(log), m_workDir(workDir), m_SSTab1(new QTabWidget(this)),
+      m_txtNavLog(sheetBox("txtNavLog", log.navigationLog, this)),
+      m_txtWeightBalance(sheetBox("txtWeightBalance", log.weightBalance, this)),
+      m_picCGenv(new QLabel(this)), m_lblFuelWarning(new QLabel(this)),
+      m_btnPrint(new QPushButton(this)),
+      m_btnSavePdf(new QPushButton(QStringLiteral("Save as &PDF..."), this)),
+      m_btnCancel(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("frmPrintPreview"));
+    setWindowTitle(QStringLiteral("Print Preview"));
+    setModal(true);
+    m_chooseFile = [this](const QString& suggested) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"), suggested,
+                                            QStringLiteral("PDF files (*.pdf)"));
+    };
+
+    m_SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    m_SSTab1->addTab(m_txtNavLog, QStringLiteral("&Navigation log"));
+    m_SSTab1->addTab(m_txtWeightBalance, QStringLiteral("&Weight and Balance Sheet"));
+
+    auto* cgPage = new QWidget(this);
+    m_picCGenv->setObjectName(QStringLiteral("picCGenv"));
+    m_picCGenv->setFixedSize(log.cgPlot.size());
+    m_picCGenv->setPixmap(QPixmap::fromImage(log.cgPlot));
+    auto* label1 = new QLabel(
+        QStringLiteral("Location of the red lines indicate the position of the center of gravity "
+                       "in relation to the take off weight. The lines should cross within the CG "
+                       "graph, otherwise the plane is overweight or off balance."),
+        cgPage);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setWordWrap(true);
+    auto* cgLayout = new QHBoxLayout(cgPage);
+    cgLayout->addWidget(m_picCGenv, 0, Qt::AlignTop);
+    cgLayout->addWidget(label1, 1, Qt::AlignTop);
+    m_SSTab1->addTab(cgPage, QStringLiteral("&CG Envelope"));
+    m_SSTab1->setCurrentIndex(0);
+
+    // The flag of the fuel distribution, where the pilot cannot miss it.
+    m_lblFuelWarning->setObjectName(QStringLiteral("lblFuelWarning"));
+    m_lblFuelWarning->setText(InsufficientCapacityWarning.trimmed());
+    m_lblFuelWarning->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0); font-weight: bold;"));
+    m_lblFuelWarning->setVisible(log.insufficientCapacity);
+
+    m_btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    m_btnPrint->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_btnPrint->setText(QStringLiteral("Print"));
+    m_btnPrint->setToolTip(QStringLiteral("Print Logs "));
+    m_btnPrint->setDefault(true);
+    m_btnPrint->setAutoDefault(true);
+    m_btnSavePdf->setObjectName(QStringLiteral("btnSavePdf"));
+    m_btnSavePdf->setAutoDefault(false);
+    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_btnCancel->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    m_btnCancel->setText(QStringLiteral("Return"));
+    m_btnCancel->setToolTip(QStringLiteral("Return to Route Editor"));
+    m_btnCancel->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_lblFuelWarning, 1);
+    buttons->addWidget(m_btnPrint);
+    buttons->addWidget(m_btnSavePdf);
+    buttons->addWidget(m_btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_SSTab1, 1);
+    layout->addLayout(buttons);
+
+    setFixedSize(pixels(this, 9288), pixels(this, 6288));
+
+    connect(m_btnPrint, &QPushButton::clicked, this, &frmPrintPreview::print);
+    connect(m_btnSavePdf, &QPushButton::clicked, this, &frmPrintPreview::saveAsPdf);
+    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QList<PrintedSheet> frmPrintPreview::selectedSheets() const
+{
+    // The CG tab prints what the weight and balance tab prints: the sheet with its plot.
+    if (m_SSTab1->currentIndex() == 0) {
+        return {{m_log.navigationLog, {}}};
+    }
+    return {{m_log.weightBalance, m_log.cgPlot}};
+}
+
+void frmPrintPreview::print()
+{
+    guarded(m_prompter, [&] {
+        QPrinter printer(QPrinterInfo::defaultPrinter());
+        if (m_setupPrinter) {
+            if (!m_setupPrinter(printer)) {
+                return;
+            }
+        } else if (QPrinterInfo::defaultPrinter().isNull()) {
+            if (m_prompter.message(QStringLiteral("No printer is installed. Do you want to save "
+                                                  "the sheet as a PDF file instead?"),
+                                   MessageIcon::Question, MessageButtons::YesNo) == Answer::Yes) {
+                saveAsPdf();
+            }
+            return;
+        }
+        try {
+            printSheets(printer, selectedSheets());
+        } catch (const Error& e) {
+            m_prompter.message(QStringLiteral("Printing failed: %1").arg(e.description()),
+                               MessageIcon::Exclamation);
+        }
+    });
+}
+
+void frmPrintPreview::saveAsPdf()
+{
+    guarded(m_prompter, [&] {
+        const bool navLog = m_SSTab1->currentIndex() == 0;
+        const QString suggested = QDir(m_workDir).filePath(
+            navLog ? QStringLiteral("navlog.pdf") : QStringLiteral("weight-and-balance.pdf"));
+        QString path = m_chooseFile(suggested);
+        if (path.isEmpty()) {
+            return;
+        }
+        if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+            path += QStringLiteral(".pdf");
+        }
+        try {
+            writeSheetsPdf(path, selectedSheets());
+        } catch (const Error& e) {
+            m_prompter.message(
+                QStringLiteral("The PDF file could not be written: %1").arg(e.description()),
+                MessageIcon::Exclamation);
+        }
+    });
+}
+
+} // namespace corvane

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "flightlog/printcommand.h"
+#include "flightlog/sheetprinter.h"
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QPrinter;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace corvane {
+
+class Prompter;
+
+// The flight log's preview: the navigation log, the weight and balance sheet and the CG plot
+// on three tabs, printed to the default printer or saved as a PDF. The texts can be read and
+// scrolled but never edited. Stays open after printing, so the other sheet can follow.
+class frmPrintPreview : public QDialog {
+    Q_OBJECT
+
+public:
+    frmPrintPreview(Prompter& prompter, const FlightLog& log, const QString& workDir,
+                    QWidget* parent = nullptr);
+
+    // Asks where to save a PDF; the default shows a file dialog. Empty means cancelled.
+    using FileChooser = std::function<QString(const QString& suggested)>;
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+
+    // Prints to the given printer instead of the system's default (tests print to PDF).
+    using PrinterSetup = std::function<bool(QPrinter&)>;
+    void setPrinterSetup(PrinterSetup setup) { m_setupPrinter = std::move(setup); }
+
+private:
+    QList<PrintedSheet> selectedSheets() const;
+    void print();
+    void saveAsPdf();
+
+    Prompter& m_prompter;
+    FlightLog m_log;
+    QString m_workDir;
+    FileChooser m_chooseFile;
+    PrinterSetup m_setupPrinter;
+
+    QTabWidget* m_SSTab1;
+    QPlainTextEdit* m_txtNavLog;
+    QPlainTextEdit* m_txtWeightBalance;
+    QLabel* m_picCGenv;
+    QLabel* m_lblFuelWarning;
+    QPushButton* m_btnPrint;
+    QPushButton* m_btnSavePdf;
+    QPushButton* m_btnCancel;
+};
+
+} // namespace corvane

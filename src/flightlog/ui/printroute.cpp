@@ -1,0 +1,43 @@
+#include "flightlog/ui/printroute.h"
+
+#include "base/appcontext.h"
+#include "base/error.h"
+#include "db/navdatabase.h"
+#include "flightlog/printcommand.h"
+#include "flightlog/ui/frmprintpreview.h"
+#include "refdata/ui/newwaypoint.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPalette>
+#include <QWidget>
+
+#include <optional>
+
+namespace corvane {
+
+void runPrintCommand(AppContext& ctx, const RouteResults& results, QWidget* parent,
+                     const std::function<void()>& recalculate)
+{
+    const QString workDir = QFileInfo(ctx.db.path()).absolutePath();
+    std::optional<FlightLog> log;
+    try {
+        const QColor background =
+            parent ? parent->palette().color(QPalette::Window) : QColor(240, 240, 240);
+        log = buildFlightLog(ctx.db, results, workDir, QDate::currentDate(),
+                             QLocale::system().dateFormat(QLocale::ShortFormat), background);
+    } catch (const std::exception&) {
+        if (askToCreateWaypoint(ctx.prompter)) {
+            runNewWaypointCommand(ctx, parent);
+        }
+        if (recalculate) {
+            recalculate();
+        }
+        return;
+    }
+    frmPrintPreview preview(ctx.prompter, *log, workDir, parent);
+    preview.exec();
+}
+
+} // namespace corvane

@@ -1,0 +1,184 @@
+#include "flightlog/ui/frmprintpreview.h"
+#include "flightlog/ui/printroute.h"
+
+#include "flightlogfixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace corvane;
+using namespace corvane::test;
+
+class TestPrintPreview : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensOnTheNavigationLog();
+    void textsCannotBeEdited();
+    void savesTheSelectedSheet();
+    void printsWithEnterAndClosesWithEscape();
+    void fuelWarningShown();
+    void failingStageAsksAndRecalculates();
+};
+
+namespace {
+
+template <typename T> T* child(QWidget* w, const char* name)
+{
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    if (!c) {
+        qFatal("no control %s in %s", name, qPrintable(w->objectName()));
+    }
+    return c;
+}
+
+// Closes the modal window named `name` as soon as it shows; tells whether it showed.
+std::shared_ptr<bool> closeModal(const QString& name)
+{
+    auto seen = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [name, seen] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            *seen = d->objectName() == name;
+            d->reject();
+        }
+    });
+    return seen;
+}
+
+} // namespace
+
+void TestPrintPreview::opensOnTheNavigationLog()
+{
+    FlightLogFixture f;
+    frmPrintPreview w(f.env.prompter, f.build(), f.env.dir());
+    w.show();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Print Preview"));
+    QCOMPARE(child<QTabWidget>(&w, "SSTab1")->currentIndex(), 0);
+    QCOMPARE(child<QTabWidget>(&w, "SSTab1")->tabText(2), QStringLiteral("&CG Envelope"));
+    QCOMPARE(child<QPushButton>(&w, "btnPrint")->toolTip(), QStringLiteral("Print Logs "));
+    QVERIFY(child<QPushButton>(&w, "btnPrint")->isDefault());
+    QCOMPARE(child<QLabel>(&w, "picCGenv")->size(), QSize(287, 213));
+    QVERIFY(!child<QLabel>(&w, "lblFuelWarning")->isVisibleTo(&w));
+}
+
+void TestPrintPreview::textsCannotBeEdited()
+{
+    FlightLogFixture f;
+    const FlightLog log = f.build();
+    frmPrintPreview w(f.env.prompter, log, f.env.dir());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* box = child<QPlainTextEdit>(&w, "txtNavLog");
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::keyClicks(box, QStringLiteral("xyz"));
+    QVERIFY(!box->hasFocus());
+    QString expected = log.navigationLog;
+    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(box->toPlainText(), expected);
+    QVERIFY(box->font().bold());
+    QVERIFY(QFontInfo(box->font()).fixedPitch());
+}
+
+void TestPrintPreview::savesTheSelectedSheet()
+{
+    FlightLogFixture f;
+    frmPrintPreview w(f.env.prompter, f.build(), f.env.dir());
+    QString suggested;
+    QString answer;
+    w.setFileChooser([&](const QString& s) {
+        suggested = s;
+        return answer;
+    });
+    auto* tabs = child<QTabWidget>(&w, "SSTab1");
+    auto* save = child<QPushButton>(&w, "btnSavePdf");
+
+    answer = f.env.path(QStringLiteral("log"));
+    save->click();
+    QVERIFY(QFileInfo::exists(f.env.path(QStringLiteral("log.pdf"))));
+    QCOMPARE(suggested, f.env.path(QStringLiteral("navlog.pdf")));
+
+    tabs->setCurrentIndex(2);
+    answer = f.env.path(QStringLiteral("wb.pdf"));
+    save->click();
+    QVERIFY(QFileInfo::exists(answer));
+    QCOMPARE(suggested, f.env.path(QStringLiteral("weight-and-balance.pdf")));
+
+    answer.clear(); // cancelled
+    save->click();
+    answer = f.env.path(QStringLiteral("missing/wb.pdf"));
+    save->click();
+    QCOMPARE(f.env.prompter.shown.size(), 1);
+    QVERIFY(f.env.prompter.shown.first().text.startsWith(
+        QStringLiteral("The PDF file could not be written: ")));
+}
+
+void TestPrintPreview::printsWithEnterAndClosesWithEscape()
+{
+    FlightLogFixture f;
+    frmPrintPreview w(f.env.prompter, f.build(), f.env.dir());
+    int printed = 0;
+    const QString out = f.env.path(QStringLiteral("printed.pdf"));
+    w.setPrinterSetup([&](QPrinter& printer) {
+        ++printed;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out);
+        return true;
+    });
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::keyClick(&w, Qt::Key_Return);
+    QCOMPARE(printed, 1);
+    QVERIFY(QFileInfo(out).size() > 0);
+    QVERIFY(w.isVisible()); // stays open for the other sheet
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.result(), int(QDialog::Rejected));
+    QVERIFY(f.env.prompter.shown.isEmpty());
+}
+
+void TestPrintPreview::fuelWarningShown()
+{
+    FlightLogFixture f;
+    f.setInfo("extra_fuel", 53);
+    f.setAircraft("fuel_capacity2", 0);
+    frmPrintPreview w(f.env.prompter, f.build(), f.env.dir());
+    auto* warning = child<QLabel>(&w, "lblFuelWarning");
+    QVERIFY(warning->isVisibleTo(&w));
+    QCOMPARE(warning->text(), QStringLiteral("WARNING ! Insufficient fuel capacity for flight"));
+}
+
+void TestPrintPreview::failingStageAsksAndRecalculates()
+{
+    FlightLogFixture f;
+    f.env.db().execute(
+        QStringLiteral("UPDATE route_editor SET CheckPoint = 'ROXXT' WHERE Line = 20"));
+    int recalculated = 0;
+
+    f.env.prompter.answer(Answer::No);
+    auto preview = closeModal(QStringLiteral("frmPrintPreview"));
+    runPrintCommand(f.env.context(), f.results, nullptr, [&] { ++recalculated; });
+    QCOMPARE(recalculated, 1);
+    QCoreApplication::processEvents(); // the watch finds no window open
+    QVERIFY(!*preview);
+    QCOMPARE(f.env.prompter.shown.size(), 1);
+    QCOMPARE(f.env.prompter.shown.first().title, QStringLiteral("Errors in Route"));
+
+    // Yes opens the new-waypoint window first.
+    f.env.prompter.answer(Answer::Yes);
+    auto edit = closeModal(QStringLiteral("frmWPdata"));
+    runPrintCommand(f.env.context(), f.results, nullptr, [&] { ++recalculated; });
+    QVERIFY(*edit);
+    QCOMPARE(recalculated, 2);
+}
+
+QTEST_MAIN(TestPrintPreview)
+#include "tst_printpreview.moc"

@@ -1,0 +1,236 @@
+#include "flightlog/printcommand.h"
+#include "flightlog/sheetprinter.h"
+
+#include "flightlogfixture.h"
+#include "support/thrown.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+using namespace corvane;
+using namespace corvane::test;
+
+// Printing without a printer: the PDF is read back word by word with the words' positions, so
+// a shifted column or a cut line shows, and rendered to check where the plot stands.
+class TestSheetPdf : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sheetsReadBack();
+    void longLogContinuesOnNewPages();
+    void plotOnlyOnWeightBalancePage();
+    void unwritableFile();
+};
+
+namespace {
+
+constexpr double Margin = 36.0; // 12.7 mm in points
+
+struct ReadBack {
+    QList<QStringList> pages; // the non-empty lines of each page, rebuilt in fixed columns
+    double widestRight = 0;   // the right end of the widest line, points
+    double pageWidth = 0;
+};
+
+QString decoded(QString s)
+{
+    s.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    s.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    s.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    s.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return s;
+}
+
+// Rebuilds each line from its words: with a fixed-pitch font a word's column is its left edge
+// over the advance of one character.
+ReadBack readBack(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    p.waitForFinished();
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+
+    ReadBack r;
+    static const QRegularExpression pageRx(QStringLiteral("<page width=\"([0-9.]+)\""));
+    static const QRegularExpression wordRx(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    const QStringList pages = html.split(QStringLiteral("<page "));
+    for (qsizetype i = 1; i < pages.size(); ++i) {
+        const QString page = QStringLiteral("<page ") + pages[i];
+        r.pageWidth = pageRx.match(page).captured(1).toDouble();
+        struct Word {
+            double x;
+            QString text;
+        };
+        std::map<long long, QList<Word>> lines; // by the top edge, in hundredths of a point
+        double advance = 0;
+        for (auto m = wordRx.globalMatch(page); m.hasNext();) {
+            const auto w = m.next();
+            const QString text = decoded(w.captured(4));
+            const double x0 = w.captured(1).toDouble();
+            const double x1 = w.captured(3).toDouble();
+            advance = std::max(advance, (x1 - x0) / text.size());
+            r.widestRight = std::max(r.widestRight, x1);
+            lines[std::llround(w.captured(2).toDouble() * 100)].append({x0, text});
+        }
+        QStringList rebuilt;
+        for (const auto& [y, words] : lines) {
+            QString line;
+            for (const Word& w : words) {
+                const auto column = static_cast<qsizetype>(std::lround((w.x - Margin) / advance));
+                line = line.leftJustified(column, QLatin1Char(' '));
+                line.replace(column, w.text.size(), w.text);
+            }
+            rebuilt << line;
+        }
+        r.pages << rebuilt;
+    }
+    return r;
+}
+
+QStringList nonEmptyLines(const QString& text)
+{
+    QStringList lines;
+    for (QString line : text.split(QStringLiteral("\r\n"))) {
+        while (line.endsWith(QLatin1Char(' '))) {
+            line.chop(1);
+        }
+        if (!line.isEmpty()) {
+            lines << line;
+        }
+    }
+    return lines;
+}
+
+QStringList joined(const QList<QStringList>& pages)
+{
+    QStringList all;
+    for (const QStringList& p : pages) {
+        all << p;
+    }
+    return all;
+}
+
+bool reddish(QRgb c)
+{
+    // Rendering blends the thin line with the white paper; it stays clearly red.
+    return qRed(c) > 200 && qGreen(c) < 170 && qBlue(c) < 170;
+}
+
+int redPixels(const QImage& page)
+{
+    int n = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            n += reddish(page.pixel(x, y)) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+void TestSheetPdf::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) {
+        QSKIP(
+            "poppler-utils (pdftotext, pdftoppm) is not installed; scripts/common.sh installs it");
+    }
+}
+
+void TestSheetPdf::sheetsReadBack()
+{
+    FlightLogFixture f;
+    const FlightLog log = f.build();
+    const QString pdf = f.env.path(QStringLiteral("log.pdf"));
+    writeSheetsPdf(pdf, {{log.navigationLog, {}}, {log.weightBalance, log.cgPlot}});
+
+    const ReadBack r = readBack(pdf);
+    QCOMPARE(r.pages.size(), 2);
+    QCOMPARE(r.pages[0], nonEmptyLines(log.navigationLog));
+    QCOMPARE(r.pages[1], nonEmptyLines(log.weightBalance));
+    // The 77-character lines fit inside the right margin of A4: the type shrank for them.
+    QVERIFY2(r.widestRight <= r.pageWidth - Margin + 0.5,
+             qPrintable(QStringLiteral("right end %1 of %2").arg(r.widestRight).arg(r.pageWidth)));
+    QVERIFY(r.widestRight > r.pageWidth - Margin - 10);
+}
+
+void TestSheetPdf::longLogContinuesOnNewPages()
+{
+    FlightLogFixture f;
+    for (int line = 40; line < 400; line += 10) {
+        f.addLeg(line, "A1", "ROXET", 275, 10, 1);
+    }
+    const FlightLog log = f.build();
+    const QString pdf = f.env.path(QStringLiteral("long.pdf"));
+    writeSheetsPdf(pdf, {{log.navigationLog, {}}});
+
+    const ReadBack r = readBack(pdf);
+    QVERIFY(r.pages.size() >= 2);
+    QCOMPARE(joined(r.pages), nonEmptyLines(log.navigationLog));
+}
+
+void TestSheetPdf::plotOnlyOnWeightBalancePage()
+{
+    FlightLogFixture f;
+    f.setAircraft("cg_Xaxis", 2.87); // the point at (249, 115) of the plot
+    const FlightLog log = f.build();
+    const QString pdf = f.env.path(QStringLiteral("log.pdf"));
+    writeSheetsPdf(pdf, {{log.navigationLog, {}}, {log.weightBalance, log.cgPlot}});
+
+    const QString prefix = f.env.path(QStringLiteral("page"));
+    QCOMPARE(
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"),
+                                                       QStringLiteral("-png"), pdf, prefix}),
+        0);
+    const QImage navPage(prefix + QStringLiteral("-1.png"));
+    const QImage wbPage(prefix + QStringLiteral("-2.png"));
+    QVERIFY(!navPage.isNull() && !wbPage.isNull());
+    QCOMPARE(redPixels(navPage), 0);
+
+    // At 144 dpi a point is two pixels. The plot's top left is 500 twips (25 pt) right of and
+    // 8000 twips (400 pt) below the printable area's corner (36, 36); a plot pixel is 15 twips,
+    // 0.75 pt. The loaded point (249, 115) is at (36 + 25 + 186.75, 36 + 400 + 86.25) points.
+    const int x = static_cast<int>(std::lround((36 + 25 + 249 * 0.75) * 2));
+    const int y = static_cast<int>(std::lround((36 + 400 + 115 * 0.75) * 2));
+    auto redNear = [&](int cx, int cy) {
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                if (reddish(wbPage.pixel(cx + dx, cy + dy))) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    QVERIFY2(redNear(x, y), "no red line at the loaded point");
+    // The vertical line reaches the plot's top edge at 436 pt, the horizontal one its right
+    // edge at 61 + 215.25 pt; nothing red stands above the plot.
+    QVERIFY(redNear(x, (436 + 2) * 2));
+    QVERIFY(redNear(static_cast<int>((61 + 215.25 - 1) * 2), y));
+    for (int row = 0; row < (436 - 2) * 2; ++row) {
+        QVERIFY(!reddish(wbPage.pixel(x, row)));
+    }
+}
+
+void TestSheetPdf::unwritableFile()
+{
+    FlightLogFixture f;
+    const FlightLog log = f.build();
+    const QString pdf = f.env.path(QStringLiteral("no-such-folder/log.pdf"));
+    QCOMPARE(thrownErrorNumber([&] {
+                 writeSheetsPdf(pdf, {{log.navigationLog, {}}});
+             }),
+             ErrorNumber::FileError);
+}
+
+QTEST_MAIN(TestSheetPdf)
+#include "tst_sheetpdf.moc"

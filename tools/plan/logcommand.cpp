@@ -1,0 +1,126 @@
+#include "logcommand.h"
+
+#include "base/error.h"
+#include "db/navdatabase.h"
+#include "flightlog/printcommand.h"
+#include "flightlog/sheetprinter.h"
+#include "route/recalculate.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <optional>
+
+namespace corvane {
+
+namespace {
+
+struct LogArguments {
+    std::optional<QString> route;
+    QDate date = QDate::currentDate();
+    std::optional<QString> pdf;
+};
+
+std::optional<LogArguments> parse(PlanContext& context, const QStringList& arguments)
+{
+    LogArguments a;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& option = arguments.at(i);
+        const bool known = option == u"--route" || option == u"--date" || option == u"--pdf";
+        if (!known || i + 1 >= arguments.size()) {
+            context.err << "corvane-plan log: "
+                        << (known ? QStringLiteral("%1 needs a value").arg(option)
+                                  : QStringLiteral("unknown argument '%1'").arg(option))
+                        << '\n';
+            return std::nullopt;
+        }
+        const QString value = arguments.at(++i);
+        if (option == u"--route") {
+            a.route = value;
+        } else if (option == u"--pdf") {
+            a.pdf = value;
+        } else {
+            a.date = QDate::fromString(value, Qt::ISODate);
+            if (!a.date.isValid()) {
+                context.err << "corvane-plan log: --date takes YYYY-MM-DD, not '" << value << "'\n";
+                return std::nullopt;
+            }
+        }
+    }
+    return a;
+}
+
+// Makes the saved route the edited one inside the caller's transaction, which is never kept:
+// the route name only ever travels as a bound value or a quoted table name.
+void loadSavedRoute(NavDatabase& db, const QString& name)
+{
+    if (name == u"editor" ||
+        db.query(QStringLiteral("SELECT route_name FROM route_info WHERE route_name = ?"), {name})
+            .isEmpty() ||
+        !db.tableExists(name)) {
+        throw Error(ErrorNumber::NoCurrentRecord,
+                    QStringLiteral("There is no saved route named %1").arg(name));
+    }
+    QStringList legColumns;
+    for (const ColumnInfo& c : db.columns(QStringLiteral("route_editor"))) {
+        legColumns << NavDatabase::quoteIdentifier(c.name);
+    }
+    db.execute(QStringLiteral("DELETE FROM route_editor"));
+    db.execute(QStringLiteral("INSERT INTO route_editor (%1) SELECT %1 FROM %2")
+                   .arg(legColumns.join(QLatin1Char(',')), NavDatabase::quoteIdentifier(name)));
+
+    QStringList infoColumns;
+    QStringList selected;
+    for (const ColumnInfo& c : db.columns(QStringLiteral("route_info"))) {
+        infoColumns << NavDatabase::quoteIdentifier(c.name);
+        selected << (c.name == u"route_name" ? QStringLiteral("'editor'")
+                                             : NavDatabase::quoteIdentifier(c.name));
+    }
+    db.execute(QStringLiteral("DELETE FROM route_info WHERE route_name = 'editor'"));
+    db.execute(QStringLiteral("INSERT INTO route_info (%1) SELECT %2 FROM route_info "
+                              "WHERE route_name = ?")
+                   .arg(infoColumns.join(QLatin1Char(',')), selected.join(QLatin1Char(','))),
+               {name});
+}
+
+} // namespace
+
+int runLogCommand(PlanContext& context, const QStringList& arguments)
+{
+    const std::optional<LogArguments> a = parse(context, arguments);
+    if (!a) {
+        return PlanExit::Usage;
+    }
+    NavDatabase& db = context.db();
+    try {
+        // A saved route is printed from a copy in the editor's place that is rolled back, so
+        // neither it nor the edited route changes.
+        std::optional<Transaction> scratch;
+        if (a->route) {
+            scratch.emplace(db);
+            loadSavedRoute(db, *a->route);
+        }
+        const Recalculation r = RecalculateRoute(db, context.preferences(), RouteWindowState{});
+        if (!r.printable) {
+            throw Error(ErrorNumber::NoCurrentRecord,
+                        QStringLiteral("All required preliminary information has not been "
+                                       "entered yet"));
+        }
+        const QString workDir = QFileInfo(db.path()).absolutePath();
+        const FlightLog log = buildFlightLog(db, r.state.results, workDir, a->date,
+                                             QLocale::system().dateFormat(QLocale::ShortFormat));
+        scratch.reset();
+        if (a->pdf) {
+            writeSheetsPdf(*a->pdf, {{log.navigationLog, {}}, {log.weightBalance, log.cgPlot}});
+        } else {
+            context.out << log.navigationLog << log.weightBalance;
+        }
+    } catch (const Error& e) {
+        context.err << "corvane-plan log: " << e.description() << '\n';
+        return PlanExit::Failed;
+    }
+    return PlanExit::Ok;
+}
+
+} // namespace corvane
