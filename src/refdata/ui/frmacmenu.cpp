@@ -2,6 +2,7 @@
 
 #include "base/appcontext.h"
 #include "base/ui/guard.h"
+#include "base/ui/helpwindow.h"
 #include "refdata/aircraftsave.h"
 #include "refdata/envelopefile.h"
 #include "refdata/ui/frmacdata.h"
@@ -41,6 +42,8 @@ frmAcmenu::frmAcmenu(AppContext& ctx, QWidget* parent)
     m_lstAircraft->setMinimumSize(fm.horizontalAdvance(QString(34, QLatin1Char('W'))),
                                   fm.lineSpacing() * 14);
     m_btnEdit->setDefault(true);
+    // The list's commands are told on the first tab's page.
+    HelpWindow::setPageFor(this, 10);
 
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {m_btnEdit, m_btnNew, m_btnDelete, m_btnCopy}) {
