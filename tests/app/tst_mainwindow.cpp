@@ -36,8 +36,8 @@ void tst_MainWindow::captionsAndStates()
     QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
 
     const QList<std::tuple<const char*, QString, bool>> buttons{
-        {"btnFlightPlan", "&Route Editor", true},   {"btnPreferences", "&Preferences", true},
-        {"btnWPdata", "&Waypoint Database", true},  {"btnSIDSTAR", "&SID and STAR Database", true},
+        {"btnFlightPlan", "&Route Editor", true},  {"btnPreferences", "&Preferences", true},
+        {"btnWPdata", "&Waypoint Database", true}, {"btnSIDSTAR", "&SID and STAR Database", true},
         {"btnAcdata", "&Aircraft Database", true}, {"btnImpExp", "&Import/Export", false},
         {"btnQuit", "&Quit Program", true},
     };
