@@ -54,6 +54,8 @@ inline const QString DefFL = QStringLiteral("DefFL");
 inline const QString DefCruise = QStringLiteral("DefCruise");
 inline const QString Browser = QStringLiteral("Browser");
 inline const QString WorkDIR = QStringLiteral("WorkDIR");
+// The program that edits envelope pictures; absent means the platform's opener for the file.
+inline const QString PaintProgram = QStringLiteral("PaintProgram");
 inline const QString DBPassword = QStringLiteral("DBPassword"); // kept in the SecretStore only
 } // namespace SettingKey
 

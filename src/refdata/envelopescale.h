@@ -23,6 +23,8 @@ struct EnvelopeScale {
     double xAxis = 1;
     double yAxis = 1;
 
+    bool operator==(const EnvelopeScale&) const = default;
+
     // A point in envelope units as a position in a picture of the given size (pixels from the
     // top left corner); outside points fall outside the picture.
     QPointF toPicture(QPointF envelopePoint, QSizeF pictureSize) const

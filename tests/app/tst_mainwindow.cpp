@@ -36,9 +36,9 @@ void tst_MainWindow::captionsAndStates()
     QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
 
     const QList<std::tuple<const char*, QString, bool>> buttons{
-        {"btnFlightPlan", "&Route Editor", true},   {"btnPreferences", "&Preferences", true},
-        {"btnWPdata", "&Waypoint Database", true},  {"btnSIDSTAR", "&SID and STAR Database", true},
-        {"btnAcdata", "&Aircraft Database", false}, {"btnImpExp", "&Import/Export", false},
+        {"btnFlightPlan", "&Route Editor", true},  {"btnPreferences", "&Preferences", true},
+        {"btnWPdata", "&Waypoint Database", true}, {"btnSIDSTAR", "&SID and STAR Database", true},
+        {"btnAcdata", "&Aircraft Database", true}, {"btnImpExp", "&Import/Export", false},
         {"btnQuit", "&Quit Program", true},
     };
     for (const auto& [name, caption, enabled] : buttons) {

@@ -9,6 +9,7 @@
 #include "base/ui/helpwindow.h"
 #include "base/ui/placement.h"
 #include "base/version.h"
+#include "refdata/ui/frmacmenu.h"
 #include "refdata/ui/frmsidstar.h"
 #include "refdata/ui/frmwpmenu.h"
 #include "route/routelegs.h"
@@ -135,6 +136,9 @@ frmMain::frmMain(AppContext& ctx, QWidget* parent)
     button("btnSIDSTAR")->setEnabled(true);
     connect(button("btnSIDSTAR"), &QPushButton::clicked, this,
             [this] { openProcedureDatabase(m_ctx, this); });
+    button("btnAcdata")->setEnabled(true);
+    connect(button("btnAcdata"), &QPushButton::clicked, this,
+            [this] { guarded(m_ctx.prompter, [this] { openAircraftDatabase(m_ctx, this); }); });
 
     buildMenus();
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "refdata/aircraftsave.h"
+
+#include <QDialog>
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace corvane {
+
+struct AppContext;
+class EnvelopePicture;
+
+// The six-tab aircraft edit window, for a new aircraft (OK reads "&OK", Apply disabled) or a
+// stored one (OK reads "&Modify", registration and type locked). The CG envelope tab draws into
+// the envelope picture, which is written with the row on save. A refused save keeps the window
+// open with what was typed.
+class frmAcdata : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmAcdata(AppContext& ctx, QWidget* parent = nullptr);
+
+    void setNewAircraft();
+    // Fills the window from the stored row and loads its picture; an unreadable picture or scale
+    // is reported and the window opens all the same. `line` is the list line it was picked by.
+    void setStoredAircraft(const QString& line, const AircraftFields& stored);
+
+    AircraftFields fields() const;
+    AircraftSaveMode mode() const { return m_mode; }
+    // The help topic of the visible tab: 10 for the first, up to 15 for the envelope.
+    int helpTopic() const;
+    EnvelopePicture* picture() const { return m_picture; }
+
+private:
+    QWidget* generalTab();
+    QWidget* weightsTab();
+    QWidget* performanceTab();
+    QWidget* fuelTab();
+    QWidget* momentsTab();
+    QWidget* envelopeTab();
+    QLineEdit* field(const char* name, QString AircraftFields::*member);
+    QComboBox* pickList(const char* name, const QStringList& entries,
+                        QString AircraftFields::*member);
+
+    void showFields(const AircraftFields& f);
+    bool loadStoredPicture(const QString& registration);
+    void applyScaleFromFields();
+    void addLine();
+    void clearPicture();
+    void refreshPicture();
+    void launchPaint();
+    bool save();
+    QString workDir() const;
+
+    AppContext& m_ctx;
+    AircraftSaveMode m_mode = AircraftSaveMode::Add;
+
+    struct LineField {
+        QLineEdit* edit;
+        QString AircraftFields::*member;
+    };
+    struct PickField {
+        QComboBox* box;
+        QString AircraftFields::*member;
+        QString stored; // kept when the list holds no entry for it
+    };
+    std::vector<LineField> m_lineFields;
+    std::vector<PickField> m_pickFields;
+
+    QTabWidget* m_tabs;
+    QLineEdit* m_txtReg = nullptr;
+    QLineEdit* m_txtType = nullptr;
+    QPlainTextEdit* m_txtComment = nullptr;
+    QLineEdit* m_txtXorigo = nullptr;
+    QLineEdit* m_txtYorigo = nullptr;
+    QLineEdit* m_txtXaxis = nullptr;
+    QLineEdit* m_txtYaxis = nullptr;
+    QLineEdit* m_txtFrom = nullptr;
+    QLineEdit* m_txtTo = nullptr;
+    EnvelopePicture* m_picture = nullptr;
+    QPushButton* m_btnOK;
+    QPushButton* m_btnApply;
+    QPushButton* m_btnCancel;
+};
+
+} // namespace corvane

@@ -1,0 +1,580 @@
+// Storing, copying and deleting aircraft with their envelope picture files, and keeping every
+// file operation inside the working folder whatever a registration holds.
+#include "base/error.h"
+#include "db/schema.h"
+#include "refdata/aircraftsave.h"
+#include "refdata/envelopefile.h"
+#include "refdata/ui/frmacdata.h"
+#include "support/testenv.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+const QString Table = QStringLiteral("acdata");
+
+// Every field with a value of its own, so a field written into the wrong column shows.
+AircraftFields typedAircraft()
+{
+    AircraftFields f;
+    f.registration = QStringLiteral("D-EDST");
+    f.type = QStringLiteral("C172");
+    f.equipment = QStringLiteral("SDFG/C");
+    f.comment = QStringLiteral("Tanks\nfilled");
+    f.ew = QStringLiteral("701");
+    f.mtow = QStringLiteral("1102");
+    f.mlw = QStringLiteral("1043");
+    f.mzfw = QStringLiteral("990");
+    f.unitWeights = QStringLiteral("Lbs");
+    f.climbRate = QStringLiteral("645");
+    f.climbTas = QStringLiteral("74");
+    f.cruiseTas75 = QStringLiteral("118");
+    f.cruiseTas65 = QStringLiteral("109");
+    f.descentTas = QStringLiteral("121");
+    f.descentRate = QStringLiteral("480");
+    f.ffTaxi = QStringLiteral("3");
+    f.ffClimb = QStringLiteral("41");
+    f.ff75Cruise = QStringLiteral("36");
+    f.ff65Cruise = QStringLiteral("30");
+    f.ffDescent = QStringLiteral("22");
+    f.fuelType = QStringLiteral("JET A-1");
+    f.fuelCapacity1 = QStringLiteral("91");
+    f.fuelCapacity2 = QStringLiteral("92");
+    f.fuelCapacity3 = QStringLiteral("13");
+    f.fuelCapacity4 = QStringLiteral("14");
+    f.totalUnused = QStringLiteral("8");
+    f.unitFuel = QStringLiteral("Gallons");
+    f.baseMoment = QStringLiteral("1.25");
+    f.seats1 = QStringLiteral("2.5");
+    f.seats2 = QStringLiteral("3.75");
+    f.seats3 = QStringLiteral("4.5");
+    f.seats4 = QStringLiteral("5.25");
+    f.seats5 = QStringLiteral("6.125");
+    f.baggage1 = QStringLiteral("7.5");
+    f.baggage2 = QStringLiteral("8.25");
+    f.baggage3 = QStringLiteral("9.625");
+    f.baggage4 = QStringLiteral("10.75");
+    f.fuelMoment1 = QStringLiteral("11.5");
+    f.fuelMoment2 = QStringLiteral("12.25");
+    f.fuelMoment3 = QStringLiteral("13.125");
+    f.fuelMoment4 = QStringLiteral("14.875");
+    f.unitMoments = QStringLiteral("inches");
+    f.cgXorigo = QStringLiteral("30.5");
+    f.cgYorigo = QStringLiteral("1000.25");
+    f.cgXaxis = QStringLiteral("20.75");
+    f.cgYaxis = QStringLiteral("600.5");
+    return f;
+}
+
+// What typedAircraft() must leave in each column, written out by hand.
+const QList<QPair<const char*, QVariant>> ExpectedRow{
+    {"registration", QStringLiteral("D-EDST")},
+    {"Type", QStringLiteral("C172")},
+    {"equipment", QStringLiteral("SDFG/C")},
+    {"comment", QStringLiteral("Tanks\r\nfilled")},
+    {"ew", 701},
+    {"mtow", 1102},
+    {"mlw", 1043},
+    {"mzfw", 990},
+    {"unit_weights", QStringLiteral("Lbs")},
+    {"climb_rate", 645},
+    {"climb_tas", 74},
+    {"cruise_tas75", 118},
+    {"cruise_tas65", 109},
+    {"descent_tas", 121},
+    {"descent_rate", 480},
+    {"ff_taxi", 3},
+    {"ff_climb", 41},
+    {"ff_75_cruise", 36},
+    {"ff_65_cruise", 30},
+    {"ff_descent", 22},
+    {"fuel_type", QStringLiteral("JET A-1")},
+    {"fuel_capacity1", 91},
+    {"fuel_capacity2", 92},
+    {"fuel_capacity3", 13},
+    {"fuel_capacity4", 14},
+    {"total_unused", 8},
+    {"unit_fuel", QStringLiteral("Gallons")},
+    {"base_moment", 1.25},
+    {"seats_1", 2.5},
+    {"seats_2", 3.75},
+    {"seats_3", 4.5},
+    {"seats_4", 5.25},
+    {"seats_5", 6.125},
+    {"baggage_1", 7.5},
+    {"baggage_2", 8.25},
+    {"baggage_3", 9.625},
+    {"baggage_4", 10.75},
+    {"fuel_moment_1", 11.5},
+    {"fuel_moment_2", 12.25},
+    {"fuel_moment_3", 13.125},
+    {"fuel_moment_4", 14.875},
+    {"unit_moments", QStringLiteral("inches")},
+    {"cg_Xorigo", 30.5},
+    {"cg_Yorigo", 1000.25},
+    {"cg_Xaxis", 20.75},
+    {"cg_Yaxis", 600.5},
+};
+
+QList<QVariantList> tableContents(NavDatabase& db)
+{
+    QList<QVariantList> rows;
+    for (const Row& row : db.query(QStringLiteral("SELECT * FROM acdata ORDER BY rowid"))) {
+        rows << row.values();
+    }
+    return rows;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Adds an aircraft (with the typed figures) as an exchange file would: no checks, no picture.
+void insertRaw(NavDatabase& db, const QString& registration)
+{
+    AircraftFields f = typedAircraft();
+    f.registration = registration;
+    Record record;
+    for (const AircraftColumn& c : aircraftColumns()) {
+        record.append({QString::fromLatin1(c.column), f.*c.field});
+    }
+    db.insert(Table, record);
+}
+
+const QByteArray Picture("BM picture of the envelope");
+const QByteArray OtherPicture("BM a different envelope");
+
+} // namespace
+
+class tst_AircraftSave : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void everyFieldLandsInItsColumn_data();
+    void everyFieldLandsInItsColumn();
+    void newAircraftDefaults();
+    void storedNumbersShowAsTyped();
+    void duplicateOnAddIsRefused();
+    void refusedValuesWriteNothing_data();
+    void refusedValuesWriteNothing();
+    void pictureThatCannotBeWrittenStoresNoRow();
+    void modifyOfVanishedRow();
+    void copyMakesAnIndependentAircraft();
+    void copyRefusals();
+    void copyWithoutPictureGetsBlank();
+    void deleteRemovesRowAndPicture_data();
+    void deleteRemovesRowAndPicture();
+    void hostileRegistrationsStayInside_data();
+    void hostileRegistrationsStayInside();
+};
+
+void tst_AircraftSave::everyFieldLandsInItsColumn_data()
+{
+    QTest::addColumn<AircraftSaveMode>("mode");
+    QTest::newRow("add") << AircraftSaveMode::Add;
+    QTest::newRow("modify") << AircraftSaveMode::Modify;
+}
+
+void tst_AircraftSave::everyFieldLandsInItsColumn()
+{
+    QFETCH(AircraftSaveMode, mode);
+    TestEnvironment env;
+    if (mode == AircraftSaveMode::Modify) {
+        AircraftFields before = newAircraftFields();
+        before.registration = QStringLiteral("D-EDST");
+        before.type = QStringLiteral("C172");
+        QVERIFY(SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Add, before,
+                             OtherPicture));
+    }
+    QVERIFY(SaveAircraft(env.db(), env.prompter, env.dir(), mode, typedAircraft(), Picture));
+    QCOMPARE(env.prompter.texts(), QStringList());
+
+    const RowSet rows = env.db().query(QStringLiteral("SELECT * FROM acdata"));
+    QCOMPARE(rows.size(), 1);
+    for (const auto& [column, expected] : ExpectedRow) {
+        const QVariant stored = rows.first().value(QString::fromLatin1(column));
+        if (expected.typeId() == QMetaType::QString) {
+            QCOMPARE(stored.toString(), expected.toString());
+        } else {
+            QVERIFY2(stored.toDouble() == expected.toDouble(), column);
+        }
+    }
+    QCOMPARE(fileBytes(env.path(QStringLiteral("D-EDST.BMP"))), Picture);
+    // Read back for the edit window, every field shows what was typed.
+    QCOMPARE(readAircraft(env.db(), QStringLiteral("D-EDST")), typedAircraft());
+}
+
+void tst_AircraftSave::newAircraftDefaults()
+{
+    const AircraftFields f = newAircraftFields();
+    QCOMPARE(f.registration, QString());
+    QCOMPARE(f.type, QString());
+    QCOMPARE(f.equipment, QStringLiteral("SD/C"));
+    QCOMPARE(f.comment, QStringLiteral("No Comment"));
+    QCOMPARE(f.ffTaxi, QStringLiteral("5"));
+    QCOMPARE(f.climbRate, QStringLiteral("500"));
+    QCOMPARE(f.descentRate, QStringLiteral("500"));
+    QCOMPARE(QStringList({f.unitWeights, f.fuelType, f.unitFuel, f.unitMoments}),
+             QStringList({"Kg", "AVGAS", "Ltrs", "meters"}));
+    for (const QString* zero : {&f.ew, &f.mzfw, &f.climbTas, &f.ffDescent, &f.fuelCapacity4,
+                                &f.baseMoment, &f.seats5, &f.fuelMoment1, &f.cgYaxis}) {
+        QCOMPARE(*zero, QStringLiteral("0"));
+    }
+}
+
+void tst_AircraftSave::storedNumbersShowAsTyped()
+{
+    // The sample aircraft's arms are 32-bit floats: 2.05 is kept as 2.0499999523..., and must
+    // show as 2.05 so that saving the window unchanged keeps the figure.
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    AircraftFields f = readAircraft(env.db(), QStringLiteral("XXABC"));
+    QCOMPARE(f.seats1, QStringLiteral("2.05"));
+    QCOMPARE(f.baseMoment, QStringLiteral("2.18"));
+    QCOMPARE(f.cgXorigo, QStringLiteral("1.9"));
+    QCOMPARE(f.mtow, QStringLiteral("1157"));
+
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    f = readAircraft(env.db(), QStringLiteral("XXABC"));
+    QCOMPARE(f.seats1, QStringLiteral("2,05"));
+    QCOMPARE(f.mtow, QStringLiteral("1157")); // no group separator
+    QVERIFY(
+        SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Modify, f, std::nullopt));
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(readAircraft(env.db(), QStringLiteral("XXABC")).seats1, QStringLiteral("2.05"));
+}
+
+void tst_AircraftSave::duplicateOnAddIsRefused()
+{
+    TestEnvironment env;
+    QVERIFY(SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Add, typedAircraft(),
+                         Picture));
+    const auto before = tableContents(env.db());
+    AircraftFields again = typedAircraft();
+    again.ew = QStringLiteral("650");
+    QVERIFY(!SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Add, again,
+                          OtherPicture));
+    QCOMPARE(env.prompter.shown.size(), 1);
+    QCOMPARE(env.prompter.shown[0].text,
+             QStringLiteral("You tried to add an aircraft that allready exists in the database. "
+                            "Check the values and try again"));
+    QCOMPARE(env.prompter.shown[0].icon, MessageIcon::Exclamation);
+    QCOMPARE(env.prompter.shown[0].title, QStringLiteral("Corvane"));
+    QCOMPARE(tableContents(env.db()), before);
+    QCOMPARE(fileBytes(env.path(QStringLiteral("D-EDST.BMP"))), Picture);
+}
+
+void tst_AircraftSave::refusedValuesWriteNothing_data()
+{
+    QTest::addColumn<AircraftSaveMode>("mode");
+    QTest::addColumn<QString AircraftFields::*>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("description");
+    const QString letters = QStringLiteral("Data type conversion error: '7o1' is not a number, as "
+                                           "the field 'ew' needs");
+    const QString tooLong =
+        QStringLiteral("The field 'Type' is too small for the text 'ABCDEFGHIJKLMNOPQRSTU': it "
+                       "holds at most 20 characters");
+    const QString arm = QStringLiteral("Data type conversion error: 'x2' is not a number, as the "
+                                       "field 'seats_3' needs");
+    QTest::newRow("letters in a weight, add")
+        << AircraftSaveMode::Add << &AircraftFields::ew << "7o1" << letters;
+    QTest::newRow("letters in a weight, modify")
+        << AircraftSaveMode::Modify << &AircraftFields::ew << "7o1" << letters;
+    QTest::newRow("type too long, add")
+        << AircraftSaveMode::Add << &AircraftFields::type << "ABCDEFGHIJKLMNOPQRSTU" << tooLong;
+    QTest::newRow("letters in an arm, modify")
+        << AircraftSaveMode::Modify << &AircraftFields::seats3 << "x2" << arm;
+}
+
+void tst_AircraftSave::refusedValuesWriteNothing()
+{
+    QFETCH(AircraftSaveMode, mode);
+    QFETCH(QString AircraftFields::*, field);
+    QFETCH(QString, text);
+    QFETCH(QString, description);
+    TestEnvironment env;
+    const QString file = env.path(QStringLiteral("D-EDST.BMP"));
+    if (mode == AircraftSaveMode::Modify) {
+        QVERIFY(SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Add,
+                             typedAircraft(), Picture));
+    }
+    const auto before = tableContents(env.db());
+
+    AircraftFields f = typedAircraft();
+    f.*field = text;
+    QVERIFY(!SaveAircraft(env.db(), env.prompter, env.dir(), mode, f, OtherPicture));
+    QCOMPARE(env.prompter.shown.size(), 1);
+    QCOMPARE(env.prompter.shown[0].text, QStringLiteral("Error message: ") + description);
+    QCOMPARE(env.prompter.shown[0].icon, MessageIcon::Error);
+    QCOMPARE(env.prompter.shown[0].title, QStringLiteral("Error Entering Values"));
+    QCOMPARE(tableContents(env.db()), before);
+    QCOMPARE(fileBytes(file), mode == AircraftSaveMode::Add ? QByteArray() : Picture);
+}
+
+void tst_AircraftSave::pictureThatCannotBeWrittenStoresNoRow()
+{
+    TestEnvironment env;
+    // A folder where the picture file should go: the file system refuses the write.
+    QVERIFY(QDir(env.dir()).mkdir(QStringLiteral("D-EDST.BMP")));
+    QVERIFY(!SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Add, typedAircraft(),
+                          Picture));
+    QCOMPARE(env.prompter.shown.size(), 1);
+    QVERIFY(env.prompter.shown[0].text.startsWith(QStringLiteral("Error message: Cannot write")));
+    QCOMPARE(env.prompter.shown[0].title, QStringLiteral("Error Entering Values"));
+    QVERIFY(tableContents(env.db()).isEmpty());
+}
+
+void tst_AircraftSave::modifyOfVanishedRow()
+{
+    TestEnvironment env;
+    QVERIFY(!SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Modify,
+                          typedAircraft(), Picture));
+    QCOMPARE(env.prompter.texts(), QStringList{"Error message: No current record."});
+    QVERIFY(tableContents(env.db()).isEmpty());
+    QVERIFY(!QFile::exists(env.path(QStringLiteral("D-EDST.BMP"))));
+}
+
+void tst_AircraftSave::copyMakesAnIndependentAircraft()
+{
+    TestEnvironment env;
+    QVERIFY(SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Add, typedAircraft(),
+                         Picture));
+    // A scratch table left behind by an interrupted older program does not stop the copy.
+    env.db().execute(QStringLiteral("CREATE TABLE tmpac (registration TEXT(20))"));
+    env.prompter.answerInput(QStringLiteral("d-ecpy"));
+    QVERIFY(copyAircraft(env.db(), env.prompter, env.dir(), QStringLiteral("D-EDST")));
+    QCOMPARE(env.prompter.prompts, QStringList{"Give registration number of the new aircraft"});
+    QCOMPARE(env.prompter.texts(), QStringList());
+    QVERIFY(!env.db().tableExists(QStringLiteral("tmpac")));
+
+    AircraftFields expected = typedAircraft();
+    expected.registration = QStringLiteral("D-ECPY");
+    QCOMPARE(readAircraft(env.db(), QStringLiteral("D-ECPY")), expected);
+    QCOMPARE(fileBytes(env.path(QStringLiteral("D-ECPY.BMP"))), Picture);
+
+    // Editing the copy leaves the source's row and picture alone.
+    expected.mtow = QStringLiteral("1200");
+    QVERIFY(SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Modify, expected,
+                         OtherPicture));
+    QCOMPARE(readAircraft(env.db(), QStringLiteral("D-EDST")), typedAircraft());
+    QCOMPARE(fileBytes(env.path(QStringLiteral("D-EDST.BMP"))), Picture);
+    QCOMPARE(fileBytes(env.path(QStringLiteral("D-ECPY.BMP"))), OtherPicture);
+}
+
+void tst_AircraftSave::copyRefusals()
+{
+    TestEnvironment env;
+    QVERIFY(SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Add, typedAircraft(),
+                         Picture));
+    AircraftFields other = typedAircraft();
+    other.registration = QStringLiteral("D-EOTH");
+    QVERIFY(SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Add, other,
+                         OtherPicture));
+    const auto before = tableContents(env.db());
+
+    env.prompter.cancelInput();
+    QVERIFY(!copyAircraft(env.db(), env.prompter, env.dir(), QStringLiteral("D-EDST")));
+    env.prompter.answerInput(QString());
+    QVERIFY(!copyAircraft(env.db(), env.prompter, env.dir(), QStringLiteral("D-EDST")));
+    QCOMPARE(env.prompter.texts(), QStringList());
+
+    env.prompter.answerInput(QStringLiteral("d-edst"));
+    QVERIFY(!copyAircraft(env.db(), env.prompter, env.dir(), QStringLiteral("D-EDST")));
+    QCOMPARE(env.prompter.texts(), QStringList{"Cannot copy aircraft to itself"});
+    QCOMPARE(env.prompter.shown[0].icon, MessageIcon::Exclamation);
+    env.prompter.clear();
+
+    env.prompter.answerInput(QStringLiteral("d-eoth"));
+    QVERIFY(!copyAircraft(env.db(), env.prompter, env.dir(), QStringLiteral("D-EDST")));
+    QCOMPARE(env.prompter.texts(),
+             QStringList{"Cannot copy aircraft to D-EOTH: an aircraft with that registration is "
+                         "already in the database"});
+    QCOMPARE(tableContents(env.db()), before);
+    QCOMPARE(fileBytes(env.path(QStringLiteral("D-EOTH.BMP"))), OtherPicture);
+}
+
+void tst_AircraftSave::copyWithoutPictureGetsBlank()
+{
+    TestEnvironment env;
+    insertRaw(env.db(), QStringLiteral("D-EDST"));
+    writeBytes(blankEnvelopeFile(env.dir()), QByteArray("BM blank"));
+    env.prompter.answerInput(QStringLiteral("D-ENEW"));
+    QVERIFY(copyAircraft(env.db(), env.prompter, env.dir(), QStringLiteral("D-EDST")));
+    QCOMPARE(fileBytes(env.path(QStringLiteral("D-ENEW.BMP"))), QByteArray("BM blank"));
+
+    // A source picture written by another program with a lower-case extension is found.
+    writeBytes(env.path(QStringLiteral("D-EDST.bmp")), Picture);
+    env.prompter.answerInput(QStringLiteral("D-ELOW"));
+    QVERIFY(copyAircraft(env.db(), env.prompter, env.dir(), QStringLiteral("D-EDST")));
+    QCOMPARE(fileBytes(env.path(QStringLiteral("D-ELOW.BMP"))), Picture);
+}
+
+void tst_AircraftSave::deleteRemovesRowAndPicture_data()
+{
+    QTest::addColumn<QString>("pictureFile");
+    QTest::newRow("upper-case extension") << "D-EDST.BMP";
+    QTest::newRow("lower-case extension") << "D-EDST.bmp";
+    QTest::newRow("no picture") << "";
+}
+
+void tst_AircraftSave::deleteRemovesRowAndPicture()
+{
+    QFETCH(QString, pictureFile);
+    TestEnvironment env;
+    insertRaw(env.db(), QStringLiteral("D-EDST"));
+    insertRaw(env.db(), QStringLiteral("D-EOTH"));
+    writeBytes(env.path(QStringLiteral("D-EOTH.BMP")), OtherPicture);
+    if (!pictureFile.isEmpty()) {
+        writeBytes(env.path(pictureFile), Picture);
+    }
+
+    env.prompter.answer(Answer::Cancel);
+    QVERIFY(!deleteAircraft(env.db(), env.prompter, env.dir(), QStringLiteral("D-EDST")));
+    QCOMPARE(tableContents(env.db()).size(), 2);
+
+    QVERIFY(deleteAircraft(env.db(), env.prompter, env.dir(), QStringLiteral("D-EDST")));
+    QCOMPARE(env.prompter.texts(), QStringList(2, QStringLiteral("Delete D-EDST, Are you sure ?")));
+    QCOMPARE(env.prompter.shown[1].icon, MessageIcon::Question);
+    QCOMPARE(env.prompter.shown[1].buttons, MessageButtons::OkCancel);
+    QCOMPARE(aircraftListLines(env.db(), true), QStringList{"D-EOTH C172"});
+    QVERIFY(!QFile::exists(env.path(QStringLiteral("D-EDST.BMP"))));
+    QVERIFY(!QFile::exists(env.path(QStringLiteral("D-EDST.bmp"))));
+    QCOMPARE(fileBytes(env.path(QStringLiteral("D-EOTH.BMP"))), OtherPicture);
+}
+
+// ---- Path safety ----------------------------------------------------------------------------
+
+namespace {
+
+// Every file and folder below `root` but outside `except`, with a digest of each file's bytes.
+QMap<QString, QByteArray> snapshot(const QString& root, const QString& except)
+{
+    QMap<QString, QByteArray> found;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path == except || path.startsWith(except + QLatin1Char('/'))) {
+            continue;
+        }
+        const QFileInfo info(path);
+        found.insert(path, info.isDir() ? QByteArray("dir")
+                                        : QCryptographicHash::hash(fileBytes(path),
+                                                                   QCryptographicHash::Sha1));
+    }
+    return found;
+}
+
+} // namespace
+
+void tst_AircraftSave::hostileRegistrationsStayInside_data()
+{
+    QTest::addColumn<QString>("registration");
+    QTest::newRow("../x") << "../x";
+    QTest::newRow("../../.profile") << "../../.profile";
+    QTest::newRow("/tmp/x") << "/tmp/x";
+    QTest::newRow("a/b") << "a/b";
+    QTest::newRow("a\\b") << "a\\b";
+    QTest::newRow(".") << ".";
+    QTest::newRow("..") << "..";
+    QTest::newRow("300 characters") << QString(300, QLatin1Char('A'));
+    QTest::newRow("newline") << "D-E\nX";
+    QTest::newRow("NUL") << QStringLiteral("D-E") + QChar(0) + QStringLiteral("X");
+}
+
+void tst_AircraftSave::hostileRegistrationsStayInside()
+{
+    QFETCH(QString, registration);
+    // The watched folder: outer/work is the working folder, with the database in it; everything
+    // around it is watched.
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString work = scratch.filePath(QStringLiteral("outer/work"));
+    QVERIFY(QDir().mkpath(work + QStringLiteral("/a")));
+    for (const char* name : {"outer/x.BMP", "outer/x", ".profile", ".profile.BMP", "x.BMP"}) {
+        writeBytes(scratch.filePath(QString::fromLatin1(name)), QByteArray("keep ") + name);
+    }
+    writeBytes(work + QStringLiteral("/a/b.BMP"), QByteArray("keep a/b"));
+    writeBytes(blankEnvelopeFile(work), QByteArray("BM blank"));
+    const bool tmpXExisted = QFile::exists(QStringLiteral("/tmp/x.BMP"));
+    const auto watched = snapshot(scratch.path(), work);
+
+    TestEnvironment env(TestEnvironment::Content::Empty);
+    auto db = NavDatabase::create(work + QStringLiteral("/corvane.mdb"), TestPassword);
+    Schema::create(*db);
+    AppContext ctx{*db, env.settings, env.machine, env.preferences, env.prompter, env.launcher};
+    ScriptedPrompter& prompter = env.prompter;
+
+    // Typed into a new aircraft: refused before anything is written.
+    AircraftFields typed = typedAircraft();
+    typed.registration = registration;
+    QVERIFY(!SaveAircraft(*db, prompter, work, AircraftSaveMode::Add, typed, Picture));
+    QCOMPARE(prompter.shown.size(), 1);
+    QVERIFY2(prompter.shown[0].text.contains(QStringLiteral("cannot name an envelope picture")),
+             qPrintable(prompter.shown[0].text));
+    QCOMPARE(prompter.shown[0].title, QStringLiteral("Error Entering Values"));
+    QVERIFY(tableContents(*db).isEmpty());
+    prompter.clear();
+
+    // The paint launch from the edit window: refused, nothing written, nothing started.
+    {
+        frmAcdata window(ctx);
+        window.findChild<QLineEdit*>(QStringLiteral("txtReg"))->setText(registration);
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnPaint")),
+                          Qt::LeftButton);
+        QCOMPARE(prompter.shown.size(), 1);
+        QVERIFY(prompter.shown[0].text.contains(QStringLiteral("cannot name an envelope picture")));
+        QVERIFY(env.launcher.attempts.isEmpty());
+        prompter.clear();
+    }
+
+    // Arrived from an exchange file: kept as data, its picture never touched.
+    insertRaw(*db, QStringLiteral("TEMP"));
+    db->execute(QStringLiteral("UPDATE acdata SET registration=? WHERE registration='TEMP'"),
+                {registration});
+    QVERIFY(!SaveAircraft(*db, prompter, work, AircraftSaveMode::Modify, typed, Picture));
+    QCOMPARE(prompter.shown.size(), 1);
+
+    // Copying it rescues its figures under a usable registration, with the blank picture.
+    prompter.answerInput(QStringLiteral("D-ESAFE"));
+    QVERIFY(copyAircraft(*db, prompter, work, registration));
+    QCOMPARE(fileBytes(work + QStringLiteral("/D-ESAFE.BMP")), QByteArray("BM blank"));
+
+    // Copying a usable aircraft to it is refused; the answer is turned into upper case first.
+    prompter.answerInput(registration);
+    QVERIFY(!copyAircraft(*db, prompter, work, QStringLiteral("D-ESAFE")));
+    prompter.clear();
+
+    // Delete removes the row and says the picture was left alone.
+    QVERIFY(deleteAircraft(*db, prompter, work, registration));
+    QCOMPARE(prompter.shown.size(), 2);
+    QVERIFY(prompter.shown[1].text.startsWith(
+        QStringLiteral("The aircraft is deleted. No envelope picture file was touched")));
+    QCOMPARE(aircraftListLines(*db, true), QStringList{"D-ESAFE C172"});
+
+    QCOMPARE(snapshot(scratch.path(), work), watched);
+    QCOMPARE(fileBytes(work + QStringLiteral("/a/b.BMP")), QByteArray("keep a/b"));
+    QCOMPARE(QFile::exists(QStringLiteral("/tmp/x.BMP")), tmpXExisted);
+}
+
+QTEST_MAIN(tst_AircraftSave)
+#include "tst_aircraftsave.moc"
