@@ -503,9 +503,9 @@ struct Cursor::Impl {
     void check(int position) const
     {
         if (!onRow || position < 0 || position >= names.size()) {
-            throw Error(ErrorNumber::UnknownField,
-                        QStringLiteral("Item not found in this collection: no field %1")
-                            .arg(position));
+            throw Error(
+                ErrorNumber::UnknownField,
+                QStringLiteral("Item not found in this collection: no field %1").arg(position));
         }
     }
 

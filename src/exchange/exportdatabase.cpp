@@ -211,9 +211,8 @@ void appendNumberField(QByteArray& out, double value, int digits, const QByteArr
 {
     char buffer[64];
     // A negative zero is written as the zero it means.
-    const auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, value + 0.0, std::chars_format::general,
-                      digits);
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value + 0.0,
+                                         std::chars_format::general, digits);
     if (ec != std::errc()) {
         throw Error(ErrorNumber::Overflow, QStringLiteral("A number cannot be written"));
     }
@@ -249,11 +248,11 @@ ExportResult ExportDatabase(NavDatabase& db, Prompter& prompter, ExchangeProgres
         Unwritable unwritable;
         if (total > 0) {
             if (!criterion.isEmpty()) {
-                toWrite = db.query(QStringLiteral("SELECT Count(*) FROM (%1)").arg(rows.sql),
-                                   rows.params)
-                              .first()
-                              .value(0)
-                              .toInt();
+                toWrite =
+                    db.query(QStringLiteral("SELECT Count(*) FROM (%1)").arg(rows.sql), rows.params)
+                        .first()
+                        .value(0)
+                        .toInt();
                 if (toWrite == 0) {
                     file.discard();
                     tell(prompter,
@@ -283,13 +282,14 @@ ExportResult ExportDatabase(NavDatabase& db, Prompter& prompter, ExchangeProgres
                                       "order, separated by ';'"));
         QString dumped = QStringLiteral("# Database dumped:") + t.pickName;
         if (!criterion.isEmpty()) {
-            dumped += QStringLiteral(" with FIR=") + criterion + QStringLiteral(" criteria applied");
+            dumped +=
+                QStringLiteral(" with FIR=") + criterion + QStringLiteral(" criteria applied");
         }
         header += crlf(dumped);
-        header += crlf(criterion.isEmpty()
-                           ? QStringLiteral("# Total number of records in this file %1")
-                                 .arg(toWrite)
-                           : QStringLiteral("# See bottom of file for number of records"));
+        header +=
+            crlf(criterion.isEmpty()
+                     ? QStringLiteral("# Total number of records in this file %1").arg(toWrite)
+                     : QStringLiteral("# See bottom of file for number of records"));
         header += crlf(ExchangeFile::separatorLine(separator));
         header += crlf(QStringLiteral("#"));
         header += crlf(QStringLiteral("# Start of data, do not mofidy any lines below"));

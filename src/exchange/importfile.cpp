@@ -16,10 +16,6 @@ namespace corvane {
 
 namespace {
 
-// Records are committed in batches: a commit with full synchronisation waits for the disk, which
-// at every record would make a country's waypoints take minutes. Whatever the batch, each record
-// is kept whole or not at all, and a batch is committed before every question and at any end.
-constexpr qint64 BatchMs = 1000;
 // The bar of the first pass counts lines up to this.
 constexpr int CheckRange = 100;
 
@@ -97,8 +93,8 @@ bool isTextColumn(const ColumnInfo& c)
 class Importer {
 public:
     Importer(NavDatabase& db, Prompter& prompter, ImportHooks& hooks, const QString& path,
-             ExchangeDatabase database)
-        : m_db(db), m_prompter(prompter), m_hooks(hooks), m_file(path),
+             ExchangeDatabase database, const ImportOptions& options)
+        : m_db(db), m_prompter(prompter), m_hooks(hooks), m_options(options), m_file(path),
           m_table(exchangeTable(database)), m_columns(db.columns(m_table.table))
     {
     }
@@ -120,6 +116,7 @@ private:
     NavDatabase& m_db;
     Prompter& m_prompter;
     ImportHooks& m_hooks;
+    const ImportOptions m_options;
     QFile m_file;
     const ExchangeTable& m_table;
     const QList<ColumnInfo> m_columns;
@@ -131,10 +128,10 @@ bool Importer::run()
 {
     const QString fileName = QFileInfo(m_file.fileName()).fileName();
     if (!m_file.open(QIODevice::ReadOnly)) {
-        m_prompter.message(QStringLiteral("The file %1 cannot be read: %2")
-                               .arg(QFileInfo(m_file.fileName()).absoluteFilePath(),
-                                    m_file.errorString()),
-                           MessageIcon::Exclamation, MessageButtons::Ok);
+        m_prompter.message(
+            QStringLiteral("The file %1 cannot be read: %2")
+                .arg(QFileInfo(m_file.fileName()).absoluteFilePath(), m_file.errorString()),
+            MessageIcon::Exclamation, MessageButtons::Ok);
         return false;
     }
     ExchangeProgress& progress = m_hooks.progress;
@@ -169,7 +166,7 @@ std::optional<FileCheck> Importer::check(EventPacer& pacer)
     QByteArray line;
     while (lines.next(line)) {
         if (result.utf8) {
-            (void)utf8.decode(line);
+            const QString decoded = utf8(line);
             result.utf8 = !utf8.hasError();
         }
         if (isComment(line)) {
@@ -327,11 +324,12 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
                     }
                     recordEnd.execute();
                     ++m_record;
-                    progress.setText(QStringLiteral("Importing data ") + first +
-                                     QLatin1Char(' ') + second);
+                    progress.setText(QStringLiteral("Importing data ") + first + QLatin1Char(' ') +
+                                     second);
                 }
             }
-            if (batch.elapsed() >= BatchMs) {
+            // A batch is also committed before every question and at any end.
+            if (batch.elapsed() >= m_options.batchMs) {
                 commit();
                 begin();
                 batch.restart();
@@ -365,10 +363,10 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
 } // namespace
 
 bool ImportFile(NavDatabase& db, Prompter& prompter, ImportHooks& hooks, const QString& path,
-                ExchangeDatabase database)
+                ExchangeDatabase database, const ImportOptions& options)
 {
     try {
-        Importer importer(db, prompter, hooks, path, database);
+        Importer importer(db, prompter, hooks, path, database, options);
         return importer.run();
     } catch (const Error& e) {
         // A batch left open by a failed commit would hold every later write of the program.

@@ -24,6 +24,13 @@ struct ImportHooks {
     std::function<void(int topic)> showHelp;
 };
 
+struct ImportOptions {
+    // Records are committed together at most this long after the first of them: a commit with
+    // full synchronisation waits for the disk, and one per record would make a country's
+    // waypoints take minutes. Each record is kept whole or not at all whatever the batch.
+    qint64 batchMs = 1000;
+};
+
 inline constexpr int ImportHelpTopic = 29;
 inline constexpr int ExchangeHelpTopic = 28;
 
@@ -33,6 +40,6 @@ inline constexpr int ExchangeHelpTopic = 28;
 // the database refuses keeps those before it; none is ever kept in part. Returns true when the
 // whole file was imported.
 bool ImportFile(NavDatabase& db, Prompter& prompter, ImportHooks& hooks, const QString& path,
-                ExchangeDatabase database);
+                ExchangeDatabase database, const ImportOptions& options = {});
 
 } // namespace corvane

@@ -45,8 +45,8 @@ void tst_PreparedStatement::insertConvertsEveryRunAndRefusesWhole()
              }),
              ErrorNumber::FieldTooSmall);
     QCOMPARE(thrownErrorNumber([&] {
-                 insert.execute(procedure(QStringLiteral("ZZAB"), QStringLiteral("Y"),
-                                          QStringLiteral("ten")));
+                 insert.execute(
+                     procedure(QStringLiteral("ZZAB"), QStringLiteral("Y"), QStringLiteral("ten")));
              }),
              ErrorNumber::TypeConversion);
     QCOMPARE(insert.execute(procedure(QStringLiteral("ZZCD"), QStringLiteral("Z"), QVariant())), 1);
@@ -82,10 +82,10 @@ void tst_PreparedStatement::updateConvertsColumnsButNotWhereValues()
 void tst_PreparedStatement::existsFindsByBoundKeys()
 {
     TestEnvironment env;
-    env.db().insert(QStringLiteral("wpdata"), waypointRecord(QStringLiteral("ZZZZ"),
-                                                             QStringLiteral("ZZAB")));
-    PreparedStatement find = env.db().prepare(
-        QStringLiteral("SELECT 1 FROM wpdata WHERE wp_fir=? AND icao_name=?"));
+    env.db().insert(QStringLiteral("wpdata"),
+                    waypointRecord(QStringLiteral("ZZZZ"), QStringLiteral("ZZAB")));
+    PreparedStatement find =
+        env.db().prepare(QStringLiteral("SELECT 1 FROM wpdata WHERE wp_fir=? AND icao_name=?"));
     QVERIFY(find.exists({QStringLiteral("ZZZZ"), QStringLiteral("ZZAB")}));
     QVERIFY(!find.exists({QStringLiteral("ZZZZ"), QStringLiteral("zzab")}));
     QVERIFY(!find.exists({QStringLiteral("ZZZZ"), QStringLiteral("ZZAB' OR '1'='1")}));

@@ -37,10 +37,9 @@ inline void writeBytes(const QString& path, const QByteArray& bytes)
 
 inline Record wp(const QVariantList& v)
 {
-    static const char* names[] = {"wp_name",  "wp_fir",        "icao_name", "Type",
-                                  "latitude", "longitude",     "elevation", "Var",
-                                  "nav_aid_ident", "freq",     "tran_alt",  "MSA",
-                                  "taxi_out", "other_info"};
+    static const char* names[] = {
+        "wp_name", "wp_fir",        "icao_name", "Type",     "latitude", "longitude", "elevation",
+        "Var",     "nav_aid_ident", "freq",      "tran_alt", "MSA",      "taxi_out",  "other_info"};
     Record r;
     for (int i = 0; i < 14; ++i) {
         r.append({QString::fromLatin1(names[i]), v.at(i)});
@@ -59,19 +58,58 @@ inline void fillReferenceTables(NavDatabase& db)
               wp({QStringLiteral("HILLTOP"), QStringLiteral("ZZZZ"), QStringLiteral("ZZHT"),
                   QStringLiteral("Rep"), 2510.1, 1015, 0, 0, na, na, 0, na, 0,
                   QStringLiteral("Call tower\r\nPPR")}));
-    db.insert(QStringLiteral("wpdata"),
-              wp({QStringLiteral("MARSH"), QStringLiteral("YYYY"), QStringLiteral("YYMA"),
-                  QStringLiteral("Nav"), -3330.5, 14512.75, 1234.56789012345678, 7,
-                  QStringLiteral("MAR"), QStringLiteral("112.30"), 4500, QStringLiteral("2300"),
-                  0.5, QVariant()}));
+    db.insert(
+        QStringLiteral("wpdata"),
+        wp({QStringLiteral("MARSH"), QStringLiteral("YYYY"), QStringLiteral("YYMA"),
+            QStringLiteral("Nav"), -3330.5, 14512.75, 1234.56789012345678, 7, QStringLiteral("MAR"),
+            QStringLiteral("112.30"), 4500, QStringLiteral("2300"), 0.5, QVariant()}));
 
-    const QVariantList ac{QStringLiteral("XXABC"), QStringLiteral("C172"),
+    const QVariantList ac{QStringLiteral("XXABC"),
+                          QStringLiteral("C172"),
                           QStringLiteral("SDFGRY"),
                           QStringLiteral("Sample aircraft\r\nnot for navigation"),
-                          1650, 2450, 2450, 2300, QStringLiteral("Lbs"), 700, 75, 120, 110, 120,
-                          500, 2, 13, 9, 8, 6, QStringLiteral("AVGAS"), 26, 26, 0, 0, 3,
-                          QStringLiteral("Gallons"), 1234.567, 37, 73, 0.95, 0, 0, 95, 123.4, 0,
-                          0, 48, 48, 0, 0, QStringLiteral("inches"), 0.1 + 0.2, 1500, 2.5e-5, -1};
+                          1650,
+                          2450,
+                          2450,
+                          2300,
+                          QStringLiteral("Lbs"),
+                          700,
+                          75,
+                          120,
+                          110,
+                          120,
+                          500,
+                          2,
+                          13,
+                          9,
+                          8,
+                          6,
+                          QStringLiteral("AVGAS"),
+                          26,
+                          26,
+                          0,
+                          0,
+                          3,
+                          QStringLiteral("Gallons"),
+                          1234.567,
+                          37,
+                          73,
+                          0.95,
+                          0,
+                          0,
+                          95,
+                          123.4,
+                          0,
+                          0,
+                          48,
+                          48,
+                          0,
+                          0,
+                          QStringLiteral("inches"),
+                          0.1 + 0.2,
+                          1500,
+                          2.5e-5,
+                          -1};
     Record aircraft;
     const QList<ColumnInfo> columns = db.columns(QStringLiteral("acdata"));
     for (int i = 0; i < columns.size(); ++i) {
@@ -81,9 +119,10 @@ inline void fillReferenceTables(NavDatabase& db)
     db.insert(QStringLiteral("acdata"), {{QStringLiteral("registration"), QStringLiteral("XXNUL")},
                                          {QStringLiteral("Type"), QStringLiteral("PA28")}});
 
-    const QList<std::tuple<const char*, const char*, double>> sids{
-        {"ZZAB", "NORTH1A", 35}, {"ZZAB", "EAST2B", 12.5}, {"YYMA", "WEST1C", 40},
-        {"QQXX", "LOST1", 7}};
+    const QList<std::tuple<const char*, const char*, double>> sids{{"ZZAB", "NORTH1A", 35},
+                                                                   {"ZZAB", "EAST2B", 12.5},
+                                                                   {"YYMA", "WEST1C", 40},
+                                                                   {"QQXX", "LOST1", 7}};
     for (const auto& [ad, name, length] : sids) {
         db.insert(QStringLiteral("SID"), {{QStringLiteral("AD"), QString::fromLatin1(ad)},
                                           {QStringLiteral("name"), QString::fromLatin1(name)},

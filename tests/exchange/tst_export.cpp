@@ -35,11 +35,12 @@ void tst_Export::wholeFiles_data()
     const auto wp = int(ExchangeDatabase::Waypoints);
     QTest::newRow("waypoints") << wp << QString() << "waypoints.crv"
                                << "Waypoint Database Exported Successfully";
-    QTest::newRow("waypoints of a FIR") << wp << "ZZZZ" << "waypoints_zzzz.crv"
+    QTest::newRow("waypoints of a FIR") << wp << "ZZZZ"
+                                        << "waypoints_zzzz.crv"
                                         << "Waypoint Database Exported Successfully";
-    QTest::newRow("aircraft with nulls") << int(ExchangeDatabase::Aircraft) << QString()
-                                         << "aircraft.crv"
-                                         << "Aircraft Database Exported Successfully";
+    QTest::newRow("aircraft with nulls")
+        << int(ExchangeDatabase::Aircraft) << QString() << "aircraft.crv"
+        << "Aircraft Database Exported Successfully";
     QTest::newRow("SIDs") << int(ExchangeDatabase::SIDs) << QString() << "sid.crv"
                           << "SID Database Exported Successfully";
     QTest::newRow("SIDs of a FIR's aerodromes") << int(ExchangeDatabase::SIDs) << "ZZZZ"
@@ -77,7 +78,8 @@ void tst_Export::commaLocaleWritesCommaNumbersOnly()
                    fixedExportOptions(german));
     // Line 2 carries the regional medium date, whose month name is the locale's own.
     QList<QByteArray> got = fileBytes(out).split('\n');
-    QList<QByteArray> want = fileBytes(exchangeData(QStringLiteral("waypoints_comma.crv"))).split('\n');
+    QList<QByteArray> want =
+        fileBytes(exchangeData(QStringLiteral("waypoints_comma.crv"))).split('\n');
     QCOMPARE(got.size(), want.size());
     QCOMPARE(got[1], ("# CREATED BY Corvane v1.0 " +
                       german.toString(QDate(1997, 12, 14), QStringLiteral("dd-MMM-yy")) + "\r")
@@ -173,7 +175,7 @@ void tst_Export::unwritableValuesYesWritesTheOthers()
     env.prompter.answer(Answer::Yes);
     SilentProgress progress;
     QCOMPARE(ExportDatabase(env.db(), env.prompter, progress, ExchangeDatabase::Waypoints, out, {},
-                             fixedExportOptions()),
+                            fixedExportOptions()),
              ExportResult::Written);
     // Exactly the file of the three writable rows: the count line counts what was written.
     QCOMPARE(fileBytes(out), fileBytes(exchangeData(QStringLiteral("waypoints.crv"))));
@@ -207,8 +209,7 @@ void tst_Export::roundTripIsByteIdentical_data()
     for (const auto& [name, locale] :
          {std::pair{"point", QLocale::c()}, std::pair{"comma", QLocale(QLocale::German)}}) {
         for (const ExchangeTable& t : exchangeTables()) {
-            QTest::addRow("%s %s", qPrintable(t.commandName), name)
-                << int(t.database) << locale;
+            QTest::addRow("%s %s", qPrintable(t.commandName), name) << int(t.database) << locale;
         }
     }
 }
@@ -234,9 +235,9 @@ void tst_Export::roundTripIsByteIdentical()
     ImportHooks hooks{progress, {}, {}};
     QVERIFY(ImportFile(to.db(), to.prompter, hooks, first, db));
     const QString second = to.path(QStringLiteral("second.crv"));
-    QCOMPARE(ExportDatabase(to.db(), to.prompter, progress, db, second, {},
-                            fixedExportOptions(locale)),
-             ExportResult::Written);
+    QCOMPARE(
+        ExportDatabase(to.db(), to.prompter, progress, db, second, {}, fixedExportOptions(locale)),
+        ExportResult::Written);
     QCOMPARE(fileBytes(second), fileBytes(first));
 }
 

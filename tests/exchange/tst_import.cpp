@@ -19,8 +19,7 @@ struct ScriptedReplace {
     ImportHooks hooks{progress,
                       [this](const QString& a, const QString& b, int n) {
                           asked << QStringLiteral("%1 %2 %3").arg(a, b).arg(n);
-                          return answers.isEmpty() ? ReplaceChoice::KeepThis
-                                                   : answers.takeFirst();
+                          return answers.isEmpty() ? ReplaceChoice::KeepThis : answers.takeFirst();
                       },
                       [this](int topic) { helpTopics << topic; }};
 };
@@ -77,8 +76,8 @@ void tst_Import::corruptFilesWriteNothing_data()
         << int(ExchangeDatabase::Aircraft) << 1;
     QTest::newRow("blank line") << header() + good + good + "\r\n" + good
                                 << int(ExchangeDatabase::Waypoints) << 3;
-    QTest::newRow("blank line at the end")
-        << good + "#\r\n" + good + "\r\n" << int(ExchangeDatabase::Waypoints) << 3;
+    QTest::newRow("blank line at the end") << good + "#\r\n" + good + "\r\n"
+                                           << int(ExchangeDatabase::Waypoints) << 3;
     QTest::newRow("one field short after good lines")
         << good + good + "A;ZZZZ;B;Rep;1;2;3;0;N/A;N/A;0;N/A;0\r\n"
         << int(ExchangeDatabase::Waypoints) << 3;
@@ -116,10 +115,8 @@ void tst_Import::replaceKeepReplaceShowsRecordNumbers()
     replace.answers = {ReplaceChoice::Replace, ReplaceChoice::KeepThis, ReplaceChoice::Replace};
     QVERIFY(ImportFile(env.db(), env.prompter, replace.hooks, path, ExchangeDatabase::Waypoints));
     // NEW1 added (2), ZZAB replaced (3), ZZHT kept, NEW2 added (4), YYMA replaced (5).
-    QCOMPARE(replace.asked,
-             (QStringList{"ZZZZ ZZAB 2", "ZZZZ ZZHT 3", "YYYY YYMA 4"}));
-    QCOMPARE(env.prompter.texts(),
-             QStringList{QStringLiteral("Imported 4 records successfully.")});
+    QCOMPARE(replace.asked, (QStringList{"ZZZZ ZZAB 2", "ZZZZ ZZHT 3", "YYYY YYMA 4"}));
+    QCOMPARE(env.prompter.texts(), QStringList{QStringLiteral("Imported 4 records successfully.")});
     QCOMPARE(env.prompter.shown.at(0).icon, MessageIcon::Information);
     QCOMPARE(column(env.db(), QStringLiteral("SELECT wp_name FROM wpdata ORDER BY rowid")),
              (QStringList{"A", "HILLTOP", "C", "NAME", "NAME"}));
@@ -140,12 +137,12 @@ void tst_Import::allAndThisModes_data()
                                          << 0 << "Imported 0 records successfully.";
     QTest::newRow("replace each time") << QList<C>{C::Replace, C::Replace, C::Replace} << 3 << 3
                                        << "Imported 3 records successfully.";
-    QTest::newRow("keep all after one") << QList<C>{C::KeepThis, C::KeepAll} << 2 << 0
-                                        << "Imported 0 records successfully.";
-    QTest::newRow("replace all at once") << QList<C>{C::ReplaceAll} << 1 << 3
-                                         << "Imported 3 records successfully.";
-    QTest::newRow("replace, then keep all") << QList<C>{C::Replace, C::KeepAll} << 2 << 1
-                                            << "Imported 1 records successfully.";
+    QTest::newRow("keep all after one")
+        << QList<C>{C::KeepThis, C::KeepAll} << 2 << 0 << "Imported 0 records successfully.";
+    QTest::newRow("replace all at once")
+        << QList<C>{C::ReplaceAll} << 1 << 3 << "Imported 3 records successfully.";
+    QTest::newRow("replace, then keep all")
+        << QList<C>{C::Replace, C::KeepAll} << 2 << 1 << "Imported 1 records successfully.";
 }
 
 void tst_Import::allAndThisModes()
@@ -255,8 +252,8 @@ void tst_Import::separatorLineOrRegionalSettings()
         const QString path = env.path(QStringLiteral("in.crv"));
         writeBytes(path, "# This file uses a ',' as decimal separator\r\n" + line);
         ScriptedReplace replace;
-        QVERIFY(ImportFile(env.db(), env.prompter, replace.hooks, path,
-                           ExchangeDatabase::Waypoints));
+        QVERIFY(
+            ImportFile(env.db(), env.prompter, replace.hooks, path, ExchangeDatabase::Waypoints));
         QCOMPARE(column(env.db(), QStringLiteral("SELECT latitude||' '||longitude FROM wpdata")),
                  QStringList{"4512.5 -12.25"});
     }
@@ -266,8 +263,8 @@ void tst_Import::separatorLineOrRegionalSettings()
         const QString path = env.path(QStringLiteral("in.crv"));
         writeBytes(path, header() + line);
         ScriptedReplace replace;
-        QVERIFY(!ImportFile(env.db(), env.prompter, replace.hooks, path,
-                            ExchangeDatabase::Waypoints));
+        QVERIFY(
+            !ImportFile(env.db(), env.prompter, replace.hooks, path, ExchangeDatabase::Waypoints));
         QCOMPARE(rowCount(env.db(), QStringLiteral("wpdata")), 0);
     }
     // Without the line, the reader's regional settings.
@@ -277,8 +274,8 @@ void tst_Import::separatorLineOrRegionalSettings()
         const QString path = env.path(QStringLiteral("in.crv"));
         writeBytes(path, line);
         ScriptedReplace replace;
-        QVERIFY(ImportFile(env.db(), env.prompter, replace.hooks, path,
-                           ExchangeDatabase::Waypoints));
+        QVERIFY(
+            ImportFile(env.db(), env.prompter, replace.hooks, path, ExchangeDatabase::Waypoints));
         QCOMPARE(column(env.db(), QStringLiteral("SELECT latitude||' '||longitude FROM wpdata")),
                  QStringList{"4512.5 -12.25"});
     }

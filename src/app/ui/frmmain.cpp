@@ -10,6 +10,7 @@
 #include "base/ui/placement.h"
 #include "base/version.h"
 #include "refdata/ui/frmsidstar.h"
+#include "exchange/ui/frmimpexp.h"
 #include "refdata/ui/frmwpmenu.h"
 #include "route/routelegs.h"
 #include "route/ui/frmrouteeditor.h"
@@ -134,6 +135,9 @@ frmMain::frmMain(AppContext& ctx, QWidget* parent)
     button("btnSIDSTAR")->setEnabled(true);
     connect(button("btnSIDSTAR"), &QPushButton::clicked, this,
             [this] { openProcedureDatabase(m_ctx, this); });
+    button("btnImpExp")->setEnabled(true);
+    connect(button("btnImpExp"), &QPushButton::clicked, this,
+            [this] { guarded(m_ctx.prompter, [this] { frmImpExp::open(m_ctx, this); }); });
 
     buildMenus();
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -233,6 +237,8 @@ void frmMain::closeEvent(QCloseEvent* event)
             return;
         }
         m_exitConfirmed = true;
+        // A running export or import stops after its current record, keeping what it did.
+        frmImpExp::stopRunning();
     }
     event->accept();
     // Ends the program with every other window (route editor, help) once this event is done;

@@ -107,8 +107,7 @@ frmImpExp::frmImpExp(AppContext& ctx, QWidget* parent)
     connect(m_txtFName, &QLineEdit::returnPressed, this, &frmImpExp::runAction);
     connect(m_file1, &QListWidget::itemDoubleClicked, this, &frmImpExp::runAction);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(btnHelp, &QPushButton::clicked, this,
-            [] { HelpWindow::showTopic(ExchangeHelpTopic); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { HelpWindow::showTopic(ExchangeHelpTopic); });
     actionChanged();
 }
 
@@ -147,9 +146,10 @@ QString frmImpExp::workingFolder() const
 void frmImpExp::refreshFiles()
 {
     m_file1->clear();
-    const QStringList files = QDir(workingFolder())
-                                  .entryList({QStringLiteral("*.crv")}, QDir::Files | QDir::Readable,
-                                             QDir::Name | QDir::IgnoreCase);
+    const QStringList files =
+        QDir(workingFolder())
+            .entryList({QStringLiteral("*.crv")}, QDir::Files | QDir::Readable,
+                       QDir::Name | QDir::IgnoreCase);
     m_file1->addItems(files);
 }
 
@@ -215,8 +215,7 @@ void frmImpExp::runExport()
         return;
     }
     const ExchangeDatabase db = database();
-    const QString criterion =
-        db == ExchangeDatabase::Aircraft ? QString() : frmCriteria::ask(this);
+    const QString criterion = db == ExchangeDatabase::Aircraft ? QString() : frmCriteria::ask(this);
     frmProgress progress([this] { return m_stop; }, this);
     ExportDatabase(m_ctx.db, m_ctx.prompter, progress, db,
                    QDir(workingFolder()).filePath(typed + ExchangeFile::Extension), criterion,

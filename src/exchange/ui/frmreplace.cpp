@@ -16,7 +16,8 @@ frmReplace::frmReplace(const QString& first, const QString& second, int record, 
     setModal(true);
 
     auto* question = new QLabel(
-        QStringLiteral("Do you want to replace a record that already exists in the database"), this);
+        QStringLiteral("Do you want to replace a record that already exists in the database"),
+        this);
     question->setObjectName(QStringLiteral("lblQuestion"));
     QFont bold = question->font();
     bold.setBold(true);
