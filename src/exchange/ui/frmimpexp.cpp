@@ -50,6 +50,7 @@ frmImpExp::frmImpExp(AppContext& ctx, QWidget* parent)
     setObjectName(QStringLiteral("frmImpExp"));
     setWindowTitle(QStringLiteral("Database Import/Export"));
     setAttribute(Qt::WA_DeleteOnClose);
+    HelpWindow::setPageFor(this, ExchangeHelpTopic);
 
     auto* fraAction = new QGroupBox(QStringLiteral("Action"), this);
     fraAction->setObjectName(QStringLiteral("fraAction"));

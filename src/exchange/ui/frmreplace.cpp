@@ -1,5 +1,7 @@
 #include "exchange/ui/frmreplace.h"
 
+#include "base/ui/helpwindow.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +16,7 @@ frmReplace::frmReplace(const QString& first, const QString& second, int record, 
     setObjectName(QStringLiteral("frmReplace"));
     setWindowTitle(QStringLiteral("Do you want to replace records"));
     setModal(true);
+    HelpWindow::setPageFor(this, ImportHelpTopic);
 
     auto* question = new QLabel(
         QStringLiteral("Do you want to replace a record that already exists in the database"),
