@@ -6,8 +6,9 @@
 namespace corvane {
 
 enum class MessageIcon { None, Information, Exclamation, Question, Error };
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
-enum class Answer { Ok, Cancel, Yes, No, Retry };
+// OkHelp: the Help button answers Help, and the caller opens its help topic.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, OkHelp };
+enum class Answer { Ok, Cancel, Yes, No, Retry, Help };
 
 // Every message box, question and one-line prompt of the program goes through this, so that the
 // core can ask and tell without a screen and tests can script the answers.

@@ -30,13 +30,18 @@ constexpr int kBusyTimeoutMs = 2000;
 // One prepared statement with its values bound; throws when the text or the values are refused.
 class Statement {
 public:
-    Statement(sqlite3* db, const QString& sql, const QVariantList& params) : m_db(db)
+    Statement(sqlite3* db, const QString& sql, const QVariantList& params) : Statement(db, sql)
+    {
+        bind(params);
+    }
+    // Prepared only; bind() gives it its values.
+    Statement(sqlite3* db, const QString& sql) : m_db(db)
     {
         // A statement refused after it was prepared is finalized here: the destructor does not
         // run for a half-built object, and a statement left open keeps the file and memory held
         // until the connection closes, which then cannot.
         try {
-            prepareAndBind(sql, params);
+            prepare(sql);
         } catch (...) {
             sqlite3_finalize(m_stmt);
             throw;
@@ -47,6 +52,21 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     sqlite3_stmt* get() const { return m_stmt; }
+
+    // Binds a full set of values, replacing those of an earlier run.
+    void bind(const QVariantList& params)
+    {
+        sqlite3_reset(m_stmt);
+        if (sqlite3_bind_parameter_count(m_stmt) != params.size()) {
+            throw Error(SQLITE_RANGE,
+                        QStringLiteral("The statement's parameters do not match the values given"));
+        }
+        for (int i = 0; i < params.size(); ++i) {
+            if (const int bound = bindOne(i + 1, params.at(i)); bound != SQLITE_OK) {
+                throwEngineError(m_db, bound);
+            }
+        }
+    }
 
     // True while the statement gives a row.
     bool step()
@@ -59,7 +79,7 @@ public:
     }
 
 private:
-    void prepareAndBind(const QString& sql, const QVariantList& params)
+    void prepare(const QString& sql)
     {
         const QByteArray text = sql.toUtf8();
         const char* tail = nullptr;
@@ -73,15 +93,6 @@ private:
         const QByteArray rest = QByteArray(tail).trimmed();
         if (!rest.isEmpty() && rest != ";") {
             throw Error(SQLITE_MISUSE, QStringLiteral("Only one statement may be run at a time"));
-        }
-        if (sqlite3_bind_parameter_count(m_stmt) != params.size()) {
-            throw Error(SQLITE_RANGE,
-                        QStringLiteral("The statement's parameters do not match the values given"));
-        }
-        for (int i = 0; i < params.size(); ++i) {
-            if (const int bound = bindOne(i + 1, params.at(i)); bound != SQLITE_OK) {
-                throwEngineError(m_db, bound);
-            }
         }
     }
 
@@ -479,6 +490,185 @@ void Transaction::commit()
 {
     m_db.execute(QStringLiteral("RELEASE ") + m_name);
     m_done = true;
+}
+
+} // namespace corvane
+
+// --- PreparedStatement and Cursor ------------------------------------------------------------
+
+namespace corvane {
+
+struct PreparedStatement::Impl {
+    Impl(sqlite3* db, const QString& sql, QList<ColumnInfo> types)
+        : statement(db, sql), convertTo(std::move(types))
+    {
+    }
+    Statement statement;
+    QList<ColumnInfo> convertTo;
+};
+
+PreparedStatement::PreparedStatement(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+PreparedStatement::~PreparedStatement() = default;
+PreparedStatement::PreparedStatement(PreparedStatement&& other) noexcept = default;
+
+void PreparedStatement::bind(const QVariantList& values)
+{
+    if (m_impl->convertTo.isEmpty()) {
+        m_impl->statement.bind(values);
+        return;
+    }
+    QVariantList converted = values;
+    const qsizetype n = std::min(values.size(), m_impl->convertTo.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const ColumnInfo& c = m_impl->convertTo.at(i);
+        converted[i] = convertToColumnType(c.name, c.declaredType, values.at(i));
+    }
+    m_impl->statement.bind(converted);
+}
+
+int PreparedStatement::execute(const QVariantList& values)
+{
+    bind(values);
+    Statement& st = m_impl->statement;
+    while (st.step()) {
+    }
+    // Reset at once so a finished statement holds no lock on the table.
+    sqlite3_reset(st.get());
+    return sqlite3_changes(sqlite3_db_handle(st.get()));
+}
+
+bool PreparedStatement::exists(const QVariantList& values)
+{
+    bind(values);
+    const bool found = m_impl->statement.step();
+    sqlite3_reset(m_impl->statement.get());
+    return found;
+}
+
+struct Cursor::Impl {
+    Impl(sqlite3* db, const QString& sql, const QVariantList& params) : statement(db, sql, params)
+    {
+        const int n = sqlite3_column_count(statement.get());
+        for (int i = 0; i < n; ++i) {
+            names << QString::fromUtf8(sqlite3_column_name(statement.get(), i));
+        }
+    }
+    sqlite3_stmt* get() const { return statement.get(); }
+    void check(int position) const
+    {
+        if (!onRow || position < 0 || position >= names.size()) {
+            throw Error(
+                ErrorNumber::UnknownField,
+                QStringLiteral("Item not found in this collection: no field %1").arg(position));
+        }
+    }
+
+    Statement statement;
+    QStringList names;
+    bool onRow = false;
+};
+
+Cursor::Cursor(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+Cursor::~Cursor() = default;
+Cursor::Cursor(Cursor&& other) noexcept = default;
+
+bool Cursor::next()
+{
+    m_impl->onRow = m_impl->statement.step();
+    return m_impl->onRow;
+}
+
+int Cursor::columnCount() const
+{
+    return static_cast<int>(m_impl->names.size());
+}
+
+const QStringList& Cursor::columnNames() const
+{
+    return m_impl->names;
+}
+
+QVariant Cursor::value(int position) const
+{
+    m_impl->check(position);
+    return columnValue(m_impl->get(), position);
+}
+
+Cursor::Kind Cursor::kind(int position) const
+{
+    m_impl->check(position);
+    switch (sqlite3_column_type(m_impl->get(), position)) {
+    case SQLITE_INTEGER:
+        return Kind::Integer;
+    case SQLITE_FLOAT:
+        return Kind::Real;
+    case SQLITE_TEXT:
+        return Kind::Text;
+    case SQLITE_BLOB:
+        return Kind::Blob;
+    default:
+        return Kind::Null;
+    }
+}
+
+qint64 Cursor::integer(int position) const
+{
+    m_impl->check(position);
+    return sqlite3_column_int64(m_impl->get(), position);
+}
+
+double Cursor::real(int position) const
+{
+    m_impl->check(position);
+    return sqlite3_column_double(m_impl->get(), position);
+}
+
+QByteArrayView Cursor::utf8(int position) const
+{
+    m_impl->check(position);
+    const auto* text = sqlite3_column_text(m_impl->get(), position);
+    return QByteArrayView(reinterpret_cast<const char*>(text),
+                          sqlite3_column_bytes(m_impl->get(), position));
+}
+
+PreparedStatement NavDatabase::prepare(const QString& sql, const QList<ColumnInfo>& convertTo)
+{
+    if (changesSchema(sql)) {
+        forgetColumns();
+    }
+    return PreparedStatement(std::make_unique<PreparedStatement::Impl>(m_db, sql, convertTo));
+}
+
+PreparedStatement NavDatabase::prepareInsert(const QString& table)
+{
+    const QList<ColumnInfo> cols = columnCache(table);
+    QStringList names;
+    QStringList marks;
+    for (const ColumnInfo& c : cols) {
+        names << quoteIdentifier(c.name);
+        marks << QStringLiteral("?");
+    }
+    return prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(quoteIdentifier(table), names.join(QLatin1Char(',')),
+                            marks.join(QLatin1Char(','))),
+                   cols);
+}
+
+PreparedStatement NavDatabase::prepareUpdate(const QString& table, const QString& where)
+{
+    const QList<ColumnInfo> cols = columnCache(table);
+    QStringList sets;
+    for (const ColumnInfo& c : cols) {
+        sets << quoteIdentifier(c.name) + QStringLiteral("=?");
+    }
+    return prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                       .arg(quoteIdentifier(table), sets.join(QLatin1Char(',')), where),
+                   cols);
+}
+
+Cursor NavDatabase::cursor(const QString& sql, const QVariantList& params)
+{
+    return Cursor(std::make_unique<Cursor::Impl>(m_db, sql, params));
 }
 
 } // namespace corvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -72,6 +73,9 @@ struct ColumnInfo {
     QString declaredType; // as in the schema: "TEXT(50)", "SMALLINT", "FLOAT", "DOUBLE", "YESNO"
 };
 
+class PreparedStatement;
+class Cursor;
+
 // The one connection to the encrypted navigation database. Every failure throws corvane::Error
 // with a number and a description. Values are always bound as parameters; only a table name
 // that must stand in SQL text is quoted with quoteIdentifier().
@@ -113,6 +117,17 @@ public:
     void selectInto(const QString& newTable, const QString& source, const QString& where = {},
                     const QVariantList& whereParams = {});
 
+    // For many records of one kind: the statement is prepared once and each run only binds and
+    // steps it. The first convertTo.size() values of each run are converted to those columns'
+    // declared types, as insert() converts them; further values are bound as they are.
+    PreparedStatement prepare(const QString& sql, const QList<ColumnInfo>& convertTo = {});
+    // "INSERT INTO table (every column) VALUES (...)", the values in the table's column order.
+    PreparedStatement prepareInsert(const QString& table);
+    // "UPDATE table SET every column WHERE where": the table's columns in order, then whereParams.
+    PreparedStatement prepareUpdate(const QString& table, const QString& where);
+    // The rows of a query one at a time, so a whole table is never held in memory.
+    Cursor cursor(const QString& sql, const QVariantList& params = {});
+
     QList<ColumnInfo> columns(const QString& table);
     bool tableExists(const QString& table);
 
@@ -145,6 +160,58 @@ private:
     NavDatabase& m_db;
     QString m_name;
     bool m_done = false;
+};
+
+class PreparedStatement {
+public:
+    ~PreparedStatement();
+    PreparedStatement(PreparedStatement&& other) noexcept;
+    PreparedStatement& operator=(PreparedStatement&&) = delete;
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+    // Runs with these values to its end; returns the number of rows it changed. A value its
+    // column refuses throws before anything is written.
+    int execute(const QVariantList& values = {});
+    // Runs with these values; true when it gives at least one row.
+    bool exists(const QVariantList& values = {});
+
+private:
+    friend class NavDatabase;
+    struct Impl;
+    explicit PreparedStatement(std::unique_ptr<Impl> impl);
+    void bind(const QVariantList& values);
+    std::unique_ptr<Impl> m_impl;
+};
+
+class Cursor {
+public:
+    ~Cursor();
+    Cursor(Cursor&& other) noexcept;
+    Cursor& operator=(Cursor&&) = delete;
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    // Moves to the next row; false after the last one.
+    bool next();
+    int columnCount() const;
+    const QStringList& columnNames() const;
+    // A field of the current row, as Row gives it.
+    QVariant value(int position) const;
+    // The same field read without building a QVariant, for long runs of rows: its kind as
+    // stored, then the matching reader. utf8() gives a text (or blob) as the engine holds it,
+    // valid until next().
+    enum class Kind { Null, Integer, Real, Text, Blob };
+    Kind kind(int position) const;
+    qint64 integer(int position) const;
+    double real(int position) const;
+    QByteArrayView utf8(int position) const;
+
+private:
+    friend class NavDatabase;
+    struct Impl;
+    explicit Cursor(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
 };
 
 } // namespace corvane

@@ -14,6 +14,7 @@ Answer ScriptedPrompter::message(const QString& text, MessageIcon icon, MessageB
     switch (buttons) {
     case MessageButtons::Ok:
     case MessageButtons::OkCancel:
+    case MessageButtons::OkHelp:
         return Answer::Ok;
     case MessageButtons::YesNo:
     case MessageButtons::YesNoCancel:

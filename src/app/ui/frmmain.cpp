@@ -9,6 +9,7 @@
 #include "base/ui/helpwindow.h"
 #include "base/ui/placement.h"
 #include "base/version.h"
+#include "exchange/ui/frmimpexp.h"
 #include "refdata/ui/frmacmenu.h"
 #include "refdata/ui/frmsidstar.h"
 #include "refdata/ui/frmwpmenu.h"
@@ -139,6 +140,9 @@ frmMain::frmMain(AppContext& ctx, QWidget* parent)
     button("btnAcdata")->setEnabled(true);
     connect(button("btnAcdata"), &QPushButton::clicked, this,
             [this] { guarded(m_ctx.prompter, [this] { openAircraftDatabase(m_ctx, this); }); });
+    button("btnImpExp")->setEnabled(true);
+    connect(button("btnImpExp"), &QPushButton::clicked, this,
+            [this] { guarded(m_ctx.prompter, [this] { frmImpExp::open(m_ctx, this); }); });
 
     buildMenus();
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -239,6 +243,8 @@ void frmMain::closeEvent(QCloseEvent* event)
             return;
         }
         m_exitConfirmed = true;
+        // A running export or import stops after its current record, keeping what it did.
+        frmImpExp::stopRunning();
     }
     event->accept();
     // Ends the program with every other window (route editor, help) once this event is done;

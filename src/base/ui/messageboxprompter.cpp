@@ -38,6 +38,8 @@ QMessageBox::StandardButtons boxButtons(MessageButtons buttons)
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case MessageButtons::RetryCancel:
         return QMessageBox::Retry | QMessageBox::Cancel;
+    case MessageButtons::OkHelp:
+        return QMessageBox::Ok | QMessageBox::Help;
     }
     return QMessageBox::Ok;
 }
@@ -63,6 +65,8 @@ Answer MessageBoxPrompter::message(const QString& text, MessageIcon icon, Messag
         return Answer::No;
     case QMessageBox::Retry:
         return Answer::Retry;
+    case QMessageBox::Help:
+        return Answer::Help;
     default:
         // Closing a box with Esc or its close box gives its Cancel or No button, or OK when
         // that is the only one.

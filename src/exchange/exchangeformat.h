@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace corvane {
+
+// The four reference tables an exchange file can hold, in the order of the window's pick list.
+enum class ExchangeDatabase { Waypoints, Aircraft, SIDs, STARs };
+
+struct ExchangeTable {
+    ExchangeDatabase database;
+    QString pickName;    // "Waypoint Database", as the window's pick list and messages name it
+    QString commandName; // "waypoints", as the command line names it
+    QString table;       // "wpdata"
+    int firstKey;        // the key fields of a record, counted from 0
+    int secondKey;
+};
+
+const QList<ExchangeTable>& exchangeTables();
+const ExchangeTable& exchangeTable(ExchangeDatabase database);
+std::optional<ExchangeDatabase> databaseByCommandName(const QString& name);
+
+// What the exchange file is made of.
+namespace ExchangeFile {
+inline constexpr char FieldSeparator = ';';
+inline constexpr char CommentMark = '#';
+inline const QString Extension = QStringLiteral(".crv");
+// Line 6 of an exported file, with the writer's decimal separator.
+QString separatorLine(const QString& decimalSeparator);
+// The decimal separator a line of that form names, if the line is one.
+std::optional<QString> separatorOfLine(const QString& line);
+} // namespace ExchangeFile
+
+// A line's text: UTF-8 when the whole file is valid UTF-8, Windows-1252 otherwise (the 8-bit
+// character set of files from older writers).
+QString decodeWindows1252(QByteArrayView bytes);
+
+} // namespace corvane

@@ -1,0 +1,361 @@
+#include "exchange/exportdatabase.h"
+
+#include "base/error.h"
+#include "base/prompter.h"
+#include "base/version.h"
+#include "db/navdatabase.h"
+#include "exchange/exchangeprogress.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <charconv>
+
+namespace corvane {
+
+namespace {
+
+constexpr int FloatDigits = 7;
+constexpr int DoubleDigits = 15;
+// How many records the question about unwritable values names.
+constexpr int NamedUnwritable = 5;
+
+QByteArray crlf(const QString& line)
+{
+    return line.toUtf8() + "\r\n";
+}
+
+// The rows to export: the whole table, or those of the FIR criterion. Procedures belong to a FIR
+// through their aerodrome's waypoint.
+struct RowQuery {
+    QString sql;
+    QVariantList params;
+};
+
+RowQuery rowQuery(const ExchangeTable& t, const QString& criterion)
+{
+    const QString table = NavDatabase::quoteIdentifier(t.table);
+    if (criterion.isEmpty()) {
+        return {QStringLiteral("SELECT * FROM %1").arg(table), {}};
+    }
+    // In the table's own order, as without a criterion, whichever index finds the rows.
+    if (t.database == ExchangeDatabase::Waypoints) {
+        return {QStringLiteral("SELECT * FROM wpdata WHERE wp_fir=? ORDER BY rowid"), {criterion}};
+    }
+    return {QStringLiteral("SELECT p.AD AS AD, p.name AS name, p.length AS length FROM %1 AS p "
+                           "INNER JOIN wpdata AS w ON w.icao_name = p.AD WHERE w.wp_fir=? "
+                           "ORDER BY p.rowid")
+                .arg(table),
+            {criterion}};
+}
+
+struct Unwritable {
+    int count = 0;
+    QStringList named;
+};
+
+// The format has no escape: a value holding the field separator would split its record and one
+// holding the comment mark would hide it. Such records are found before anything is written.
+Unwritable findUnwritable(NavDatabase& db, const ExchangeTable& t, const RowQuery& rows)
+{
+    const QList<ColumnInfo> columns = db.columns(t.table);
+    QStringList tests;
+    for (const ColumnInfo& c : columns) {
+        const QString name = NavDatabase::quoteIdentifier(c.name);
+        tests << QStringLiteral("instr(%1,';')>0 OR instr(%1,'#')>0").arg(name);
+    }
+    const QString sql = QStringLiteral("SELECT %1, %2 FROM (%3) WHERE %4")
+                            .arg(NavDatabase::quoteIdentifier(columns.at(t.firstKey).name),
+                                 NavDatabase::quoteIdentifier(columns.at(t.secondKey).name),
+                                 rows.sql, tests.join(QStringLiteral(" OR ")));
+    Unwritable found;
+    Cursor cursor = db.cursor(sql, rows.params);
+    while (cursor.next()) {
+        if (found.count < NamedUnwritable) {
+            found.named << cursor.value(0).toString() + QLatin1Char(' ') +
+                               cursor.value(1).toString();
+        }
+        ++found.count;
+    }
+    return found;
+}
+
+QString unwritableQuestion(const Unwritable& u)
+{
+    QString names = u.named.join(QStringLiteral(", "));
+    if (u.count > u.named.size()) {
+        names += QStringLiteral(", ...");
+    }
+    const QString which = u.count == 1 ? QStringLiteral("1 record holds")
+                                       : QStringLiteral("%1 records hold").arg(u.count);
+    return which +
+           QStringLiteral(" a ';' or '#' in a value, which an exchange file cannot carry: ") +
+           names + QStringLiteral(".\r\nDo you want to export the other records?");
+}
+
+// Appends a text field, CR as a blank and LF dropped; false when it holds ';' or '#'.
+bool appendTextField(QByteArray& out, QByteArrayView text)
+{
+    for (const char c : text) {
+        switch (c) {
+        case ';':
+        case '#':
+            return false;
+        case '\r':
+            out += ' ';
+            break;
+        case '\n':
+            break;
+        default:
+            out += c;
+        }
+    }
+    return true;
+}
+
+// Appends the current row as one record line; false when a value cannot be written.
+bool appendRecord(QByteArray& out, const Cursor& row, const QList<int>& digits,
+                  const QByteArray& separator)
+{
+    const int n = row.columnCount();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) {
+            out += ExchangeFile::FieldSeparator;
+        }
+        switch (row.kind(i)) {
+        case Cursor::Kind::Null:
+            break;
+        case Cursor::Kind::Integer:
+            out += QByteArray::number(row.integer(i));
+            break;
+        case Cursor::Kind::Real:
+            appendNumberField(out, row.real(i), digits.at(i), separator);
+            break;
+        case Cursor::Kind::Text:
+        case Cursor::Kind::Blob:
+            if (!appendTextField(out, row.utf8(i))) {
+                return false;
+            }
+            break;
+        }
+    }
+    out += "\r\n";
+    return true;
+}
+
+QList<int> significantDigits(NavDatabase& db, const ExchangeTable& t)
+{
+    QList<int> digits;
+    for (const ColumnInfo& c : db.columns(t.table)) {
+        digits << (c.declaredType.compare(QLatin1String("FLOAT"), Qt::CaseInsensitive) == 0
+                       ? FloatDigits
+                       : DoubleDigits);
+    }
+    return digits;
+}
+
+void tell(Prompter& prompter, const QString& text, MessageIcon icon)
+{
+    prompter.message(text, icon, MessageButtons::Ok);
+}
+
+// Writes the file; the counts come from the caller's reading of the table.
+class ExportWriter {
+public:
+    ExportWriter(Prompter& prompter, const QString& path) : m_prompter(prompter), m_file(path) {}
+
+    bool open()
+    {
+        if (m_file.open(QIODevice::WriteOnly)) {
+            return true;
+        }
+        tell(m_prompter,
+             QStringLiteral("The file %1 cannot be created: %2")
+                 .arg(QFileInfo(m_file.fileName()).absoluteFilePath(), m_file.errorString()),
+             MessageIcon::Exclamation);
+        return false;
+    }
+
+    void write(const QByteArray& bytes)
+    {
+        // A failed write shows at commit(), which then keeps the earlier file.
+        m_file.write(bytes);
+    }
+
+    bool commit()
+    {
+        if (m_file.commit()) {
+            return true;
+        }
+        tell(m_prompter,
+             QStringLiteral("The file %1 could not be written: %2")
+                 .arg(QFileInfo(m_file.fileName()).absoluteFilePath(), m_file.errorString()),
+             MessageIcon::Exclamation);
+        return false;
+    }
+
+    void discard() { m_file.cancelWriting(); }
+
+private:
+    Prompter& m_prompter;
+    QSaveFile m_file;
+};
+
+} // namespace
+
+ExportOptions currentExportOptions()
+{
+    return {programTitle(), QDate::currentDate(), QLocale()};
+}
+
+void appendNumberField(QByteArray& out, double value, int digits, const QByteArray& separator)
+{
+    char buffer[64];
+    // A negative zero is written as the zero it means.
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value + 0.0,
+                                         std::chars_format::general, digits);
+    if (ec != std::errc()) {
+        throw Error(ErrorNumber::Overflow, QStringLiteral("A number cannot be written"));
+    }
+    for (const char* p = buffer; p != end; ++p) {
+        if (*p == '.') {
+            out += separator;
+        } else {
+            out += *p;
+        }
+    }
+}
+
+ExportResult ExportDatabase(NavDatabase& db, Prompter& prompter, ExchangeProgress& progress,
+                            ExchangeDatabase database, const QString& path,
+                            const QString& criterion, const ExportOptions& options)
+{
+    const ExchangeTable& t = exchangeTable(database);
+    ExportWriter file(prompter, path);
+    if (!file.open()) {
+        return ExportResult::Failed;
+    }
+    bool progressOpen = false;
+    try {
+        const QString separator = options.regional.decimalPoint();
+        const RowQuery rows = rowQuery(t, criterion);
+        const int total = db.query(QStringLiteral("SELECT Count(*) AS Total FROM %1")
+                                       .arg(NavDatabase::quoteIdentifier(t.table)))
+                              .first()
+                              .value(QStringLiteral("Total"))
+                              .toInt();
+
+        int toWrite = total;
+        Unwritable unwritable;
+        if (total > 0) {
+            if (!criterion.isEmpty()) {
+                toWrite =
+                    db.query(QStringLiteral("SELECT Count(*) FROM (%1)").arg(rows.sql), rows.params)
+                        .first()
+                        .value(0)
+                        .toInt();
+                if (toWrite == 0) {
+                    file.discard();
+                    tell(prompter,
+                         QStringLiteral("There are no records of the FIR %1 in the %2; nothing "
+                                        "was exported")
+                             .arg(criterion, t.pickName),
+                         MessageIcon::Information);
+                    return ExportResult::NothingMatched;
+                }
+            }
+            unwritable = findUnwritable(db, t, rows);
+            if (unwritable.count > 0) {
+                if (prompter.message(unwritableQuestion(unwritable), MessageIcon::Question,
+                                     MessageButtons::YesNo) != Answer::Yes) {
+                    file.discard();
+                    return ExportResult::Declined;
+                }
+                toWrite -= unwritable.count;
+            }
+        }
+
+        QByteArray header;
+        header += crlf(QStringLiteral("# CORVANE DATABASE EXPORT FILE"));
+        header += crlf(QStringLiteral("# CREATED BY ") + options.caption + QLatin1Char(' ') +
+                       options.regional.toString(options.today, QStringLiteral("dd-MMM-yy")));
+        header += crlf(QStringLiteral("# One record a line, its fields in the table's column "
+                                      "order, separated by ';'"));
+        QString dumped = QStringLiteral("# Database dumped:") + t.pickName;
+        if (!criterion.isEmpty()) {
+            dumped +=
+                QStringLiteral(" with FIR=") + criterion + QStringLiteral(" criteria applied");
+        }
+        header += crlf(dumped);
+        header +=
+            crlf(criterion.isEmpty()
+                     ? QStringLiteral("# Total number of records in this file %1").arg(toWrite)
+                     : QStringLiteral("# See bottom of file for number of records"));
+        header += crlf(ExchangeFile::separatorLine(separator));
+        header += crlf(QStringLiteral("#"));
+        header += crlf(QStringLiteral("# Start of data, do not mofidy any lines below"));
+        header += crlf(QStringLiteral("#"));
+        file.write(header);
+
+        if (total == 0) {
+            if (!file.commit()) {
+                return ExportResult::Failed;
+            }
+            tell(prompter, QStringLiteral("There are no records to export, the database is empty"),
+                 MessageIcon::Information);
+            return ExportResult::EmptyTable;
+        }
+
+        progress.open(QStringLiteral("Exporting ") + t.pickName);
+        progressOpen = true;
+        progress.setRange(total + 1);
+
+        const QList<int> digits = significantDigits(db, t);
+        const QByteArray sep = separator.toUtf8();
+        EventPacer pacer(progress);
+        Cursor cursor = db.cursor(rows.sql, rows.params);
+        QByteArray buffer;
+        int written = 0;
+        while (cursor.next()) {
+            const qsizetype start = buffer.size();
+            if (appendRecord(buffer, cursor, digits, sep)) {
+                ++written;
+            } else {
+                buffer.truncate(start);
+            }
+            if (buffer.size() > 1 << 16) {
+                file.write(buffer);
+                buffer.clear();
+            }
+            progress.setValue(written);
+            if (pacer.tick()) {
+                file.discard();
+                progress.close();
+                return ExportResult::Stopped;
+            }
+        }
+        buffer += crlf(QStringLiteral("#"));
+        buffer += crlf(QStringLiteral("# End of data"));
+        if (!criterion.isEmpty()) {
+            buffer += crlf(QStringLiteral("# Number of records in file  %1").arg(written));
+        }
+        file.write(buffer);
+        progress.close();
+        progressOpen = false;
+        if (!file.commit()) {
+            return ExportResult::Failed;
+        }
+        tell(prompter, t.pickName + QStringLiteral(" Exported Successfully"),
+             MessageIcon::Information);
+        return ExportResult::Written;
+    } catch (const Error& e) {
+        file.discard();
+        if (progressOpen) {
+            progress.close();
+        }
+        tell(prompter, QStringLiteral("The export stopped: ") + e.description(),
+             MessageIcon::Exclamation);
+        return ExportResult::Failed;
+    }
+}
+
+} // namespace corvane

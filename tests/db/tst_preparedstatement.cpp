@@ -1,0 +1,130 @@
+// Statements prepared once and run for many records, and cursors that stream a query's rows:
+// both must keep the adapter's conversion and refusal rules.
+#include "base/error.h"
+#include "db/navdatabase.h"
+#include "support/testenv.h"
+#include "support/thrown.h"
+
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+class tst_PreparedStatement : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void insertConvertsEveryRunAndRefusesWhole();
+    void updateConvertsColumnsButNotWhereValues();
+    void existsFindsByBoundKeys();
+    void cursorStreamsRowsAsQueryGivesThem();
+};
+
+namespace {
+QVariantList procedure(const QVariant& ad, const QVariant& name, const QVariant& length)
+{
+    return {ad, name, length};
+}
+} // namespace
+
+void tst_PreparedStatement::insertConvertsEveryRunAndRefusesWhole()
+{
+    QLocale::setDefault(QLocale::c());
+    TestEnvironment env;
+    PreparedStatement insert = env.db().prepareInsert(QStringLiteral("SID"));
+    Transaction tx(env.db());
+    for (int i = 0; i < 300; ++i) {
+        QCOMPARE(insert.execute(procedure(QStringLiteral("ZZAB"), QStringLiteral("P%1").arg(i),
+                                          QStringLiteral("%1.5").arg(i))),
+                 1);
+    }
+    // A text longer than its column and a length that is not a number: refused, nothing kept,
+    // and the statement still runs afterwards.
+    QCOMPARE(thrownErrorNumber([&] {
+                 insert.execute(procedure(QString(21, QLatin1Char('A')), QStringLiteral("X"), 1));
+             }),
+             ErrorNumber::FieldTooSmall);
+    QCOMPARE(thrownErrorNumber([&] {
+                 insert.execute(
+                     procedure(QStringLiteral("ZZAB"), QStringLiteral("Y"), QStringLiteral("ten")));
+             }),
+             ErrorNumber::TypeConversion);
+    QCOMPARE(insert.execute(procedure(QStringLiteral("ZZCD"), QStringLiteral("Z"), QVariant())), 1);
+    tx.commit();
+
+    const RowSet rows = env.db().query(QStringLiteral(
+        "SELECT count(*) AS n, sum(length) AS total, max(typeof(length)) AS kind FROM SID"));
+    QCOMPARE(rows.first().value(QStringLiteral("n")).toInt(), 301);
+    // 0.5 + 1.5 + ... + 299.5 = 300 * 149.5 + 150
+    QCOMPARE(rows.first().value(QStringLiteral("total")).toDouble(), 45000.0);
+    QCOMPARE(rows.first().text(QStringLiteral("kind")), QStringLiteral("real"));
+}
+
+void tst_PreparedStatement::updateConvertsColumnsButNotWhereValues()
+{
+    QLocale::setDefault(QLocale::c());
+    TestEnvironment env;
+    env.db().insert(QStringLiteral("STAR"), {{QStringLiteral("AD"), QStringLiteral("ZZAB")},
+                                             {QStringLiteral("name"), QStringLiteral("S1")},
+                                             {QStringLiteral("length"), 10}});
+    PreparedStatement update =
+        env.db().prepareUpdate(QStringLiteral("STAR"), QStringLiteral("AD=? AND name=?"));
+    // The key "12" stays a text where a converted value would have been a number.
+    QCOMPARE(update.execute({QStringLiteral("ZZAB"), QStringLiteral("S1"), QStringLiteral("22"),
+                             QStringLiteral("ZZAB"), QStringLiteral("S1")}),
+             1);
+    QCOMPARE(update.execute({QStringLiteral("ZZAB"), QStringLiteral("S1"), QStringLiteral("23"),
+                             QStringLiteral("ZZAB"), QStringLiteral("nothing")}),
+             0);
+    QCOMPARE(env.db().query(QStringLiteral("SELECT length FROM STAR")).first().value(0), 22.0);
+}
+
+void tst_PreparedStatement::existsFindsByBoundKeys()
+{
+    TestEnvironment env;
+    env.db().insert(QStringLiteral("wpdata"),
+                    waypointRecord(QStringLiteral("ZZZZ"), QStringLiteral("ZZAB")));
+    PreparedStatement find =
+        env.db().prepare(QStringLiteral("SELECT 1 FROM wpdata WHERE wp_fir=? AND icao_name=?"));
+    QVERIFY(find.exists({QStringLiteral("ZZZZ"), QStringLiteral("ZZAB")}));
+    QVERIFY(!find.exists({QStringLiteral("ZZZZ"), QStringLiteral("zzab")}));
+    QVERIFY(!find.exists({QStringLiteral("ZZZZ"), QStringLiteral("ZZAB' OR '1'='1")}));
+    QVERIFY(find.exists({QStringLiteral("ZZZZ"), QStringLiteral("ZZAB")}));
+}
+
+void tst_PreparedStatement::cursorStreamsRowsAsQueryGivesThem()
+{
+    TestEnvironment env;
+    Record r = waypointRecord(QStringLiteral("ZZZZ"), QStringLiteral("ZZAB"), QStringLiteral("AD"),
+                              4512.5, -1230.75);
+    r[0].second = QStringLiteral("Zürich\r\nnote");
+    r[6].second = QVariant(); // elevation null
+    env.db().insert(QStringLiteral("wpdata"), r);
+    env.db().insert(QStringLiteral("wpdata"),
+                    waypointRecord(QStringLiteral("ZZZZ"), QStringLiteral("ZZCD")));
+
+    const QString sql = QStringLiteral("SELECT * FROM wpdata ORDER BY icao_name");
+    const RowSet expected = env.db().query(sql);
+    Cursor cursor = env.db().cursor(sql);
+    QCOMPARE(cursor.columnNames(), expected.columnNames());
+    int row = 0;
+    while (cursor.next()) {
+        for (int i = 0; i < cursor.columnCount(); ++i) {
+            QCOMPARE(cursor.value(i), expected.at(row).value(i));
+        }
+        ++row;
+    }
+    QCOMPARE(row, 2);
+
+    Cursor first = env.db().cursor(sql);
+    QVERIFY(first.next());
+    QCOMPARE(first.kind(0), Cursor::Kind::Text);
+    QCOMPARE(QString::fromUtf8(first.utf8(0)), QStringLiteral("Zürich\r\nnote"));
+    QCOMPARE(first.kind(4), Cursor::Kind::Real);
+    QCOMPARE(first.real(4), 4512.5);
+    QCOMPARE(first.kind(6), Cursor::Kind::Null);
+    QCOMPARE(thrownErrorNumber([&] { first.value(14); }), ErrorNumber::UnknownField);
+}
+
+QTEST_GUILESS_MAIN(tst_PreparedStatement)
+#include "tst_preparedstatement.moc"

@@ -1,0 +1,259 @@
+// The export: whole files compared with the hand-written ones in tests/data/exchange, the
+// criterion, the empty table, values the format cannot carry, atomic replacement, and round
+// trips through the import under a point and a comma locale.
+#include "exchangefixture.h"
+
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+class tst_Export : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QLocale::setDefault(QLocale::c()); }
+    void wholeFiles_data();
+    void wholeFiles();
+    void commaLocaleWritesCommaNumbersOnly();
+    void emptyTableWritesHeaderOnly();
+    void criterionMatchingNothingWritesNothing();
+    void unwritableValuesAskAndNoKeepsEarlierFile();
+    void unwritableValuesYesWritesTheOthers();
+    void fileThatCannotBeCreated();
+    void roundTripIsByteIdentical_data();
+    void roundTripIsByteIdentical();
+    void commaFileImportsUnderPointLocale();
+};
+
+void tst_Export::wholeFiles_data()
+{
+    QTest::addColumn<int>("database");
+    QTest::addColumn<QString>("criterion");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("message");
+    const auto wp = int(ExchangeDatabase::Waypoints);
+    QTest::newRow("waypoints") << wp << QString() << "waypoints.crv"
+                               << "Waypoint Database Exported Successfully";
+    QTest::newRow("waypoints of a FIR") << wp << "ZZZZ"
+                                        << "waypoints_zzzz.crv"
+                                        << "Waypoint Database Exported Successfully";
+    QTest::newRow("aircraft with nulls")
+        << int(ExchangeDatabase::Aircraft) << QString() << "aircraft.crv"
+        << "Aircraft Database Exported Successfully";
+    QTest::newRow("SIDs") << int(ExchangeDatabase::SIDs) << QString() << "sid.crv"
+                          << "SID Database Exported Successfully";
+    QTest::newRow("SIDs of a FIR's aerodromes") << int(ExchangeDatabase::SIDs) << "ZZZZ"
+                                                << "sid_zzzz.crv"
+                                                << "SID Database Exported Successfully";
+}
+
+void tst_Export::wholeFiles()
+{
+    QFETCH(int, database);
+    QFETCH(QString, criterion);
+    QFETCH(QString, expected);
+    QFETCH(QString, message);
+    TestEnvironment env;
+    fillReferenceTables(env.db());
+    const QString out = env.path(QStringLiteral("out.crv"));
+    SilentProgress progress;
+    QCOMPARE(ExportDatabase(env.db(), env.prompter, progress, ExchangeDatabase(database), out,
+                            criterion, fixedExportOptions()),
+             ExportResult::Written);
+    QCOMPARE(fileBytes(out), fileBytes(exchangeData(expected)));
+    QCOMPARE(env.prompter.texts(), QStringList{message});
+    QCOMPARE(env.prompter.shown.at(0).icon, MessageIcon::Information);
+    QCOMPARE(env.prompter.shown.at(0).title, QStringLiteral("Corvane"));
+}
+
+void tst_Export::commaLocaleWritesCommaNumbersOnly()
+{
+    TestEnvironment env;
+    fillReferenceTables(env.db());
+    const QString out = env.path(QStringLiteral("out.crv"));
+    const QLocale german(QLocale::German, QLocale::Germany);
+    SilentProgress progress;
+    ExportDatabase(env.db(), env.prompter, progress, ExchangeDatabase::Waypoints, out, {},
+                   fixedExportOptions(german));
+    // Line 2 carries the regional medium date, whose month name is the locale's own.
+    QList<QByteArray> got = fileBytes(out).split('\n');
+    QList<QByteArray> want =
+        fileBytes(exchangeData(QStringLiteral("waypoints_comma.crv"))).split('\n');
+    QCOMPARE(got.size(), want.size());
+    QCOMPARE(got[1], ("# CREATED BY Corvane v1.0 " +
+                      german.toString(QDate(1997, 12, 14), QStringLiteral("dd-MMM-yy")) + "\r")
+                         .toUtf8());
+    got.removeAt(1);
+    want.removeAt(1);
+    QCOMPARE(got, want);
+}
+
+void tst_Export::emptyTableWritesHeaderOnly()
+{
+    TestEnvironment env;
+    fillReferenceTables(env.db());
+    const QString out = env.path(QStringLiteral("out.crv"));
+    SilentProgress progress;
+    QCOMPARE(ExportDatabase(env.db(), env.prompter, progress, ExchangeDatabase::STARs, out, {},
+                            fixedExportOptions()),
+             ExportResult::EmptyTable);
+    QCOMPARE(fileBytes(out), fileBytes(exchangeData(QStringLiteral("star_empty.crv"))));
+    QCOMPARE(env.prompter.texts(),
+             QStringList{QStringLiteral("There are no records to export, the database is empty")});
+
+    // The emptiness is the whole table's, also with a criterion: header only, no count line.
+    env.prompter.clear();
+    QCOMPARE(ExportDatabase(env.db(), env.prompter, progress, ExchangeDatabase::STARs, out,
+                            QStringLiteral("ZZZZ"), fixedExportOptions()),
+             ExportResult::EmptyTable);
+    const QList<QByteArray> lines = fileBytes(out).split('\n');
+    QCOMPARE(lines.size(), 10); // nine lines and what follows the last CR LF
+    QCOMPARE(lines.at(4), QByteArray("# See bottom of file for number of records\r"));
+}
+
+void tst_Export::criterionMatchingNothingWritesNothing()
+{
+    TestEnvironment env;
+    fillReferenceTables(env.db());
+    const QString out = env.path(QStringLiteral("out.crv"));
+    writeBytes(out, "earlier");
+    SilentProgress progress;
+    QCOMPARE(ExportDatabase(env.db(), env.prompter, progress, ExchangeDatabase::Waypoints, out,
+                            QStringLiteral("QQQQ"), fixedExportOptions()),
+             ExportResult::NothingMatched);
+    QCOMPARE(env.prompter.texts(),
+             QStringList{QStringLiteral("There are no records of the FIR QQQQ in the Waypoint "
+                                        "Database; nothing was exported")});
+    QCOMPARE(fileBytes(out), QByteArray("earlier"));
+    // A criterion is a value, never SQL.
+    env.prompter.clear();
+    QCOMPARE(ExportDatabase(env.db(), env.prompter, progress, ExchangeDatabase::SIDs, out,
+                            QStringLiteral("' OR ''='"), fixedExportOptions()),
+             ExportResult::NothingMatched);
+}
+
+namespace {
+void addUnwritable(NavDatabase& db)
+{
+    Record a = waypointRecord(QStringLiteral("ZZZZ"), QStringLiteral("ZZSC"));
+    a[0].second = QStringLiteral("SEMI;COLON");
+    db.insert(QStringLiteral("wpdata"), a);
+    Record b = waypointRecord(QStringLiteral("ZZZZ"), QStringLiteral("ZZHS"));
+    b[13].second = QStringLiteral("Gate #4");
+    db.insert(QStringLiteral("wpdata"), b);
+}
+} // namespace
+
+void tst_Export::unwritableValuesAskAndNoKeepsEarlierFile()
+{
+    TestEnvironment env;
+    fillReferenceTables(env.db());
+    addUnwritable(env.db());
+    const QString out = env.path(QStringLiteral("out.crv"));
+    writeBytes(out, "earlier");
+    env.prompter.answer(Answer::No);
+    SilentProgress progress;
+    QCOMPARE(ExportDatabase(env.db(), env.prompter, progress, ExchangeDatabase::Waypoints, out, {},
+                            fixedExportOptions()),
+             ExportResult::Declined);
+    QCOMPARE(env.prompter.texts(),
+             QStringList{QStringLiteral(
+                 "2 records hold a ';' or '#' in a value, which an exchange file cannot carry: "
+                 "ZZZZ ZZSC, ZZZZ ZZHS.\r\nDo you want to export the other records?")});
+    QCOMPARE(env.prompter.shown.at(0).icon, MessageIcon::Question);
+    QCOMPARE(env.prompter.shown.at(0).buttons, MessageButtons::YesNo);
+    QCOMPARE(fileBytes(out), QByteArray("earlier"));
+}
+
+void tst_Export::unwritableValuesYesWritesTheOthers()
+{
+    TestEnvironment env;
+    fillReferenceTables(env.db());
+    addUnwritable(env.db());
+    const QString out = env.path(QStringLiteral("out.crv"));
+    env.prompter.answer(Answer::Yes);
+    SilentProgress progress;
+    QCOMPARE(ExportDatabase(env.db(), env.prompter, progress, ExchangeDatabase::Waypoints, out, {},
+                            fixedExportOptions()),
+             ExportResult::Written);
+    // Exactly the file of the three writable rows: the count line counts what was written.
+    QCOMPARE(fileBytes(out), fileBytes(exchangeData(QStringLiteral("waypoints.crv"))));
+
+    // With a criterion the closing count says the same.
+    ExportDatabase(env.db(), env.prompter, progress, ExchangeDatabase::Waypoints, out,
+                   QStringLiteral("ZZZZ"), fixedExportOptions());
+    QCOMPARE(fileBytes(out), fileBytes(exchangeData(QStringLiteral("waypoints_zzzz.crv"))));
+}
+
+void tst_Export::fileThatCannotBeCreated()
+{
+    TestEnvironment env;
+    fillReferenceTables(env.db());
+    SilentProgress progress;
+    const QString out = env.path(QStringLiteral("no such folder/out.crv"));
+    QCOMPARE(ExportDatabase(env.db(), env.prompter, progress, ExchangeDatabase::Waypoints, out, {},
+                            fixedExportOptions()),
+             ExportResult::Failed);
+    QCOMPARE(env.prompter.shown.size(), 1);
+    QVERIFY2(env.prompter.shown.at(0).text.startsWith(QStringLiteral("The file ") +
+                                                      env.path(QStringLiteral("no such folder"))),
+             qPrintable(env.prompter.shown.at(0).text));
+    QVERIFY(!QFile::exists(out));
+}
+
+void tst_Export::roundTripIsByteIdentical_data()
+{
+    QTest::addColumn<int>("database");
+    QTest::addColumn<QLocale>("locale");
+    for (const auto& [name, locale] :
+         {std::pair{"point", QLocale::c()}, std::pair{"comma", QLocale(QLocale::German)}}) {
+        for (const ExchangeTable& t : exchangeTables()) {
+            QTest::addRow("%s %s", qPrintable(t.commandName), name) << int(t.database) << locale;
+        }
+    }
+}
+
+void tst_Export::roundTripIsByteIdentical()
+{
+    QFETCH(int, database);
+    QFETCH(QLocale, locale);
+    QLocale::setDefault(locale);
+    const auto db = ExchangeDatabase(database);
+    TestEnvironment from;
+    fillReferenceTables(from.db());
+    if (db == ExchangeDatabase::STARs) {
+        from.db().execute(QStringLiteral("INSERT INTO STAR SELECT * FROM SID"));
+    }
+    const QString first = from.path(QStringLiteral("first.crv"));
+    SilentProgress progress;
+    QCOMPARE(ExportDatabase(from.db(), from.prompter, progress, db, first, {},
+                            fixedExportOptions(locale)),
+             ExportResult::Written);
+
+    TestEnvironment to;
+    ImportHooks hooks{progress, {}, {}};
+    QVERIFY(ImportFile(to.db(), to.prompter, hooks, first, db));
+    const QString second = to.path(QStringLiteral("second.crv"));
+    QCOMPARE(
+        ExportDatabase(to.db(), to.prompter, progress, db, second, {}, fixedExportOptions(locale)),
+        ExportResult::Written);
+    QCOMPARE(fileBytes(second), fileBytes(first));
+}
+
+void tst_Export::commaFileImportsUnderPointLocale()
+{
+    TestEnvironment env;
+    SilentProgress progress;
+    ImportHooks hooks{progress, {}, {}};
+    QVERIFY(ImportFile(env.db(), env.prompter, hooks,
+                       exchangeData(QStringLiteral("waypoints_comma.crv")),
+                       ExchangeDatabase::Waypoints));
+    const QString out = env.path(QStringLiteral("out.crv"));
+    ExportDatabase(env.db(), env.prompter, progress, ExchangeDatabase::Waypoints, out, {},
+                   fixedExportOptions());
+    QCOMPARE(fileBytes(out), fileBytes(exchangeData(QStringLiteral("waypoints.crv"))));
+}
+
+QTEST_GUILESS_MAIN(tst_Export)
+#include "tst_export.moc"

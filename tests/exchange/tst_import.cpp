@@ -1,0 +1,299 @@
+// The import's two passes: field counts checked before anything is written, duplicates and the
+// replace modes, the record counter, the fatal error keeping earlier records, comment lines,
+// the decimal separator line and the character sets.
+#include "exchangefixture.h"
+
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+// Answers the replace prompts from a list and records what each one showed.
+struct ScriptedReplace {
+    QList<ReplaceChoice> answers;
+    QStringList asked; // "first second number"
+    QList<int> helpTopics;
+    SilentProgress progress;
+    ImportHooks hooks{progress,
+                      [this](const QString& a, const QString& b, int n) {
+                          asked << QStringLiteral("%1 %2 %3").arg(a, b).arg(n);
+                          return answers.isEmpty() ? ReplaceChoice::KeepThis : answers.takeFirst();
+                      },
+                      [this](int topic) { helpTopics << topic; }};
+};
+
+QByteArray waypointLine(const char* fir, const char* ident, const char* name = "NAME",
+                        const char* latitude = "1")
+{
+    return QByteArray(name) + ';' + fir + ';' + ident + ";Rep;" + latitude +
+           ";2;3;0;N/A;N/A;0;N/A;0;N/A\r\n";
+}
+
+QByteArray header()
+{
+    return "# CORVANE DATABASE EXPORT FILE\r\n# This file uses a '.' as decimal separator\r\n";
+}
+
+QStringList column(NavDatabase& db, const QString& sql)
+{
+    QStringList out;
+    for (const Row& r : db.query(sql)) {
+        out << r.value(0).toString();
+    }
+    return out;
+}
+
+} // namespace
+
+class tst_Import : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QLocale::setDefault(QLocale::c()); }
+    void corruptFilesWriteNothing_data();
+    void corruptFilesWriteNothing();
+    void replaceKeepReplaceShowsRecordNumbers();
+    void allAndThisModes_data();
+    void allAndThisModes();
+    void replacingSidUpdatesLength();
+    void fatalErrorAtTenthRecordKeepsNine();
+    void commentLinesAndMissingHeader();
+    void characterSets();
+    void separatorLineOrRegionalSettings();
+    void emptyNumberFieldReadsAsEmpty();
+};
+
+void tst_Import::corruptFilesWriteNothing_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("database");
+    QTest::addColumn<int>("corruptAt");
+    const QByteArray good = waypointLine("ZZZZ", "AAAA");
+    QTest::newRow("waypoint file as aircraft")
+        << fileBytes(exchangeData(QStringLiteral("waypoints.crv")))
+        << int(ExchangeDatabase::Aircraft) << 1;
+    QTest::newRow("blank line") << header() + good + good + "\r\n" + good
+                                << int(ExchangeDatabase::Waypoints) << 3;
+    QTest::newRow("blank line at the end") << good + "#\r\n" + good + "\r\n"
+                                           << int(ExchangeDatabase::Waypoints) << 3;
+    QTest::newRow("one field short after good lines")
+        << good + good + "A;ZZZZ;B;Rep;1;2;3;0;N/A;N/A;0;N/A;0\r\n"
+        << int(ExchangeDatabase::Waypoints) << 3;
+}
+
+void tst_Import::corruptFilesWriteNothing()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, database);
+    QFETCH(int, corruptAt);
+    TestEnvironment env;
+    const QString path = env.path(QStringLiteral("in.crv"));
+    writeBytes(path, file);
+    ScriptedReplace replace;
+    QVERIFY(!ImportFile(env.db(), env.prompter, replace.hooks, path, ExchangeDatabase(database)));
+    QCOMPARE(env.prompter.texts(),
+             QStringList{QStringLiteral("The Import file is corrupt at record number  %1. Make "
+                                        "sure you specified the correct database for import")
+                             .arg(corruptAt)});
+    QCOMPARE(env.prompter.shown.at(0).icon, MessageIcon::Error);
+    QCOMPARE(rowCount(env.db(), QStringLiteral("wpdata")) +
+                 rowCount(env.db(), QStringLiteral("acdata")),
+             0);
+}
+
+void tst_Import::replaceKeepReplaceShowsRecordNumbers()
+{
+    TestEnvironment env;
+    fillReferenceTables(env.db());
+    const QString path = env.path(QStringLiteral("in.crv"));
+    writeBytes(path, header() + waypointLine("ZZZZ", "NEW1") + waypointLine("ZZZZ", "ZZAB", "A") +
+                         waypointLine("ZZZZ", "ZZHT", "B") + waypointLine("ZZZZ", "NEW2") +
+                         waypointLine("YYYY", "YYMA", "C"));
+    ScriptedReplace replace;
+    replace.answers = {ReplaceChoice::Replace, ReplaceChoice::KeepThis, ReplaceChoice::Replace};
+    QVERIFY(ImportFile(env.db(), env.prompter, replace.hooks, path, ExchangeDatabase::Waypoints));
+    // NEW1 added (2), ZZAB replaced (3), ZZHT kept, NEW2 added (4), YYMA replaced (5).
+    QCOMPARE(replace.asked, (QStringList{"ZZZZ ZZAB 2", "ZZZZ ZZHT 3", "YYYY YYMA 4"}));
+    QCOMPARE(env.prompter.texts(), QStringList{QStringLiteral("Imported 4 records successfully.")});
+    QCOMPARE(env.prompter.shown.at(0).icon, MessageIcon::Information);
+    QCOMPARE(column(env.db(), QStringLiteral("SELECT wp_name FROM wpdata ORDER BY rowid")),
+             (QStringList{"A", "HILLTOP", "C", "NAME", "NAME"}));
+    // The replaced row took every field, the last included.
+    QCOMPARE(column(env.db(), QStringLiteral("SELECT other_info||latitude FROM wpdata WHERE "
+                                             "icao_name='YYMA'")),
+             QStringList{"N/A1.0"});
+}
+
+void tst_Import::allAndThisModes_data()
+{
+    QTest::addColumn<QList<ReplaceChoice>>("answers");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("replaced");
+    QTest::addColumn<QString>("message");
+    using C = ReplaceChoice;
+    QTest::newRow("keep this each time") << QList<C>{C::KeepThis, C::KeepThis, C::KeepThis} << 3
+                                         << 0 << "Imported 0 records successfully.";
+    QTest::newRow("replace each time") << QList<C>{C::Replace, C::Replace, C::Replace} << 3 << 3
+                                       << "Imported 3 records successfully.";
+    QTest::newRow("keep all after one")
+        << QList<C>{C::KeepThis, C::KeepAll} << 2 << 0 << "Imported 0 records successfully.";
+    QTest::newRow("replace all at once")
+        << QList<C>{C::ReplaceAll} << 1 << 3 << "Imported 3 records successfully.";
+    QTest::newRow("replace, then keep all")
+        << QList<C>{C::Replace, C::KeepAll} << 2 << 1 << "Imported 1 records successfully.";
+}
+
+void tst_Import::allAndThisModes()
+{
+    QFETCH(QList<ReplaceChoice>, answers);
+    QFETCH(int, asked);
+    QFETCH(int, replaced);
+    QFETCH(QString, message);
+    TestEnvironment env;
+    fillReferenceTables(env.db());
+    const QString path = env.path(QStringLiteral("in.crv"));
+    writeBytes(path, waypointLine("ZZZZ", "ZZAB", "X") + waypointLine("ZZZZ", "ZZHT", "X") +
+                         waypointLine("YYYY", "YYMA", "X"));
+    ScriptedReplace replace;
+    replace.answers = answers;
+    QVERIFY(ImportFile(env.db(), env.prompter, replace.hooks, path, ExchangeDatabase::Waypoints));
+    QCOMPARE(replace.asked.size(), asked);
+    QCOMPARE(column(env.db(), QStringLiteral("SELECT count(*) FROM wpdata WHERE wp_name='X'")),
+             QStringList{QString::number(replaced)});
+    QCOMPARE(env.prompter.texts(), QStringList{message});
+}
+
+void tst_Import::replacingSidUpdatesLength()
+{
+    TestEnvironment env;
+    fillReferenceTables(env.db());
+    const QString path = env.path(QStringLiteral("in.crv"));
+    writeBytes(path, header() + "ZZAB;EAST2B;14.5\r\n");
+    ScriptedReplace replace;
+    replace.answers = {ReplaceChoice::Replace};
+    QVERIFY(ImportFile(env.db(), env.prompter, replace.hooks, path, ExchangeDatabase::SIDs));
+    QCOMPARE(column(env.db(), QStringLiteral("SELECT length FROM SID WHERE name='EAST2B'")),
+             QStringList{"14.5"});
+    QCOMPARE(rowCount(env.db(), QStringLiteral("SID")), 4);
+}
+
+void tst_Import::fatalErrorAtTenthRecordKeepsNine()
+{
+    TestEnvironment env;
+    QByteArray file = header();
+    for (int i = 1; i <= 12; ++i) {
+        const QByteArray ident = "P" + QByteArray::number(i);
+        file += waypointLine("ZZZZ", ident.constData(), "N", i == 10 ? "north" : "1");
+    }
+    const QString path = env.path(QStringLiteral("in.crv"));
+    writeBytes(path, file);
+    ScriptedReplace replace;
+    env.prompter.answer(Answer::Help);
+    QVERIFY(!ImportFile(env.db(), env.prompter, replace.hooks, path, ExchangeDatabase::Waypoints));
+    QCOMPARE(env.prompter.texts(),
+             QStringList{QStringLiteral("Record number 10 was corrupt, Aborting import. Please "
+                                        "check the import file for errors")});
+    const auto& shown = env.prompter.shown.at(0);
+    QCOMPARE(shown.icon, MessageIcon::Error);
+    QCOMPARE(shown.buttons, MessageButtons::OkHelp);
+    QCOMPARE(shown.title, QStringLiteral("Fatal error importing files"));
+    QCOMPARE(replace.helpTopics, QList<int>{29});
+    QCOMPARE(rowCount(env.db(), QStringLiteral("wpdata")), 9);
+    QCOMPARE(integrity(env.db()), QStringLiteral("ok"));
+    // Nothing is left open: a later write is kept on its own.
+    env.db().insert(QStringLiteral("wpdata"),
+                    waypointRecord(QStringLiteral("ZZZZ"), QStringLiteral("LATER")));
+    env.reopen();
+    QCOMPARE(rowCount(env.db(), QStringLiteral("wpdata")), 10);
+}
+
+void tst_Import::commentLinesAndMissingHeader()
+{
+    TestEnvironment env;
+    const QString path = env.path(QStringLiteral("in.crv"));
+    // No header at all; a '#' in a note makes its record a comment in both passes, however many
+    // fields it has.
+    writeBytes(path, waypointLine("ZZZZ", "AAAA") +
+                         "NOTE;ZZZZ;BBBB;Rep;1;2;3;0;N/A;N/A;0;N/A;0;Gate #4\r\n"
+                         "a comment # with; too; few fields\r\n" +
+                         waypointLine("ZZZZ", "CCCC"));
+    ScriptedReplace replace;
+    QVERIFY(ImportFile(env.db(), env.prompter, replace.hooks, path, ExchangeDatabase::Waypoints));
+    QCOMPARE(column(env.db(), QStringLiteral("SELECT icao_name FROM wpdata ORDER BY rowid")),
+             (QStringList{"AAAA", "CCCC"}));
+    QCOMPARE(env.prompter.texts(), QStringList{"Imported 2 records successfully."});
+}
+
+void tst_Import::characterSets()
+{
+    TestEnvironment env;
+    const QString path = env.path(QStringLiteral("in.crv"));
+    // "Mälaren" in Windows-1252 (ä = E4), in a file that is therefore not UTF-8 ...
+    writeBytes(path, waypointLine("ZZZZ", "AAAA", "M\xE4laren") +
+                         waypointLine("ZZZZ", "BBBB", "\x80 sign"));
+    ScriptedReplace replace;
+    QVERIFY(ImportFile(env.db(), env.prompter, replace.hooks, path, ExchangeDatabase::Waypoints));
+    // ... and in UTF-8, with a byte order mark.
+    writeBytes(path, "\xEF\xBB\xBF" + waypointLine("ZZZZ", "CCCC", "M\xC3\xA4laren"));
+    QVERIFY(ImportFile(env.db(), env.prompter, replace.hooks, path, ExchangeDatabase::Waypoints));
+    QCOMPARE(column(env.db(), QStringLiteral("SELECT wp_name FROM wpdata ORDER BY rowid")),
+             (QStringList{QStringLiteral("Mälaren"), QStringLiteral("€ sign"),
+                          QStringLiteral("Mälaren")}));
+}
+
+void tst_Import::separatorLineOrRegionalSettings()
+{
+    const QByteArray line = "N;ZZZZ;AAAA;Rep;4512,5;-12,25;1;0;N/A;N/A;0;N/A;0;N/A\r\n";
+    // A comma file read under a point locale, thanks to its separator line.
+    {
+        TestEnvironment env;
+        const QString path = env.path(QStringLiteral("in.crv"));
+        writeBytes(path, "# This file uses a ',' as decimal separator\r\n" + line);
+        ScriptedReplace replace;
+        QVERIFY(
+            ImportFile(env.db(), env.prompter, replace.hooks, path, ExchangeDatabase::Waypoints));
+        QCOMPARE(column(env.db(), QStringLiteral("SELECT latitude||' '||longitude FROM wpdata")),
+                 QStringList{"4512.5 -12.25"});
+    }
+    // A file that says '.' but holds a comma is refused, not read as another number.
+    {
+        TestEnvironment env;
+        const QString path = env.path(QStringLiteral("in.crv"));
+        writeBytes(path, header() + line);
+        ScriptedReplace replace;
+        QVERIFY(
+            !ImportFile(env.db(), env.prompter, replace.hooks, path, ExchangeDatabase::Waypoints));
+        QCOMPARE(rowCount(env.db(), QStringLiteral("wpdata")), 0);
+    }
+    // Without the line, the reader's regional settings.
+    {
+        QLocale::setDefault(QLocale(QLocale::German));
+        TestEnvironment env;
+        const QString path = env.path(QStringLiteral("in.crv"));
+        writeBytes(path, line);
+        ScriptedReplace replace;
+        QVERIFY(
+            ImportFile(env.db(), env.prompter, replace.hooks, path, ExchangeDatabase::Waypoints));
+        QCOMPARE(column(env.db(), QStringLiteral("SELECT latitude||' '||longitude FROM wpdata")),
+                 QStringList{"4512.5 -12.25"});
+    }
+}
+
+void tst_Import::emptyNumberFieldReadsAsEmpty()
+{
+    // The export writes an empty value as nothing; reading nothing back as a refused number
+    // would make such a file impossible to import again.
+    TestEnvironment env;
+    const QString path = env.path(QStringLiteral("in.crv"));
+    writeBytes(path, header() + "N;ZZZZ;AAAA;Rep;1;2;;0;N/A;N/A;;N/A;0;\r\n");
+    ScriptedReplace replace;
+    QVERIFY(ImportFile(env.db(), env.prompter, replace.hooks, path, ExchangeDatabase::Waypoints));
+    QCOMPARE(column(env.db(), QStringLiteral("SELECT quote(elevation)||quote(tran_alt)||"
+                                             "quote(other_info) FROM wpdata")),
+             QStringList{"NULLNULL''"});
+}
+
+QTEST_GUILESS_MAIN(tst_Import)
+#include "tst_import.moc"
