@@ -8,6 +8,7 @@
 #include "refdata/ui/envelopepicture.h"
 #include "refdata/ui/frmacdata.h"
 #include "refdata/ui/frmacmenu.h"
+#include "support/modalwindow.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -31,32 +32,6 @@ using namespace corvane::test;
 
 namespace {
 
-// Runs `act` on the modal window `name` as soon as it shows, then closes it if it is still open.
-std::shared_ptr<bool> onModal(const QString& name, std::function<void(QDialog*)> act)
-{
-    auto seen = std::make_shared<bool>(false);
-    QTimer::singleShot(0, [name, seen, act = std::move(act)] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || d->objectName() != name) {
-            return;
-        }
-        *seen = true;
-        act(d);
-        if (d->isVisible()) {
-            d->reject();
-        }
-    });
-    return seen;
-}
-
-template <typename T> T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) {
-        qFatal("no control %s in %s", name, qPrintable(w->objectName()));
-    }
-    return c;
-}
 QLineEdit* edit(QWidget* w, const char* name)
 {
     return child<QLineEdit>(w, name);

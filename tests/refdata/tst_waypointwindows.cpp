@@ -5,6 +5,7 @@
 #include "refdata/ui/frmwpmenu.h"
 #include "refdata/ui/newwaypoint.h"
 #include "refdata/waypointlist.h"
+#include "support/modalwindow.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -25,34 +26,6 @@ using namespace corvane;
 using namespace corvane::test;
 
 namespace {
-
-// Runs `act` on the modal window `name` as soon as it shows, then closes it if it is still open,
-// so a failed check cannot leave a test waiting. Returns a flag telling whether it showed.
-std::shared_ptr<bool> onModal(const QString& name, std::function<void(QDialog*)> act)
-{
-    auto seen = std::make_shared<bool>(false);
-    QTimer::singleShot(0, [name, seen, act = std::move(act)] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || d->objectName() != name) {
-            return;
-        }
-        *seen = true;
-        act(d);
-        if (d->isVisible()) {
-            d->reject();
-        }
-    });
-    return seen;
-}
-
-template <typename T> T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) {
-        qFatal("no control %s in %s", name, qPrintable(w->objectName()));
-    }
-    return c;
-}
 
 QLineEdit* edit(QWidget* w, const char* name)
 {
