@@ -1,9 +1,11 @@
 #include "flightlog/ui/frmprintpreview.h"
 #include "flightlog/ui/printroute.h"
+#include "route/ui/frmrouteeditor.h"
 
 #include "flightlogfixture.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -26,8 +28,10 @@ private slots:
     void textsCannotBeEdited();
     void savesTheSelectedSheet();
     void printsWithEnterAndClosesWithEscape();
+    void withoutAPrinterOffersAPdf();
     void fuelWarningShown();
     void failingStageAsksAndRecalculates();
+    void routeEditorPrintsItsLastResults();
 };
 
 namespace {
@@ -127,6 +131,7 @@ void TestPrintPreview::printsWithEnterAndClosesWithEscape()
     frmPrintPreview w(f.env.prompter, f.build(), f.env.dir());
     int printed = 0;
     const QString out = f.env.path(QStringLiteral("printed.pdf"));
+    w.setPrinterProbe([] { return true; });
     w.setPrinterSetup([&](QPrinter& printer) {
         ++printed;
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -143,6 +148,36 @@ void TestPrintPreview::printsWithEnterAndClosesWithEscape()
     QVERIFY(!w.isVisible());
     QCOMPARE(w.result(), int(QDialog::Rejected));
     QVERIFY(f.env.prompter.shown.isEmpty());
+}
+
+void TestPrintPreview::withoutAPrinterOffersAPdf()
+{
+    FlightLogFixture f;
+    frmPrintPreview w(f.env.prompter, f.build(), f.env.dir());
+    w.setPrinterProbe([] { return false; });
+    int printed = 0;
+    w.setPrinterSetup([&](QPrinter&) { return bool(++printed); });
+    QString answer = f.env.path(QStringLiteral("tablet.pdf"));
+    int chosen = 0;
+    w.setFileChooser([&](const QString&) {
+        ++chosen;
+        return answer;
+    });
+    auto* print = child<QPushButton>(&w, "btnPrint");
+
+    f.env.prompter.answer(Answer::No);
+    print->click();
+    QCOMPARE(f.env.prompter.shown.size(), 1);
+    QCOMPARE(f.env.prompter.shown.first().text,
+             QStringLiteral("No printer is installed. Do you want to save the sheet as a PDF "
+                            "file instead?"));
+    QCOMPARE(chosen, 0);
+
+    f.env.prompter.answer(Answer::Yes);
+    print->click();
+    QCOMPARE(chosen, 1);
+    QVERIFY(QFileInfo(answer).size() > 0);
+    QCOMPARE(printed, 0); // nothing sent to a printer that is not there
 }
 
 void TestPrintPreview::fuelWarningShown()
@@ -178,6 +213,29 @@ void TestPrintPreview::failingStageAsksAndRecalculates()
     runPrintCommand(f.env.context(), f.results, nullptr, [&] { ++recalculated; });
     QVERIFY(*edit);
     QCOMPARE(recalculated, 2);
+}
+
+void TestPrintPreview::routeEditorPrintsItsLastResults()
+{
+    FlightLogFixture f;
+    frmRouteEditor editor(f.env.context());
+    installPrintCommand(editor, f.env.context());
+    QAction* print = editor.action(QStringLiteral("mnuFilePrint"));
+    QCOMPARE(print->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    QVERIFY(editor.printable());
+    QVERIFY(print->isEnabled());
+
+    auto preview = closeModal(QStringLiteral("frmPrintPreview"));
+    print->trigger();
+    QVERIFY(*preview);
+    QVERIFY(f.env.prompter.shown.isEmpty());
+
+    // A route that cannot be printed keeps the command disabled.
+    f.env.db().execute(QStringLiteral("UPDATE route_info SET ac = 'NONE' "
+                                      "WHERE route_name = 'editor'"));
+    editor.recalculate();
+    QVERIFY(!editor.printable());
+    QVERIFY(!print->isEnabled());
 }
 
 QTEST_MAIN(TestPrintPreview)

@@ -2,6 +2,7 @@
 
 #include "base/prompter.h"
 #include "base/ui/guard.h"
+#include "base/ui/helpwindow.h"
 #include "flightlog/sheetprinter.h"
 #include "flightlog/weightbalance.h"
 
@@ -64,12 +65,14 @@ frmPrintPreview::frmPrintPreview(Prompter& prompter, const FlightLog& log, const
       m_btnCancel(new QPushButton(this))
 {
     setObjectName(QStringLiteral("frmPrintPreview"));
+    HelpWindow::setPageFor(this, QStringLiteral("flightlog"));
     setWindowTitle(QStringLiteral("Print Preview"));
     setModal(true);
     m_chooseFile = [this](const QString& suggested) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"), suggested,
                                             QStringLiteral("PDF files (*.pdf)"));
     };
+    m_hasPrinter = [] { return !QPrinterInfo::defaultPrinter().isNull(); };
 
     m_SSTab1->setObjectName(QStringLiteral("SSTab1"));
     m_SSTab1->addTab(m_txtNavLog, QStringLiteral("&Navigation log"));
@@ -140,17 +143,16 @@ QList<PrintedSheet> frmPrintPreview::selectedSheets() const
 void frmPrintPreview::print()
 {
     guarded(m_prompter, [&] {
-        QPrinter printer(QPrinterInfo::defaultPrinter());
-        if (m_setupPrinter) {
-            if (!m_setupPrinter(printer)) {
-                return;
-            }
-        } else if (QPrinterInfo::defaultPrinter().isNull()) {
+        if (!m_hasPrinter()) {
             if (m_prompter.message(QStringLiteral("No printer is installed. Do you want to save "
                                                   "the sheet as a PDF file instead?"),
                                    MessageIcon::Question, MessageButtons::YesNo) == Answer::Yes) {
                 saveAsPdf();
             }
+            return;
+        }
+        QPrinter printer(QPrinterInfo::defaultPrinter());
+        if (m_setupPrinter && !m_setupPrinter(printer)) {
             return;
         }
         try {

@@ -34,6 +34,10 @@ public:
     using PrinterSetup = std::function<bool(QPrinter&)>;
     void setPrinterSetup(PrinterSetup setup) { m_setupPrinter = std::move(setup); }
 
+    // Tells whether the machine has a default printer; without one, printing offers a PDF.
+    using PrinterProbe = std::function<bool()>;
+    void setPrinterProbe(PrinterProbe probe) { m_hasPrinter = std::move(probe); }
+
 private:
     QList<PrintedSheet> selectedSheets() const;
     void print();
@@ -44,6 +48,7 @@ private:
     QString m_workDir;
     FileChooser m_chooseFile;
     PrinterSetup m_setupPrinter;
+    PrinterProbe m_hasPrinter;
 
     QTabWidget* m_SSTab1;
     QPlainTextEdit* m_txtNavLog;

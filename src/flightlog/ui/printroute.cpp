@@ -6,6 +6,7 @@
 #include "flightlog/printcommand.h"
 #include "flightlog/ui/frmprintpreview.h"
 #include "refdata/ui/newwaypoint.h"
+#include "route/ui/frmrouteeditor.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -38,6 +39,14 @@ void runPrintCommand(AppContext& ctx, const RouteResults& results, QWidget* pare
     }
     frmPrintPreview preview(ctx.prompter, *log, workDir, parent);
     preview.exec();
+}
+
+void installPrintCommand(frmRouteEditor& editor, AppContext& ctx)
+{
+    frmRouteEditor* e = &editor;
+    editor.setCommand(QStringLiteral("mnuFilePrint"), [e, &ctx] {
+        runPrintCommand(ctx, e->state().results, e, [e] { e->recalculate(); });
+    });
 }
 
 } // namespace corvane

@@ -7,6 +7,7 @@ class QWidget;
 namespace corvane {
 
 struct AppContext;
+class frmRouteEditor;
 struct RouteResults;
 
 // The route editor's print command: builds the flight log from the edited route and the route
@@ -14,5 +15,10 @@ struct RouteResults;
 // whether to create the missing waypoint, and the route is recalculated after either answer.
 void runPrintCommand(AppContext& ctx, const RouteResults& results, QWidget* parent,
                      const std::function<void()>& recalculate);
+
+// Gives the route editor's "Print &Route" (menu, Ctrl+P and the toolbar button) the print command
+// on the results of the editor's last recalculation. The editor keeps it disabled while the route
+// cannot be printed.
+void installPrintCommand(frmRouteEditor& editor, AppContext& ctx);
 
 } // namespace corvane
