@@ -64,8 +64,24 @@ FuelDistribution distributeFuel(qint16 rampFuel, const std::array<qint16, 4>& ca
     for (int t = count; t < 4; ++t) {
         d.load[t] = 0;
     }
-    const int loaded = d.load[0] + d.load[1] + d.load[2] + d.load[3];
-    d.fits = loaded >= rampFuel;
+    // Whether the fuel fits is judged on the unrounded shares, run through the same overflow:
+    // the rounded loads of 85 over two tanks (42 + 42) or 100 over three (33 x 3) fall one short
+    // of the ramp fuel and would warn of a capacity the tanks plainly have.
+    std::array<double, 4> exact{};
+    for (int t = 0; t < count; ++t) {
+        exact[t] = double(rampFuel) / count;
+    }
+    for (int t = 0; t < 3; ++t) {
+        if (exact[t] > capacity[t]) {
+            exact[t + 1] += exact[t] - capacity[t];
+            exact[t] = capacity[t];
+        }
+    }
+    double loaded = 0;
+    for (int t = 0; t < count; ++t) {
+        loaded += exact[t];
+    }
+    d.fits = loaded >= rampFuel - 1e-6;
     return d;
 }
 

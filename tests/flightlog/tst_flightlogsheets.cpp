@@ -91,13 +91,14 @@ void TestFlightLogSheets::sheets_data()
     }) << ""
                                             << "wb_onetank150.txt" << true;
 
-    // Extra fuel 3 makes the ramp 100, TOW 970; the third tank's arm is 1.
+    // Extra fuel 3 makes the ramp 100, TOW 970; the third tank's arm is 1. The loads are 33
+    // each, one short of the ramp, yet three tanks of 100 hold it: no warning.
     QTest::newRow("100 over three tanks") << Change([](FlightLogFixture& f) {
         f.setInfo("extra_fuel", 3);
         f.setAircraft("fuel_capacity3", 100);
         f.setAircraft("fuel_moment_3", 1.0);
     }) << ""
-                                          << "wb_threetanks100.txt" << true;
+                                          << "wb_threetanks100.txt" << false;
 
     // One on the second row at -12.3 gives -13; 20 at 2.3 (stored as 2.2999999523) gives 46.
     QTest::newRow("negative arm") << Change([](FlightLogFixture& f) {

@@ -175,8 +175,13 @@ void TestFuelPlan::distribution_data()
         << 150 << QList<int>{100, 100, 0, 0} << QList<int>{75, 75, 0, 0} << true;
     QTest::newRow("150 in one tank of 100, excess dropped")
         << 150 << QList<int>{100, 0, 0, 0} << QList<int>{100, 0, 0, 0} << false;
+    // The rounded loads fall short of the ramp fuel, the tanks do not.
     QTest::newRow("100 over three tanks, 33 each")
-        << 100 << QList<int>{100, 100, 100, 0} << QList<int>{33, 33, 33, 0} << false;
+        << 100 << QList<int>{100, 100, 100, 0} << QList<int>{33, 33, 33, 0} << true;
+    QTest::newRow("85 over two tanks, 42 each")
+        << 85 << QList<int>{95, 95, 0, 0} << QList<int>{42, 42, 0, 0} << true;
+    QTest::newRow("101 over two tanks of 50 is one too many")
+        << 101 << QList<int>{50, 50, 0, 0} << QList<int>{50, 50, 0, 0} << false;
     QTest::newRow("7 over two tanks, 3.5 to 4")
         << 7 << QList<int>{10, 10, 0, 0} << QList<int>{4, 4, 0, 0} << true;
     QTest::newRow("overflow passed on to the next tank")
