@@ -1,12 +1,20 @@
 // The first-start offer of the launcher: it refuses passwords that differ, reports a failing
-// installation step with its reason.
+// installation step with its reason, and with the real step installs the database with the
+// password handed over on standard input and kept in the keychain only.
 #include "setupoffer.h"
 
+#include "base/secretstore.h"
+#include "base/settings.h"
+
+#include <QDirIterator>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QtTest>
+#include <qt6keychain/keychain.h>
 
 using namespace corvane;
 
@@ -17,6 +25,7 @@ private Q_SLOTS:
     void refusedPasswords_data();
     void refusedPasswords();
     void failingSetupIsReported();
+    void installsWithTheRealSetup();
 };
 
 namespace {
@@ -84,6 +93,40 @@ void tst_Launcher::failingSetupIsReported()
     QVERIFY(offer.findChild<QPushButton*>(QStringLiteral("btnInstall"))->isEnabled());
     // The typed password is not kept in the window once handed over.
     QVERIFY(offer.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->text().isEmpty());
+}
+
+void tst_Launcher::installsWithTheRealSetup()
+{
+    if (qEnvironmentVariableIsEmpty("CORVANE_KEYRING_HOME")) {
+        QSKIP("needs the private keyring that test.sh starts");
+    }
+    // The test's keyring may hold another test's password, which setup rightly refuses to
+    // replace; a first installation finds the entry empty.
+    {
+        auto* job = new QKeychain::DeletePasswordJob(QStringLiteral("Corvane"));
+        job->setKey(SettingKey::DBPassword);
+        QEventLoop loop;
+        connect(job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+        job->start();
+        loop.exec();
+    }
+    QTemporaryDir home;
+    const QString work = home.filePath(QStringLiteral("Corvane"));
+    const QString password = QStringLiteral("pw-") + QUuid::createUuid().toString(QUuid::Id128);
+    frmSetupOffer offer(work, QStringLiteral(CORVANE_BINARY_DIR "/corvane-setup"));
+    offer.show();
+    typePasswords(offer, password, password);
+    QTRY_VERIFY_WITH_TIMEOUT(offer.result() == QDialog::Accepted || !problem(offer).isEmpty(),
+                             60000);
+    QVERIFY2(problem(offer).isEmpty(), qPrintable(problem(offer)));
+    QVERIFY(QFileInfo(work + QStringLiteral("/corvane.mdb")).size() > 0);
+    QDirIterator it(work, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(!file.readAll().contains(password.toUtf8()), qPrintable(file.fileName()));
+    }
+    QCOMPARE(KeychainSecretStore().read(SettingKey::DBPassword), password);
 }
 
 QTEST_MAIN(tst_Launcher)
