@@ -10,9 +10,11 @@
 #include "support/testenv.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -33,6 +35,7 @@ private Q_SLOTS:
     void f1OpensTheWindowsPage_data();
     void f1OpensTheWindowsPage();
     void backForwardAndEscape();
+    void usableFromAModalWindow();
     void contentsLinkEveryPage();
 };
 
@@ -112,6 +115,25 @@ void tst_Help::backForwardAndEscape()
     QVERIFY(QTest::qWaitForWindowActive(help));
     QTest::keyClick(help, Qt::Key_Escape);
     QTRY_VERIFY(!HelpWindow::instance() || !HelpWindow::instance()->isVisible());
+}
+
+// A modal window blocks every window but those tied to it: help opened from one must be tied to
+// it, or it could not be scrolled or clicked while the modal window is open.
+void tst_Help::usableFromAModalWindow()
+{
+    QDialog dialog;
+    QWindow* tiedTo = nullptr;
+    QTimer::singleShot(0, &dialog, [&] {
+        QTest::keyClick(&dialog, Qt::Key_F1);
+        tiedTo = HelpWindow::instance()->windowHandle()->transientParent();
+        dialog.reject();
+    });
+    dialog.exec();
+    QVERIFY(tiedTo);
+    QCOMPARE(tiedTo, dialog.windowHandle());
+
+    HelpWindow::showContents();
+    QVERIFY(!HelpWindow::instance()->windowHandle()->transientParent());
 }
 
 void tst_Help::contentsLinkEveryPage()

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QShortcut>
+#include <QWindow>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -140,6 +141,14 @@ void HelpWindow::open(const QString& page)
 {
     m_browser->setSource(pageUrl(page));
     show();
+    // A modal window blocks every window but its own: help asked for from one would be shown
+    // but could not be scrolled or followed. Tied to the modal window, it stays usable and on
+    // top of it; tied to nothing otherwise.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == this) {
+        modal = nullptr;
+    }
+    windowHandle()->setTransientParent(modal ? modal->windowHandle() : nullptr);
     raise();
     activateWindow();
 }
