@@ -537,6 +537,7 @@ void tst_WaypointWindows::findNarrowsWithTheFilters()
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     QLineEdit* find = edit(&list, "txtFind");
+    QCOMPARE(list.focusWidget(), find); // typing finds at once
 
     QTest::keyClicks(find, QStringLiteral("hel"));
     // EFHK by its name, HEL by its identifier and name; nothing else holds "hel".
@@ -544,6 +545,11 @@ void tst_WaypointWindows::findNarrowsWithTheFilters()
                                line("EFES", "HEL", "Helsinki VOR/DME (sample)")};
     QCOMPARE(listedLines(list), helsinki);
     QCOMPARE(count(list), QStringLiteral(" 2 Items"));
+    // Down goes on to the first line found, ready for Enter (Edit).
+    QTest::keyClick(find, Qt::Key_Down);
+    QVERIFY(button(&list, "btnEdit")->isEnabled());
+    QCOMPARE(list.focusWidget(), child<QListView>(&list, "lstWaypoints"));
+    find->setFocus();
 
     QTest::mouseClick(child<QRadioButton>(&list, "optNav"), Qt::LeftButton);
     QCOMPARE(listedLines(list), QStringList{helsinki[1]});

@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -226,6 +227,11 @@ frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
     // Esc reaches QDialog::reject() as this button does.
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    // The pilot opens the list to find a point: typing starts there, and the arrow keys go on to
+    // the lines found.
+    m_txtFind->installEventFilter(this);
+    m_txtFind->setFocus();
+
     fill(false);
     s_loaded = this;
 }
@@ -322,6 +328,21 @@ void openWaypointDatabase(AppContext& ctx, QWidget* parent)
 {
     frmWPmenu window(ctx, parent);
     window.exec();
+}
+
+bool frmWPmenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_txtFind && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Down || key == Qt::Key_Up) && m_model->rowCount() > 0) {
+            if (!m_lstWaypoints->selectionModel()->hasSelection()) {
+                m_lstWaypoints->setCurrentIndex(m_model->index(0, 0));
+            }
+            m_lstWaypoints->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace corvane

@@ -32,6 +32,9 @@ public:
     // The list window that is open, if any, so the new-waypoint command can refresh it.
     static frmWPmenu* loaded();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void fill(bool leadingBlank);
     void showCount(bool leadingBlank);
