@@ -10,6 +10,7 @@
 #include "base/ui/placement.h"
 #include "base/version.h"
 #include "exchange/ui/frmimpexp.h"
+#include "flightlog/ui/frmselac.h"
 #include "flightlog/ui/printroute.h"
 #include "refdata/ui/frmacmenu.h"
 #include "refdata/ui/frmsidstar.h"
@@ -192,6 +193,7 @@ void frmMain::openRouteEditor()
             m_routeEditor->setCommand(QStringLiteral("mnuFileExit"), [this] { close(); });
             m_routeEditor->setCommand(QStringLiteral("mnuHelpAbout"), [this] { openAbout(); });
             installProcedureCommands(*m_routeEditor, m_ctx);
+            installAircraftCommand(*m_routeEditor, m_ctx);
             connectRouteStorage(*m_routeEditor, m_ctx);
             installPrintCommand(*m_routeEditor, m_ctx);
         } else {
