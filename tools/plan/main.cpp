@@ -1,5 +1,6 @@
 // corvane-plan [--dir DIR] [--password-stdin] COMMAND [ARGUMENTS]: the planner's figures without a
 // screen, for scripts and for checking. Opens the working folder's database as the planner does.
+#include "exchangecommands.h"
 #include "legscommand.h"
 #include "logcommand.h"
 #include "plancommand.h"
@@ -32,6 +33,14 @@ const PlanCommand Commands[] = {
      "Print the flight log of the edited route ([--route NAME] [--date YYYY-MM-DD] "
      "[--pdf FILE]).",
      runLogCommand},
+    {"export",
+     "Write a reference database to an exchange file: DATABASE FILE [--fir FIR] "
+     "[--skip-unwritable].",
+     runExportCommand},
+    {"import",
+     "Read an exchange file into a reference database: DATABASE FILE (--keep-all | "
+     "--replace-all).",
+     runImportCommand},
 };
 
 // The structure upgrade runs silently: there is no window to show it in.
