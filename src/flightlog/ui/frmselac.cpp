@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,29 +38,35 @@ QLabel* label(const QString& name, const QString& caption, QWidget* buddy, QWidg
     return l;
 }
 
-// A tab of caption and field rows, with an optional note under them.
+// A tab of caption and field rows, inside a captioned frame when one is given.
 QWidget* tabOf(const QString& name, const QList<QPair<QString, QLineEdit*>>& rows,
                const QString& frameCaption, QWidget* parent)
 {
     auto* tab = new QWidget(parent);
     tab->setObjectName(name);
+    auto* layout = new QVBoxLayout(tab);
+    QWidget* holder = tab;
+    if (!frameCaption.isEmpty()) {
+        auto* frame = new QGroupBox(frameCaption, tab);
+        frame->setObjectName(name + QStringLiteral("Frame"));
+        layout->addWidget(frame);
+        holder = frame;
+    }
     auto* grid = new QGridLayout;
     int r = 0;
     for (const auto& [caption, edit] : rows) {
-        edit->setParent(tab);
+        edit->setParent(holder);
         grid->addWidget(
-            label(QStringLiteral("lbl") + edit->objectName().mid(3), caption, edit, tab), r, 0);
+            label(QStringLiteral("lbl") + edit->objectName().mid(3), caption, edit, holder), r, 0);
         grid->addWidget(edit, r, 1);
         ++r;
     }
     grid->setColumnStretch(2, 1);
-    auto* layout = new QVBoxLayout(tab);
-    if (!frameCaption.isEmpty()) {
-        auto* title = new QLabel(frameCaption, tab);
-        title->setObjectName(name + QStringLiteral("Frame"));
-        layout->addWidget(title);
+    if (holder == tab) {
+        layout->addLayout(grid);
+    } else {
+        holder->setLayout(grid);
     }
-    layout->addLayout(grid);
     layout->addStretch();
     return tab;
 }
