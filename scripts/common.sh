@@ -14,6 +14,8 @@ CORVANE_PACKAGES=(
   desktop-file-utils appstream dpkg-dev
   # read back the flight log PDFs in tests
   poppler-utils
+  # check exported GPS route files against their schemas in tests
+  libxml2-utils
 )
 
 corvane_install_packages() {
