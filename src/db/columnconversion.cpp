@@ -74,27 +74,55 @@ void refuseRange(const QString& column, double d, const QString& range)
 
 } // namespace
 
+ColumnType parseColumnType(const QString& declaredType)
+{
+    const QString type = declaredType.trimmed().toUpper();
+    if (type.startsWith(QLatin1String("TEXT"))) {
+        static const QRegularExpression size(QStringLiteral("^TEXT\\s*\\(\\s*(\\d+)\\s*\\)$"));
+        const auto m = size.match(type);
+        return {ColumnType::Kind::Text, m.hasMatch() ? m.captured(1).toInt() : -1};
+    }
+    if (type == QLatin1String("SMALLINT")) {
+        return {ColumnType::Kind::SmallInt};
+    }
+    if (type == QLatin1String("FLOAT")) {
+        return {ColumnType::Kind::Float};
+    }
+    if (type == QLatin1String("DOUBLE")) {
+        return {ColumnType::Kind::Double};
+    }
+    if (type == QLatin1String("YESNO")) {
+        return {ColumnType::Kind::YesNo};
+    }
+    return {};
+}
+
 QVariant convertToColumnType(const QString& column, const QString& declaredType,
                              const QVariant& value)
 {
     if (!value.isValid() || value.isNull()) {
         return QVariant();
     }
-    const QString type = declaredType.trimmed().toUpper();
+    return convertToColumnType(column, parseColumnType(declaredType), value);
+}
 
-    if (type.startsWith(QLatin1String("TEXT"))) {
-        const QString text = value.toString();
-        static const QRegularExpression size(QStringLiteral("^TEXT\\s*\\(\\s*(\\d+)\\s*\\)$"));
-        const auto m = size.match(type);
-        if (m.hasMatch() && text.size() > m.captured(1).toInt()) {
+QVariant convertToColumnType(const QString& column, const ColumnType& type, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull()) {
+        return QVariant();
+    }
+    switch (type.kind) {
+    case ColumnType::Kind::Text: {
+        QString text = value.toString();
+        if (type.maxLength >= 0 && text.size() > type.maxLength) {
             throw Error(ErrorNumber::FieldTooSmall,
                         QStringLiteral("The field '%1' is too small for the text '%2': it holds "
                                        "at most %3 characters")
-                            .arg(column, shown(text), m.captured(1)));
+                            .arg(column, shown(text), QString::number(type.maxLength)));
         }
         return text;
     }
-    if (type == QLatin1String("SMALLINT")) {
+    case ColumnType::Kind::SmallInt: {
         const double d = toNumber(column, value);
         if (!std::isfinite(d)) {
             refuseRange(column, d, QStringLiteral("-32768 to 32767"));
@@ -105,21 +133,21 @@ QVariant convertToColumnType(const QString& column, const QString& declaredType,
         }
         return QVariant(static_cast<qlonglong>(r));
     }
-    if (type == QLatin1String("FLOAT")) {
+    case ColumnType::Kind::Float: {
         const double d = toNumber(column, value);
         if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) {
             refuseRange(column, d, QStringLiteral("a 32-bit number"));
         }
         return QVariant(static_cast<double>(static_cast<float>(d)));
     }
-    if (type == QLatin1String("DOUBLE")) {
+    case ColumnType::Kind::Double: {
         const double d = toNumber(column, value);
         if (!std::isfinite(d)) {
             refuseRange(column, d, QStringLiteral("a finite number"));
         }
         return QVariant(d);
     }
-    if (type == QLatin1String("YESNO")) {
+    case ColumnType::Kind::YesNo: {
         if (value.typeId() == QMetaType::QString) {
             const QString t = value.toString().trimmed().toLower();
             if (t == QLatin1String("yes") || t == QLatin1String("true")) {
@@ -135,6 +163,9 @@ QVariant convertToColumnType(const QString& column, const QString& declaredType,
             refuseRange(column, d, QStringLiteral("yes or no"));
         }
         return QVariant(static_cast<qlonglong>(d));
+    }
+    case ColumnType::Kind::Other:
+        break;
     }
     return value;
 }

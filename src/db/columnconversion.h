@@ -16,4 +16,13 @@ namespace corvane {
 QVariant convertToColumnType(const QString& column, const QString& declaredType,
                              const QVariant& value);
 
+// A declared type read once, for statements that convert many values of the same columns.
+struct ColumnType {
+    enum class Kind { Text, SmallInt, Float, Double, YesNo, Other };
+    Kind kind = Kind::Other;
+    int maxLength = -1; // TEXT(n): n; -1 for no limit
+};
+ColumnType parseColumnType(const QString& declaredType);
+QVariant convertToColumnType(const QString& column, const ColumnType& type, const QVariant& value);
+
 } // namespace corvane

@@ -502,9 +502,14 @@ struct PreparedStatement::Impl {
     Impl(sqlite3* db, const QString& sql, QList<ColumnInfo> types)
         : statement(db, sql), convertTo(std::move(types))
     {
+        // Read once: a statement run for every record of a file converts the same columns.
+        for (const ColumnInfo& c : convertTo) {
+            columnTypes << parseColumnType(c.declaredType);
+        }
     }
     Statement statement;
     QList<ColumnInfo> convertTo;
+    QList<ColumnType> columnTypes;
 };
 
 PreparedStatement::PreparedStatement(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -520,8 +525,8 @@ void PreparedStatement::bind(const QVariantList& values)
     QVariantList converted = values;
     const qsizetype n = std::min(values.size(), m_impl->convertTo.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const ColumnInfo& c = m_impl->convertTo.at(i);
-        converted[i] = convertToColumnType(c.name, c.declaredType, values.at(i));
+        converted[i] = convertToColumnType(m_impl->convertTo.at(i).name, m_impl->columnTypes.at(i),
+                                           values.at(i));
     }
     m_impl->statement.bind(converted);
 }

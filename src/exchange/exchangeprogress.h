@@ -36,6 +36,9 @@ class EventPacer {
 public:
     explicit EventPacer(ExchangeProgress& progress) : m_progress(progress) { m_timer.start(); }
 
+    // True when the next tick() lets events run: what only the screen shows is set just then.
+    bool due() const { return !m_stop && m_timer.elapsed() >= IntervalMs; }
+
     // True once the work is to stop.
     bool tick()
     {

@@ -53,28 +53,37 @@ struct Unwritable {
     QStringList named;
 };
 
+// True when a text of the current row holds the field separator or the comment mark.
+bool holdsUnwritable(const Cursor& row)
+{
+    for (int i = 0; i < row.columnCount(); ++i) {
+        const Cursor::Kind kind = row.kind(i);
+        if (kind == Cursor::Kind::Text || kind == Cursor::Kind::Blob) {
+            const QByteArrayView text = row.utf8(i);
+            if (text.contains(ExchangeFile::FieldSeparator) ||
+                text.contains(ExchangeFile::CommentMark)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The format has no escape: a value holding the field separator would split its record and one
-// holding the comment mark would hide it. Such records are found before anything is written.
+// holding the comment mark would hide it. Such records are found before anything is written, by
+// a pass over the rows that the export then reads again from the engine's cache.
 Unwritable findUnwritable(NavDatabase& db, const ExchangeTable& t, const RowQuery& rows)
 {
-    const QList<ColumnInfo> columns = db.columns(t.table);
-    QStringList tests;
-    for (const ColumnInfo& c : columns) {
-        const QString name = NavDatabase::quoteIdentifier(c.name);
-        tests << QStringLiteral("instr(%1,';')>0 OR instr(%1,'#')>0").arg(name);
-    }
-    const QString sql = QStringLiteral("SELECT %1, %2 FROM (%3) WHERE %4")
-                            .arg(NavDatabase::quoteIdentifier(columns.at(t.firstKey).name),
-                                 NavDatabase::quoteIdentifier(columns.at(t.secondKey).name),
-                                 rows.sql, tests.join(QStringLiteral(" OR ")));
     Unwritable found;
-    Cursor cursor = db.cursor(sql, rows.params);
+    Cursor cursor = db.cursor(rows.sql, rows.params);
     while (cursor.next()) {
-        if (found.count < NamedUnwritable) {
-            found.named << cursor.value(0).toString() + QLatin1Char(' ') +
-                               cursor.value(1).toString();
+        if (holdsUnwritable(cursor)) {
+            if (found.count < NamedUnwritable) {
+                found.named << cursor.value(t.firstKey).toString() + QLatin1Char(' ') +
+                                   cursor.value(t.secondKey).toString();
+            }
+            ++found.count;
         }
-        ++found.count;
     }
     return found;
 }

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStringDecoder>
+#include <charconv>
 #include <optional>
 
 namespace corvane {
@@ -19,34 +19,61 @@ namespace {
 // The bar of the first pass counts lines up to this.
 constexpr int CheckRange = 100;
 
-// Lines of the file without their CR LF (or LF).
+// Lines of the file without their CR LF (or LF), read in large blocks: a country's waypoints
+// are read twice, and a line of its own allocation each would cost more than the rest of a pass.
 class LineReader {
 public:
     explicit LineReader(QFile& file) : m_file(file) {}
 
-    bool next(QByteArray& line)
+    // The next line; it stays valid until the next call.
+    bool next(QByteArrayView& line)
     {
-        if (m_file.atEnd()) {
-            return false;
+        qsizetype end = -1;
+        for (;;) {
+            end = m_buffer.indexOf('\n', m_scanFrom);
+            if (end >= 0 || m_atEnd) {
+                break;
+            }
+            // Keep the unfinished line and read on; what was searched is not searched again, so
+            // a line of many megabytes costs no more than as many short ones.
+            m_buffer.remove(0, m_start);
+            m_scanFrom = m_buffer.size();
+            m_start = 0;
+            m_buffer.resize(m_scanFrom + BlockSize);
+            const qint64 n = m_file.read(m_buffer.data() + m_scanFrom, BlockSize);
+            m_buffer.resize(m_scanFrom + std::max<qint64>(n, 0));
+            m_atEnd = n <= 0;
         }
-        line = m_file.readLine();
-        if (line.endsWith('\n')) {
-            line.chop(1);
+        const QByteArrayView all(m_buffer);
+        if (end >= 0) {
+            line = all.sliced(m_start, end - m_start);
             if (line.endsWith('\r')) {
                 line.chop(1);
             }
+            m_start = end + 1;
+        } else if (m_start < m_buffer.size()) {
+            line = all.sliced(m_start); // the last line has no line end
+            m_start = m_buffer.size();
+        } else {
+            return false;
         }
+        m_scanFrom = m_start;
         if (m_first) {
             m_first = false;
             if (line.startsWith("\xEF\xBB\xBF")) {
-                line.remove(0, 3);
+                line = line.sliced(3);
             }
         }
         return true;
     }
 
 private:
+    static constexpr qint64 BlockSize = 1 << 16;
     QFile& m_file;
+    QByteArray m_buffer;
+    qsizetype m_start = 0;    // where the next line starts in the buffer
+    qsizetype m_scanFrom = 0; // where the search for its end goes on
+    bool m_atEnd = false;
     bool m_first = true;
 };
 
@@ -64,16 +91,56 @@ struct FileCheck {
     std::optional<QString> decimalSeparator;
 };
 
+// The form the export writes, such as "-1230.75", read without the cost of a locale: digits, an
+// optional minus before them and a separator between them. Anything else is left to the locale.
+std::optional<double> plainNumber(QStringView text, const QString& separator)
+{
+    char buffer[64] = {};
+    if (separator.size() != 1 || text.isEmpty() || text.size() >= qsizetype(sizeof buffer)) {
+        return std::nullopt;
+    }
+    qsizetype n = 0;
+    bool digits = false;
+    bool point = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            buffer[n++] = static_cast<char>(c);
+            digits = true;
+        } else if (c == u'-' && i == 0) {
+            buffer[n++] = '-';
+        } else if (c == separator.front().unicode() && digits && !point) {
+            buffer[n++] = '.';
+            point = true;
+            digits = false;
+        } else {
+            return std::nullopt;
+        }
+    }
+    double d = 0;
+    const auto [end, ec] = std::from_chars(buffer, buffer + n, d);
+    if (!digits || ec != std::errc() || end != buffer + n) {
+        return std::nullopt;
+    }
+    return d;
+}
+
 // A number field read with the separator the file names: nothing else counts as a decimal
 // separator, and no thousands separator is taken.
 double fileNumber(const QString& column, const QString& text, const QString& separator)
 {
+    if (const std::optional<double> d = plainNumber(text, separator)) {
+        return *d;
+    }
     QString plain = text.trimmed();
     bool ok = separator == QLatin1String(".") || !plain.contains(QLatin1Char('.'));
     if (ok) {
         plain.replace(separator, QStringLiteral("."));
-        QLocale c = QLocale::c();
-        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        static const QLocale c = [] {
+            QLocale l = QLocale::c();
+            l.setNumberOptions(QLocale::RejectGroupSeparator);
+            return l;
+        }();
         const double d = c.toDouble(plain, &ok);
         if (ok) {
             return d;
@@ -97,6 +164,9 @@ public:
         : m_db(db), m_prompter(prompter), m_hooks(hooks), m_options(options), m_file(path),
           m_table(exchangeTable(database)), m_columns(db.columns(m_table.table))
     {
+        for (const ColumnInfo& c : m_columns) {
+            m_text << isTextColumn(c);
+        }
     }
 
     bool run();
@@ -110,7 +180,6 @@ private:
     Mode ask(const QString& first, const QString& second);
     void begin() { m_db.execute(QStringLiteral("SAVEPOINT exchange_batch")); }
     void commit() { m_db.execute(QStringLiteral("RELEASE exchange_batch")); }
-    void rollbackOpenWork();
     void fatal();
 
     NavDatabase& m_db;
@@ -120,6 +189,7 @@ private:
     QFile m_file;
     const ExchangeTable& m_table;
     const QList<ColumnInfo> m_columns;
+    QList<bool> m_text; // by column: a text column, which takes a field as it stands
     int m_record = 1;
     Mode m_mode = Mode::Ask;
 };
@@ -161,13 +231,11 @@ std::optional<FileCheck> Importer::check(EventPacer& pacer)
     progress.setText(QStringLiteral("Checking integrity of import data"));
     progress.setRange(CheckRange);
     FileCheck result;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     LineReader lines(m_file);
-    QByteArray line;
+    QByteArrayView line;
     while (lines.next(line)) {
         if (result.utf8) {
-            const QString decoded = utf8(line);
-            result.utf8 = !utf8.hasError();
+            result.utf8 = line.isValidUtf8();
         }
         if (isComment(line)) {
             ++result.commentLines;
@@ -204,7 +272,7 @@ QVariantList Importer::values(const QStringList& fields, const FileCheck& check)
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const ColumnInfo& c = m_columns.at(i);
         const QString& field = fields.at(i);
-        if (isTextColumn(c)) {
+        if (m_text.at(i)) {
             out << field;
         } else if (field.isEmpty()) {
             // The export writes an empty value as nothing: nothing reads back as empty.
@@ -238,16 +306,6 @@ Importer::Mode Importer::ask(const QString& first, const QString& second)
     return Mode::KeepThis;
 }
 
-void Importer::rollbackOpenWork()
-{
-    try {
-        m_db.execute(QStringLiteral("ROLLBACK TO exchange_record"));
-        m_db.execute(QStringLiteral("RELEASE exchange_record"));
-    } catch (const Error&) {
-        // No record was open.
-    }
-}
-
 void Importer::fatal()
 {
     const Answer a = m_prompter.message(
@@ -277,15 +335,17 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
                          .arg(NavDatabase::quoteIdentifier(m_table.table), byKeys));
     PreparedStatement insert = m_db.prepareInsert(m_table.table);
     PreparedStatement update = m_db.prepareUpdate(m_table.table, byKeys);
-    PreparedStatement recordBegin = m_db.prepare(QStringLiteral("SAVEPOINT exchange_record"));
-    PreparedStatement recordEnd = m_db.prepare(QStringLiteral("RELEASE exchange_record"));
 
     begin();
     QElapsedTimer batch;
     batch.start();
     LineReader lines(m_file);
-    QByteArray line;
+    QByteArrayView line;
     int linesRead = 0;
+    // The latest record's keys, shown when the window next repaints.
+    QString shownFirst;
+    QString shownSecond;
+    bool textPending = false;
     const int columnCount = static_cast<int>(m_columns.size());
     try {
         while (lines.next(line)) {
@@ -314,18 +374,19 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
                     write = replace;
                 }
                 if (write) {
+                    // One statement writes the whole record: a value or row the database refuses
+                    // leaves the table as it was, and the batch keeps the records before it.
                     QVariantList row = values(fields, check);
-                    recordBegin.execute();
                     if (replace) {
                         row << first << second;
                         update.execute(row);
                     } else {
                         insert.execute(row);
                     }
-                    recordEnd.execute();
                     ++m_record;
-                    progress.setText(QStringLiteral("Importing data ") + first + QLatin1Char(' ') +
-                                     second);
+                    shownFirst = first;
+                    shownSecond = second;
+                    textPending = true;
                 }
             }
             // A batch is also committed before every question and at any end.
@@ -333,6 +394,11 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
                 commit();
                 begin();
                 batch.restart();
+            }
+            if (textPending && pacer.due()) {
+                progress.setText(QStringLiteral("Importing data ") + shownFirst + QLatin1Char(' ') +
+                                 shownSecond);
+                textPending = false;
             }
             if (pacer.tick()) {
                 // The program is ending: keep what is done, say nothing more.
@@ -346,7 +412,6 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
         }
         commit();
     } catch (const Error&) {
-        rollbackOpenWork();
         commit();
         m_file.close();
         progress.close();

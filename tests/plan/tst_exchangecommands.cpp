@@ -79,11 +79,14 @@ void tst_ExchangeCommands::roundTripIntoAnEmptyDatabase_data()
     QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("exported");
     QTest::addColumn<QString>("imported");
-    QTest::newRow("waypoints") << "waypoints" << "Waypoint Database Exported Successfully\n"
+    QTest::newRow("waypoints") << "waypoints"
+                               << "Waypoint Database Exported Successfully\n"
                                << "Imported 3 records successfully.\n";
-    QTest::newRow("aircraft") << "aircraft" << "Aircraft Database Exported Successfully\n"
+    QTest::newRow("aircraft") << "aircraft"
+                              << "Aircraft Database Exported Successfully\n"
                               << "Imported 2 records successfully.\n";
-    QTest::newRow("sids") << "sids" << "SID Database Exported Successfully\n"
+    QTest::newRow("sids") << "sids"
+                          << "SID Database Exported Successfully\n"
                           << "Imported 4 records successfully.\n";
     // The fixture has no STARs: a file of the header lines only, which imports nothing.
     QTest::newRow("stars, empty") << "stars"
@@ -128,8 +131,9 @@ void tst_ExchangeCommands::firExportAndStoredRecords()
     TestEnvironment env;
     fillReferenceTables(env.db());
     env.closeDatabase();
-    Run r = plan(env, {QStringLiteral("export"), QStringLiteral("waypoints"),
-                       QStringLiteral("zzzz.crv"), QStringLiteral("--fir"), QStringLiteral("zzzz")});
+    Run r =
+        plan(env, {QStringLiteral("export"), QStringLiteral("waypoints"),
+                   QStringLiteral("zzzz.crv"), QStringLiteral("--fir"), QStringLiteral("zzzz")});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     const QString file = env.path(QStringLiteral("zzzz.crv"));
     QCOMPARE(withoutDateLine(fileBytes(file)),
@@ -142,8 +146,8 @@ void tst_ExchangeCommands::firExportAndStoredRecords()
     const auto names = [&env] {
         env.reopen();
         QStringList n;
-        for (const Row& row : env.db().query(
-                 QStringLiteral("SELECT wp_name FROM wpdata ORDER BY icao_name"))) {
+        for (const Row& row :
+             env.db().query(QStringLiteral("SELECT wp_name FROM wpdata ORDER BY icao_name"))) {
             n << row.value(0).toString();
         }
         env.closeDatabase();
@@ -206,9 +210,8 @@ void tst_ExchangeCommands::failuresExitNonZero_data()
                                     << "corvane-plan export: unknown option '--all'";
     QTest::newRow("FIR without a value") << QStringList{"export", "sids", "x.crv", "--fir"} << 2
                                          << "corvane-plan export: --fir needs a value";
-    QTest::newRow("FIR of aircraft")
-        << QStringList{"export", "aircraft", "x.crv", "--fir", "ZZZZ"} << 2
-        << "corvane-plan export: aircraft have no FIR";
+    QTest::newRow("FIR of aircraft") << QStringList{"export", "aircraft", "x.crv", "--fir", "ZZZZ"}
+                                     << 2 << "corvane-plan export: aircraft have no FIR";
     QTest::newRow("no replace mode") << QStringList{"import", "sids", waypointFile} << 2
                                      << "corvane-plan import: give either --keep-all or";
     QTest::newRow("both replace modes")
@@ -225,8 +228,8 @@ void tst_ExchangeCommands::failuresExitNonZero_data()
            "database for import\n";
     QTest::newRow("folder that does not exist")
         << QStringList{"export", "sids", "no/such/folder/x.crv"} << 3 << "The file ";
-    QTest::newRow("the database itself") << QStringList{"export", "sids", "corvane.mdb"} << 3
-                                         << "corvane-plan export: ";
+    QTest::newRow("the database itself")
+        << QStringList{"export", "sids", "corvane.mdb"} << 3 << "corvane-plan export: ";
 }
 
 void tst_ExchangeCommands::failuresExitNonZero()

@@ -32,8 +32,8 @@ public:
     {
         QString line = text;
         line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        const bool question = buttons == MessageButtons::YesNo ||
-                              buttons == MessageButtons::YesNoCancel;
+        const bool question =
+            buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel;
         QTextStream& stream =
             icon == MessageIcon::Information && !question ? m_context.out : m_context.err;
         if (question) {
@@ -64,8 +64,8 @@ struct Arguments {
 };
 
 // DATABASE, FILE and the options the command knows, in any order; nothing after a usage message.
-std::optional<Arguments> parse(PlanContext& context, const QString& command,
-                               QStringList arguments, const QStringList& flags, bool takesFir)
+std::optional<Arguments> parse(PlanContext& context, const QString& command, QStringList arguments,
+                               const QStringList& flags, bool takesFir)
 {
     const auto usage = [&](const QString& text) {
         context.err << "corvane-plan " << command << ": " << text << '\n';
@@ -134,12 +134,11 @@ int runExportCommand(PlanContext& context, const QStringList& arguments)
     }
     TextPrompter prompter(context, a->flags.contains(SkipUnwritable) ? Answer::Yes : Answer::No);
     SilentProgress progress;
-    const ExportResult result = ExportDatabase(db, prompter, progress, a->database, a->file,
-                                               a->fir, currentExportOptions());
+    const ExportResult result = ExportDatabase(db, prompter, progress, a->database, a->file, a->fir,
+                                               currentExportOptions());
     // An empty table still gives the file of its header lines; any other end leaves no file.
-    return result == ExportResult::Written || result == ExportResult::EmptyTable
-               ? PlanExit::Ok
-               : PlanExit::Failed;
+    return result == ExportResult::Written || result == ExportResult::EmptyTable ? PlanExit::Ok
+                                                                                 : PlanExit::Failed;
 }
 
 int runImportCommand(PlanContext& context, const QStringList& arguments)
@@ -159,10 +158,9 @@ int runImportCommand(PlanContext& context, const QStringList& arguments)
     NavDatabase& db = context.db();
     TextPrompter prompter(context, Answer::No);
     SilentProgress progress;
-    ImportHooks hooks{progress, [choice](const QString&, const QString&, int) { return choice; },
-                      {}};
-    return ImportFile(db, prompter, hooks, a->file, a->database) ? PlanExit::Ok
-                                                                  : PlanExit::Failed;
+    ImportHooks hooks{
+        progress, [choice](const QString&, const QString&, int) { return choice; }, {}};
+    return ImportFile(db, prompter, hooks, a->file, a->database) ? PlanExit::Ok : PlanExit::Failed;
 }
 
 } // namespace corvane
