@@ -34,9 +34,8 @@ Error refusal(const QString& text)
 // of the recalculation finds it.
 std::optional<ExportPoint> findPoint(NavDatabase& db, const QString& fir, const QString& ident)
 {
-    const RowSet rows =
-        db.query(QStringLiteral("SELECT * FROM wpdata WHERE wp_fir = ? AND icao_name = ?"),
-                 {fir, ident});
+    const RowSet rows = db.query(
+        QStringLiteral("SELECT * FROM wpdata WHERE wp_fir = ? AND icao_name = ?"), {fir, ident});
     if (rows.isEmpty()) {
         return std::nullopt;
     }
@@ -164,8 +163,7 @@ QString xmlText(const QString& text, bool* changed)
 {
     QString out = text;
     for (QChar& c : out) {
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0) ||
-            c.isSurrogate()) {
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0) || c.isSurrogate()) {
             c = QLatin1Char(' ');
             *changed = true;
         }
@@ -222,7 +220,7 @@ QByteArray buildFpl(const RouteForExport& route, QStringList& warnings)
     // Entries are told apart by identifier, type and country; two different points that would
     // share all three get distinct identifiers.
     QList<FplWaypoint> table;
-    QList<int> routeEntries; // index into table for every route point
+    QList<int> routeEntries;     // index into table for every route point
     QHash<QString, int> byPoint; // FIR + identifier -> table index
     QSet<QString> keys;
     for (const ExportPoint& p : route.points) {
@@ -312,6 +310,7 @@ QByteArray buildFpl(const RouteForExport& route, QStringList& warnings)
     xml.writeEndElement(); // route
     xml.writeEndElement(); // flight-plan
     xml.writeEndDocument();
+    out.append('\n');
     return out;
 }
 
@@ -329,9 +328,9 @@ QByteArray buildGpx(const RouteForExport& route, QStringList& warnings)
     xml.writeStartElement(QStringLiteral("rte"));
     bool changed = false;
     xml.writeTextElement(QStringLiteral("name"), xmlText(route.name, &changed));
-    xml.writeTextElement(QStringLiteral("desc"),
-                         xmlText(QStringLiteral("%1 to %2").arg(route.departure, route.destination),
-                                 &changed));
+    xml.writeTextElement(
+        QStringLiteral("desc"),
+        xmlText(QStringLiteral("%1 to %2").arg(route.departure, route.destination), &changed));
     for (const ExportPoint& p : route.points) {
         xml.writeStartElement(QStringLiteral("rtept"));
         xml.writeAttribute(QStringLiteral("lat"), formatDegrees(decimalDegrees(p.latitude)));
@@ -367,7 +366,8 @@ RouteForExport readRouteForExport(NavDatabase& db, const QString& savedRoute)
         headers = db.query(QStringLiteral("SELECT * FROM route_info WHERE route_name = ? COLLATE "
                                           "NOCASE AND route_name <> 'editor' COLLATE NOCASE"),
                            {savedRoute});
-        if (headers.isEmpty() || !db.tableExists(headers.first().text(QStringLiteral("route_name")))) {
+        if (headers.isEmpty() ||
+            !db.tableExists(headers.first().text(QStringLiteral("route_name")))) {
             throw refusal(QStringLiteral("There is no saved route named %1.").arg(savedRoute));
         }
         legsTable = headers.first().text(QStringLiteral("route_name"));
@@ -423,9 +423,9 @@ void writeRouteFile(const QString& path, const QByteArray& content)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
         !file.commit()) {
-        throw Error(ErrorNumber::FileError, QStringLiteral("The file %1 could not be written: %2")
-                                                .arg(QDir::toNativeSeparators(path),
-                                                     file.errorString()));
+        throw Error(ErrorNumber::FileError,
+                    QStringLiteral("The file %1 could not be written: %2")
+                        .arg(QDir::toNativeSeparators(path), file.errorString()));
     }
 }
 
@@ -482,8 +482,8 @@ bool exportEditedRoute(NavDatabase& db, Prompter& prompter, RouteFileFormat form
     if (!file.warnings.isEmpty()) {
         text += QStringLiteral("\n\nPlease note:\n") + file.warnings.join(QLatin1Char('\n'));
     }
-    prompter.message(text, file.warnings.isEmpty() ? MessageIcon::Information
-                                                   : MessageIcon::Exclamation);
+    prompter.message(text,
+                     file.warnings.isEmpty() ? MessageIcon::Information : MessageIcon::Exclamation);
     return true;
 }
 

@@ -34,7 +34,7 @@ struct ExportPoint {
     QString name;       // wp_name
     QString type;       // "AD", "Nav" or "Rep"
     QString freq;
-    float latitude = 0;  // packed degrees and minutes, as stored
+    float latitude = 0; // packed degrees and minutes, as stored
     float longitude = 0;
 };
 

@@ -72,8 +72,8 @@ ReadFpl readFpl(const QByteArray& content)
             routePoint.clear();
         } else if (name == u"waypoint-identifier" || name == u"waypoint-type" ||
                    name == u"waypoint-country-code") {
-            routePoint += (routePoint.isEmpty() ? QString() : QStringLiteral("/")) +
-                          xml.readElementText();
+            routePoint +=
+                (routePoint.isEmpty() ? QString() : QStringLiteral("/")) + xml.readElementText();
         }
     }
     if (xml.hasError()) {
@@ -105,10 +105,9 @@ ReadGpx readGpx(const QByteArray& content)
             gpx.points << p;
         } else if (name == u"name" || name == u"desc") {
             const QString text = xml.readElementText();
-            QString& target = gpx.points.isEmpty()
-                                  ? (name == u"name" ? gpx.name : gpx.desc)
-                                  : (name == u"name" ? gpx.points.last().identifier
-                                                     : gpx.points.last().name);
+            QString& target = gpx.points.isEmpty() ? (name == u"name" ? gpx.name : gpx.desc)
+                                                   : (name == u"name" ? gpx.points.last().identifier
+                                                                      : gpx.points.last().name);
             target = text;
         }
     }
@@ -162,9 +161,9 @@ QByteArray TestRouteExport::exported(RouteFileFormat format, QStringList* warnin
     if (xmllint().isEmpty()) {
         qWarning("xmllint is not installed: the file was not checked against its schema");
     } else {
-        const QString problems = schemaProblems(
-            path, format == RouteFileFormat::GarminFpl ? QStringLiteral("route/FlightPlanv1.xsd")
-                                                       : QStringLiteral("route/gpx11.xsd"));
+        const QString problems = schemaProblems(path, format == RouteFileFormat::GarminFpl
+                                                          ? QStringLiteral("route/FlightPlanv1.xsd")
+                                                          : QStringLiteral("route/gpx11.xsd"));
         if (!problems.isEmpty()) {
             qWarning("%s\n%s", qPrintable(problems), file.content.constData());
             return {};
@@ -195,8 +194,7 @@ void TestRouteExport::fplOfEveryKindOfPoint()
         QCOMPARE(got.type, want.garminType);
         QCOMPARE(got.country, want.country);
         QVERIFY2(std::abs(got.latitude - want.latitude) < Tolerance, qPrintable(want.identifier));
-        QVERIFY2(std::abs(got.longitude - want.longitude) < Tolerance,
-                 qPrintable(want.identifier));
+        QVERIFY2(std::abs(got.longitude - want.longitude) < Tolerance, qPrintable(want.identifier));
         expectedRoute << want.identifier + u'/' + want.garminType + u'/' + want.country;
     }
     QCOMPARE(fpl.route, expectedRoute);
@@ -223,8 +221,7 @@ void TestRouteExport::gpxOfEveryKindOfPoint()
         QCOMPARE(got.identifier, want.identifier);
         QCOMPARE(got.name, want.name);
         QVERIFY2(std::abs(got.latitude - want.latitude) < Tolerance, qPrintable(want.identifier));
-        QVERIFY2(std::abs(got.longitude - want.longitude) < Tolerance,
-                 qPrintable(want.identifier));
+        QVERIFY2(std::abs(got.longitude - want.longitude) < Tolerance, qPrintable(want.identifier));
     }
 }
 
@@ -240,24 +237,84 @@ void TestRouteExport::pointKinds_data()
     QTest::addColumn<QString>("country");
     QTest::addColumn<bool>("warned");
 
-    QTest::newRow("aerodrome") << "AD" << "EFHK" << "EFES" << "118.600" << "AIRPORT" << "EF" << false;
-    QTest::newRow("US aerodrome: region unknown")
-        << "AD" << "KBOS" << "KZBW" << "N/A" << "AIRPORT" << "" << false;
-    QTest::newRow("Canadian aerodrome") << "AD" << "CYYZ" << "CZYZ" << "" << "AIRPORT" << "" << false;
-    QTest::newRow("aerodrome without ICAO code")
-        << "AD" << "FI0001" << "EFES" << "" << "AIRPORT" << "" << false;
-    QTest::newRow("VOR, lowest") << "Nav" << "HEL" << "EFES" << "108.00" << "VOR" << "EF" << false;
-    QTest::newRow("VOR, highest") << "Nav" << "HEL" << "EFES" << "117.95" << "VOR" << "EF" << false;
-    QTest::newRow("VOR in a US FIR") << "Nav" << "BOS" << "KZBW" << "112.70" << "VOR" << "" << false;
-    QTest::newRow("NDB") << "Nav" << "KV" << "EFES" << "335" << "NDB" << "EF" << false;
-    QTest::newRow("NDB, half kHz") << "Nav" << "KV" << "EFES" << "415.5" << "NDB" << "EF" << false;
-    QTest::newRow("navaid without frequency")
-        << "Nav" << "KV" << "EFES" << "N/A" << "USER WAYPOINT" << "" << true;
-    QTest::newRow("TACAN channel")
-        << "Nav" << "KV" << "EFES" << "CH 45X" << "USER WAYPOINT" << "" << true;
-    QTest::newRow("communication frequency")
-        << "Nav" << "KV" << "EFES" << "118.10" << "USER WAYPOINT" << "" << true;
-    QTest::newRow("reporting point") << "Rep" << "HYV" << "EFES" << "" << "USER WAYPOINT" << "" << false;
+    QTest::newRow("aerodrome") << "AD"
+                               << "EFHK"
+                               << "EFES"
+                               << "118.600"
+                               << "AIRPORT"
+                               << "EF" << false;
+    QTest::newRow("US aerodrome: region unknown") << "AD"
+                                                  << "KBOS"
+                                                  << "KZBW"
+                                                  << "N/A"
+                                                  << "AIRPORT"
+                                                  << "" << false;
+    QTest::newRow("Canadian aerodrome") << "AD"
+                                        << "CYYZ"
+                                        << "CZYZ"
+                                        << ""
+                                        << "AIRPORT"
+                                        << "" << false;
+    QTest::newRow("aerodrome without ICAO code") << "AD"
+                                                 << "FI0001"
+                                                 << "EFES"
+                                                 << ""
+                                                 << "AIRPORT"
+                                                 << "" << false;
+    QTest::newRow("VOR, lowest") << "Nav"
+                                 << "HEL"
+                                 << "EFES"
+                                 << "108.00"
+                                 << "VOR"
+                                 << "EF" << false;
+    QTest::newRow("VOR, highest") << "Nav"
+                                  << "HEL"
+                                  << "EFES"
+                                  << "117.95"
+                                  << "VOR"
+                                  << "EF" << false;
+    QTest::newRow("VOR in a US FIR") << "Nav"
+                                     << "BOS"
+                                     << "KZBW"
+                                     << "112.70"
+                                     << "VOR"
+                                     << "" << false;
+    QTest::newRow("NDB") << "Nav"
+                         << "KV"
+                         << "EFES"
+                         << "335"
+                         << "NDB"
+                         << "EF" << false;
+    QTest::newRow("NDB, half kHz") << "Nav"
+                                   << "KV"
+                                   << "EFES"
+                                   << "415.5"
+                                   << "NDB"
+                                   << "EF" << false;
+    QTest::newRow("navaid without frequency") << "Nav"
+                                              << "KV"
+                                              << "EFES"
+                                              << "N/A"
+                                              << "USER WAYPOINT"
+                                              << "" << true;
+    QTest::newRow("TACAN channel") << "Nav"
+                                   << "KV"
+                                   << "EFES"
+                                   << "CH 45X"
+                                   << "USER WAYPOINT"
+                                   << "" << true;
+    QTest::newRow("communication frequency") << "Nav"
+                                             << "KV"
+                                             << "EFES"
+                                             << "118.10"
+                                             << "USER WAYPOINT"
+                                             << "" << true;
+    QTest::newRow("reporting point") << "Rep"
+                                     << "HYV"
+                                     << "EFES"
+                                     << ""
+                                     << "USER WAYPOINT"
+                                     << "" << false;
 }
 
 void TestRouteExport::pointKinds()
@@ -282,10 +339,11 @@ void TestRouteExport::pointKinds()
     QCOMPARE(fpl.table.at(1).type, garminType);
     QCOMPARE(fpl.table.at(1).country, country);
     if (warned) {
-        QCOMPARE(warnings, QStringList{QStringLiteral(
-                               "The navaid KV of FIR EFES has the frequency \"%1\", which is "
-                               "neither a VOR's nor an NDB's; it is exported as a user waypoint.")
-                                           .arg(freq)});
+        QCOMPARE(warnings,
+                 QStringList{QStringLiteral(
+                                 "The navaid KV of FIR EFES has the frequency \"%1\", which is "
+                                 "neither a VOR's nor an NDB's; it is exported as a user waypoint.")
+                                 .arg(freq)});
     } else {
         QCOMPARE(warnings, QStringList());
     }
@@ -299,10 +357,10 @@ void TestRouteExport::identifiersTheFormatCannotHold()
     NavDatabase& db = m_env->db();
     insertWaypoint(db, QStringLiteral("EGTT"), QStringLiteral("CHANNELISLANDS"),
                    QStringLiteral("Rep"), 4930, -230);
-    insertWaypoint(db, QStringLiteral("LFRR"), QStringLiteral("ORTAC"), QStringLiteral("Rep"),
-                   4959, -201);
-    insertWaypoint(db, QStringLiteral("EGTT"), QStringLiteral("GUR-2"), QStringLiteral("Rep"),
-                   4926, -235);
+    insertWaypoint(db, QStringLiteral("LFRR"), QStringLiteral("ORTAC"), QStringLiteral("Rep"), 4959,
+                   -201);
+    insertWaypoint(db, QStringLiteral("EGTT"), QStringLiteral("GUR-2"), QStringLiteral("Rep"), 4926,
+                   -235);
     insertWaypoint(db, QStringLiteral("EGTT"), QString::fromUtf8("\xc3\x85\xc3\x84"),
                    QStringLiteral("Rep"), 4927, -236);
     setCheckpoints(db, {QStringLiteral("ORTAC"), QStringLiteral("CHANNELISLANDS"),
@@ -332,8 +390,8 @@ void TestRouteExport::identifiersTheFormatCannotHold()
     for (const ReadPoint& p : fpl.table) {
         identifiers << p.identifier;
     }
-    QCOMPARE(identifiers, (QStringList{"EGLL", "ORTAC", "CHANNELISLAN", "GUR2", "WPT1", "ORTAC2",
-                                       "EGJJ"}));
+    QCOMPARE(identifiers,
+             (QStringList{"EGLL", "ORTAC", "CHANNELISLAN", "GUR2", "WPT1", "ORTAC2", "EGJJ"}));
     QCOMPARE(fpl.route.size(), 8);
     QCOMPARE(fpl.route.at(1), QStringLiteral("ORTAC/USER WAYPOINT/"));
     QCOMPARE(fpl.route.at(5), QStringLiteral("ORTAC2/USER WAYPOINT/"));
@@ -506,10 +564,14 @@ void TestRouteExport::defaultFileName_data()
     QTest::addColumn<QString>("route");
     QTest::addColumn<QString>("fpl");
 
-    QTest::newRow("departure and destination") << "EFHK_EFTP" << "EFHK_EFTP.fpl";
-    QTest::newRow("a folder in the name") << "../EFHK_EFTP" << "route.fpl";
-    QTest::newRow("a path separator") << "EF/HK_EFTP" << "route.fpl";
-    QTest::newRow("no departure") << "_EFTP" << "route.fpl";
+    QTest::newRow("departure and destination") << "EFHK_EFTP"
+                                               << "EFHK_EFTP.fpl";
+    QTest::newRow("a folder in the name") << "../EFHK_EFTP"
+                                          << "route.fpl";
+    QTest::newRow("a path separator") << "EF/HK_EFTP"
+                                      << "route.fpl";
+    QTest::newRow("no departure") << "_EFTP"
+                                  << "route.fpl";
 }
 
 void TestRouteExport::defaultFileName()
@@ -517,7 +579,8 @@ void TestRouteExport::defaultFileName()
     QFETCH(QString, route);
     QFETCH(QString, fpl);
     QCOMPARE(defaultExportFileName(route, RouteFileFormat::GarminFpl), fpl);
-    QCOMPARE(defaultExportFileName(route, RouteFileFormat::Gpx), fpl.chopped(3) + QStringLiteral("gpx"));
+    QCOMPARE(defaultExportFileName(route, RouteFileFormat::Gpx),
+             fpl.chopped(3) + QStringLiteral("gpx"));
 }
 
 QTEST_GUILESS_MAIN(TestRouteExport)

@@ -1,6 +1,7 @@
 // corvane-plan [--dir DIR] [--password-stdin] COMMAND [ARGUMENTS]: the planner's figures without a
 // screen, for scripts and for checking. Opens the working folder's database as the planner does.
 #include "exchangecommands.h"
+#include "exportroutecommand.h"
 #include "legscommand.h"
 #include "logcommand.h"
 #include "plancommand.h"
@@ -41,6 +42,9 @@ const PlanCommand Commands[] = {
      "Read an exchange file into a reference database: DATABASE FILE (--keep-all | "
      "--replace-all).",
      runImportCommand},
+    {"export-route",
+     "Write the edited route as a GPS flight plan: (--fpl | --gpx) FILE [--route NAME].",
+     runExportRouteCommand},
 };
 
 // The structure upgrade runs silently: there is no window to show it in.

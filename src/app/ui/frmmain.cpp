@@ -19,6 +19,7 @@
 #include "route/ui/frmrouteeditor.h"
 #include "route/ui/procedureselection.h"
 #include "route/ui/routecommands.h"
+#include "route/ui/routeexportcommand.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -195,6 +196,7 @@ void frmMain::openRouteEditor()
             installProcedureCommands(*m_routeEditor, m_ctx);
             installAircraftCommand(*m_routeEditor, m_ctx);
             connectRouteStorage(*m_routeEditor, m_ctx);
+            connectRouteExport(*m_routeEditor, m_ctx);
             installPrintCommand(*m_routeEditor, m_ctx);
         } else {
             m_routeEditor->refreshHeader();

@@ -366,6 +366,7 @@ void frmRouteEditor::buildMenus()
     addCommand(file, "mnuFileOpen", "&Open Route....");
     addCommand(file, "mnuFileSave", "&Save Route");
     addCommand(file, "mnuFileDelete", "&Delete route....");
+    addCommand(file, "mnuFileExport", "E&xport for GPS...");
     file->addSeparator();
     addCommand(file, "mnuFilePrint", "Print &Route")
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));

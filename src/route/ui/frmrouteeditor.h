@@ -28,8 +28,8 @@ class RouteGridModel;
 //    command is given with setCommand(), which also enables them. "Print &Route" (and btnPrint)
 //    is enabled only while it has a command and the route can be printed.
 //      &File:          mnuFileNew (btnNew), mnuFileOpen (btnOpen), mnuFileSave (btnSave),
-//                      mnuFileDelete (btnDelete), mnuFilePrint (btnPrint, Ctrl+P),
-//                      mnuFileClose (built in), mnuFileExit
+//                      mnuFileDelete (btnDelete), mnuFileExport, mnuFilePrint (btnPrint,
+//                      Ctrl+P), mnuFileClose (built in), mnuFileExit
 //      &Preliminaries: mnuPrelsAircraft, mnuPrelsDeparture, mnuPrelsArrival, mnuPrelsAlternate,
 //                      mnuPrelsSecondAlternate, mnuPrelsSID, mnuPrelsSTAR
 //      &Help:          mnuHelpContents (built in), mnuHelpRouteEditor (btnHelp, F1; built in),

@@ -1,0 +1,157 @@
+// corvane-plan export-route run as a script would run it, on a prepared working folder.
+#include "route/routestorage.h"
+#include "support/exportroutefixture.h"
+#include "support/testenv.h"
+#include "support/xmlcheck.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+class TestExportRouteCommand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void editedRouteAsFlightPlan();
+    void savedRouteAsGpx();
+    void warningsAndRefusals();
+    void usage_data();
+    void usage();
+
+private:
+    struct Run {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    Run plan(const QStringList& arguments);
+
+    QTemporaryDir m_home; // the tool's own settings, never the user's
+    std::unique_ptr<TestEnvironment> m_env;
+};
+
+TestExportRouteCommand::Run TestExportRouteCommand::plan(const QStringList& arguments)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(CORVANE_BINARY_DIR "/corvane-plan"),
+            QStringList{QStringLiteral("--dir"), m_env->dir(), QStringLiteral("--password-stdin"),
+                        QStringLiteral("export-route")} +
+                arguments);
+    p.write(TestPassword.toUtf8() + '\n');
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000)) {
+        return {};
+    }
+    // The tool's own lines, without what Qt may say about the machine.
+    QString err;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardError()).split(u'\n')) {
+        if (line.startsWith(QStringLiteral("corvane-plan")) ||
+            line.startsWith(QStringLiteral("usage"))) {
+            err += line + u'\n';
+        }
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), err};
+}
+
+void TestExportRouteCommand::init()
+{
+    QVERIFY(m_home.isValid());
+    m_env = std::make_unique<TestEnvironment>();
+    createChannelRoute(m_env->db());
+    m_env->closeDatabase();
+}
+
+void TestExportRouteCommand::editedRouteAsFlightPlan()
+{
+    const QString file = m_env->path(QStringLiteral("out.fpl"));
+    const Run r = plan({QStringLiteral("--fpl"), file});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(r.out,
+             QStringLiteral("The route EGLL_EGJJ was exported to %1 (5 points).\n").arg(file));
+    QCOMPARE(r.err, QString());
+    if (xmllint().isEmpty()) {
+        QSKIP("xmllint (Debian package libxml2-utils) is not installed");
+    }
+    QCOMPARE(schemaProblems(file, QStringLiteral("route/FlightPlanv1.xsd")), QString());
+}
+
+// --route takes the saved route, whatever the editor holds now.
+void TestExportRouteCommand::savedRouteAsGpx()
+{
+    m_env->reopen();
+    QVERIFY(
+        SaveRoute(m_env->db(), m_env->prompter, QStringLiteral("EGLL"), QStringLiteral("EGJJ")));
+    setCheckpoints(m_env->db(), {QStringLiteral("LAY")});
+    m_env->closeDatabase();
+
+    const QString file = m_env->path(QStringLiteral("saved.gpx"));
+    const Run r = plan(
+        {QStringLiteral("--gpx"), file, QStringLiteral("--route"), QStringLiteral("EGLL_EGJJ")});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(r.out,
+             QStringLiteral("The route EGLL_EGJJ was exported to %1 (5 points).\n").arg(file));
+    QFile gpx(file);
+    QVERIFY(gpx.open(QIODevice::ReadOnly));
+    QCOMPARE(gpx.readAll().count("<rtept "), 5);
+}
+
+void TestExportRouteCommand::warningsAndRefusals()
+{
+    m_env->reopen();
+    insertWaypoint(m_env->db(), QStringLiteral("EGTT"), QStringLiteral("CHANNELISLANDS"),
+                   QStringLiteral("Rep"), 4930, -230);
+    setCheckpoints(m_env->db(), {QStringLiteral("CHANNELISLANDS")});
+    m_env->closeDatabase();
+    const QString file = m_env->path(QStringLiteral("out.fpl"));
+    Run r = plan({QStringLiteral("--fpl"), file});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QStringLiteral("corvane-plan export-route: warning: The identifier "
+                                   "\"CHANNELISLANDS\" of FIR EGTT cannot be held by a Garmin "
+                                   "flight plan (upper-case letters and digits, at most 12); it "
+                                   "is exported as \"CHANNELISLAN\".\n"));
+    QVERIFY(QFile::exists(file));
+
+    const QString refused = m_env->path(QStringLiteral("refused.gpx"));
+    r = plan(
+        {QStringLiteral("--gpx"), refused, QStringLiteral("--route"), QStringLiteral("NO_SUCH")});
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(r.err,
+             QStringLiteral("corvane-plan export-route: There is no saved route named NO_SUCH.\n"));
+    QCOMPARE(r.out, QString());
+    QVERIFY(!QFile::exists(refused));
+}
+
+void TestExportRouteCommand::usage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("no format") << QStringList{} << "give --fpl FILE or --gpx FILE";
+    QTest::newRow("no file") << QStringList{"--fpl"} << "--fpl needs a file name";
+    QTest::newRow("both formats") << QStringList{"--fpl", "a.fpl", "--gpx", "a.gpx"}
+                                  << "give one of --fpl and --gpx";
+    QTest::newRow("no route name")
+        << QStringList{"--gpx", "a.gpx", "--route"} << "--route needs a route name";
+    QTest::newRow("unknown") << QStringList{"--kml", "a.kml"} << "unknown argument '--kml'";
+}
+
+void TestExportRouteCommand::usage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, why);
+    const Run r = plan(arguments);
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.err.section(u'\n', 0, 0), QStringLiteral("corvane-plan export-route: ") + why);
+}
+
+QTEST_GUILESS_MAIN(TestExportRouteCommand)
+#include "tst_exportroutecommand.moc"
