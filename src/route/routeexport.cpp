@@ -344,6 +344,7 @@ QByteArray buildGpx(const RouteForExport& route, QStringList& warnings)
     xml.writeEndElement(); // rte
     xml.writeEndElement(); // gpx
     xml.writeEndDocument();
+    out.append('\n');
     if (changed) {
         warnings << QStringLiteral("Some names hold control characters, which a GPX file cannot "
                                    "hold; they are exported as blanks.");
