@@ -158,12 +158,13 @@ QString countryCode(const ExportPoint& p, GarminKind kind)
     return source.left(2);
 }
 
-// Control characters have no place in an XML file.
+// Control characters other than tab and line ends cannot stand in an XML 1.0 file.
 QString xmlText(const QString& text, bool* changed)
 {
     QString out = text;
     for (QChar& c : out) {
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0) || c.isSurrogate()) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xfffe || u == 0xffff) {
             c = QLatin1Char(' ');
             *changed = true;
         }

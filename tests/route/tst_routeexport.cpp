@@ -123,6 +123,7 @@ private slots:
     void init();
     void fplOfEveryKindOfPoint();
     void gpxOfEveryKindOfPoint();
+    void controlCharactersInNames();
     void pointKinds_data();
     void pointKinds();
     void identifiersTheFormatCannotHold();
@@ -223,6 +224,19 @@ void TestRouteExport::gpxOfEveryKindOfPoint()
         QVERIFY2(std::abs(got.latitude - want.latitude) < Tolerance, qPrintable(want.identifier));
         QVERIFY2(std::abs(got.longitude - want.longitude) < Tolerance, qPrintable(want.identifier));
     }
+}
+
+void TestRouteExport::controlCharactersInNames()
+{
+    m_env->db().execute(QStringLiteral("UPDATE wpdata SET wp_name = ? WHERE icao_name = 'MID'"),
+                        {QString::fromUtf8("Midhurst\x01VOR \xe2\x9c\x88")});
+    QStringList warnings;
+    const QByteArray content = exported(RouteFileFormat::Gpx, &warnings);
+    QVERIFY(!content.isEmpty());
+    QCOMPARE(warnings,
+             QStringList{QStringLiteral("Some names hold control characters, which a GPX "
+                                        "file cannot hold; they are exported as blanks.")});
+    QCOMPARE(readGpx(content).points.at(1).name, QString::fromUtf8("Midhurst VOR \xe2\x9c\x88"));
 }
 
 // How a point of the database becomes a waypoint of the flight plan: its kind (navaids by their
