@@ -167,6 +167,7 @@ private Q_SLOTS:
     void refusedValuesLeaveTheRowAsItWas_data();
     void refusedValuesLeaveTheRowAsItWas();
     void newLegsProposeTheNextLineAndKeepLineOrder();
+    void tabGoesOnAcrossANewLeg();
     void deletingRowsAsksNothingAndDoesNotRecalculate();
     void insertKeyEntersAWaypointThatTheRouteThenFinds();
     void columnWidthsAndWindow();
@@ -331,6 +332,58 @@ void tst_RouteEditor::newLegsProposeTheNextLineAndKeepLineOrder()
     editor.refreshGrid();
     typeInCell(view, 0, kAWY, QStringLiteral("dct"));
     QCOMPARE(storedLegs(env.db()), QStringList{"10|DCT|||0|0|0|0|0|0|0"});
+    QVERIFY(env.prompter.shown.isEmpty());
+}
+
+// A pilot types a leg across the empty last line with Tab between the cells, the way a
+// spreadsheet is filled: the row stored by its Line must keep the cell moving on to its airway.
+void tst_RouteEditor::tabGoesOnAcrossANewLeg()
+{
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    prepareRoute(env);
+    env.db().execute(QStringLiteral("DELETE FROM route_editor"));
+    addLeg(env, 10, "ONE");
+    frmRouteEditor editor(env.context());
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QTableView* view = grid(editor);
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(1, kLine));
+    // Key by key to whatever has the focus: the first key opens the cell's editor.
+    const auto type = [](const QString& text) {
+        for (const QChar c : text) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        }
+    };
+    const auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        settle();
+    };
+    type(QStringLiteral("20"));
+    press(Qt::Key_Tab);
+    QCOMPARE(view->currentIndex(), view->model()->index(1, kAWY));
+    type(QStringLiteral("dct"));
+    press(Qt::Key_Tab);
+    type(QStringLiteral("test"));
+    press(Qt::Key_Tab);
+    type(QStringLiteral("two"));
+    press(Qt::Key_Tab);
+    type(QStringLiteral("270"));
+    press(Qt::Key_Tab);
+    type(QStringLiteral("15"));
+    press(Qt::Key_Return);
+    QCOMPARE(leg(env.db(), 20).mid(0, 6), (QVariantList{20, "DCT", "TEST", "TWO", 270, 15}));
+    QCOMPARE(column(view, kLine), (QStringList{"10", "20", ""}));
+
+    // A leg put between the two from the empty last line: the cell goes with it.
+    view->setCurrentIndex(view->model()->index(2, kLine));
+    type(QStringLiteral("15"));
+    press(Qt::Key_Tab);
+    QCOMPARE(view->currentIndex(), view->model()->index(1, kAWY));
+    type(QStringLiteral("dct"));
+    press(Qt::Key_Return);
+    QCOMPARE(leg(env.db(), 15).mid(0, 2), (QVariantList{15, "DCT"}));
+    QCOMPARE(column(view, kAWY), (QStringList{"", "DCT", "DCT", ""}));
     QVERIFY(env.prompter.shown.isEmpty());
 }
 

@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace corvane {
 
 RouteGridModel::RouteGridModel(NavDatabase& db, QObject* parent)
@@ -156,6 +158,38 @@ void RouteGridModel::rebind()
     load(true);
 }
 
+// A leg typed into the empty last line: that line becomes the leg, moves to its place by Line,
+// and a new empty line follows. Told to the view as an insert and a move, not a reset, so the
+// cell the pilot is typing into stays open on its leg and no key goes astray.
+bool RouteGridModel::insertOneLeg(const std::vector<QVariantList>& rows)
+{
+    const std::size_t n = m_rows.size();
+    if (rows.size() != n + 1) {
+        return false;
+    }
+    std::size_t at = 0;
+    while (at < n && rows[at].value(RouteLegs::LineColumn) ==
+                         m_rows[at].value(RouteLegs::LineColumn)) {
+        ++at;
+    }
+    for (std::size_t r = at; r < n; ++r) {
+        if (rows[r + 1].value(RouteLegs::LineColumn) != m_rows[r].value(RouteLegs::LineColumn)) {
+            return false;
+        }
+    }
+    const int last = static_cast<int>(n);
+    beginInsertRows(QModelIndex(), last + 1, last + 1);
+    m_rows.push_back(rows[at]);
+    endInsertRows();
+    if (at < n) {
+        beginMoveRows(QModelIndex(), last, last, QModelIndex(), static_cast<int>(at));
+        std::rotate(m_rows.begin() + static_cast<std::ptrdiff_t>(at), m_rows.end() - 1,
+                    m_rows.end());
+        endMoveRows();
+    }
+    return true;
+}
+
 void RouteGridModel::load(bool rebuildColumns)
 {
     const RowSet legs = RouteLegs::read(m_db);
@@ -167,6 +201,9 @@ void RouteGridModel::load(bool rebuildColumns)
     bool sameLegs = !rebuildColumns && rows.size() == m_rows.size();
     for (std::size_t r = 0; sameLegs && r < rows.size(); ++r) {
         sameLegs = rows[r].value(RouteLegs::LineColumn) == m_rows[r].value(RouteLegs::LineColumn);
+    }
+    if (!sameLegs && !rebuildColumns && insertOneLeg(rows)) {
+        sameLegs = true;
     }
     if (sameLegs) {
         m_rows = std::move(rows);

@@ -52,6 +52,7 @@ Q_SIGNALS:
     void refused(const QString& message);
 
 private:
+    bool insertOneLeg(const std::vector<QVariantList>& rows);
     void load(bool rebuildColumns);
 
     NavDatabase& m_db;
