@@ -57,10 +57,14 @@ public:
     void bind(const QVariantList& params)
     {
         sqlite3_reset(m_stmt);
+        // Nothing may point into the texts of the earlier run once they are let go.
+        sqlite3_clear_bindings(m_stmt);
+        m_texts.clear();
         if (sqlite3_bind_parameter_count(m_stmt) != params.size()) {
             throw Error(SQLITE_RANGE,
                         QStringLiteral("The statement's parameters do not match the values given"));
         }
+        m_texts.reserve(params.size());
         for (int i = 0; i < params.size(); ++i) {
             if (const int bound = bindOne(i + 1, params.at(i)); bound != SQLITE_OK) {
                 throwEngineError(m_db, bound);
@@ -117,21 +121,29 @@ private:
         case QMetaType::Double:
         case QMetaType::Float:
             return sqlite3_bind_double(m_stmt, pos, v.toDouble());
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            return sqlite3_bind_blob(m_stmt, pos, b.constData(), static_cast<int>(b.size()),
-                                     SQLITE_TRANSIENT);
+        case QMetaType::QByteArray:
+            return bindBytes(pos, v.toByteArray(), false);
+        case QMetaType::QString:
+            return bindBytes(pos, static_cast<const QString*>(v.constData())->toUtf8(), true);
+        default:
+            return bindBytes(pos, v.toString().toUtf8(), true);
         }
-        default: {
-            const QByteArray t = v.toString().toUtf8();
-            return sqlite3_bind_text(m_stmt, pos, t.constData(), static_cast<int>(t.size()),
-                                     SQLITE_TRANSIENT);
-        }
-        }
+    }
+
+    // Texts and blobs are bound where they lie, kept here until the next run or the end of the
+    // statement: the engine's own copy of each would cost an allocation it also wipes on release.
+    int bindBytes(int pos, QByteArray bytes, bool text)
+    {
+        m_texts << std::move(bytes);
+        const QByteArray& b = m_texts.constLast();
+        const int size = static_cast<int>(b.size());
+        return text ? sqlite3_bind_text(m_stmt, pos, b.constData(), size, SQLITE_STATIC)
+                    : sqlite3_bind_blob(m_stmt, pos, b.constData(), size, SQLITE_STATIC);
     }
 
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    QList<QByteArray> m_texts;
 };
 
 QVariant columnValue(sqlite3_stmt* stmt, int i)
@@ -522,11 +534,14 @@ void PreparedStatement::bind(const QVariantList& values)
         m_impl->statement.bind(values);
         return;
     }
-    QVariantList converted = values;
+    // Built afresh rather than copied and overwritten, which would copy every value twice.
+    QVariantList converted;
+    converted.reserve(values.size());
     const qsizetype n = std::min(values.size(), m_impl->convertTo.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        converted[i] = convertToColumnType(m_impl->convertTo.at(i).name, m_impl->columnTypes.at(i),
-                                           values.at(i));
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        converted << (i < n ? convertToColumnType(m_impl->convertTo.at(i).name,
+                                                  m_impl->columnTypes.at(i), values.at(i))
+                            : values.at(i));
     }
     m_impl->statement.bind(converted);
 }

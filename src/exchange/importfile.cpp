@@ -77,6 +77,22 @@ private:
     bool m_first = true;
 };
 
+// The fields of a record, as views into its text.
+void splitFields(QStringView text, QList<QStringView>& fields)
+{
+    fields.clear();
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf(QLatin1Char(ExchangeFile::FieldSeparator), start);
+        if (end < 0) {
+            fields << text.sliced(start);
+            return;
+        }
+        fields << text.sliced(start, end - start);
+        start = end + 1;
+    }
+}
+
 bool isComment(QByteArrayView line)
 {
     return line.contains(ExchangeFile::CommentMark);
@@ -127,11 +143,12 @@ std::optional<double> plainNumber(QStringView text, const QString& separator)
 
 // A number field read with the separator the file names: nothing else counts as a decimal
 // separator, and no thousands separator is taken.
-double fileNumber(const QString& column, const QString& text, const QString& separator)
+double fileNumber(const QString& column, QStringView field, const QString& separator)
 {
-    if (const std::optional<double> d = plainNumber(text, separator)) {
+    if (const std::optional<double> d = plainNumber(field, separator)) {
         return *d;
     }
+    const QString text = field.toString();
     QString plain = text.trimmed();
     bool ok = separator == QLatin1String(".") || !plain.contains(QLatin1Char('.'));
     if (ok) {
@@ -176,7 +193,7 @@ private:
 
     std::optional<FileCheck> check(EventPacer& pacer);
     bool import(const FileCheck& check, EventPacer& pacer);
-    QVariantList values(const QStringList& fields, const FileCheck& check) const;
+    QVariantList values(const QList<QStringView>& fields, const FileCheck& check) const;
     Mode ask(const QString& first, const QString& second);
     void begin() { m_db.execute(QStringLiteral("SAVEPOINT exchange_batch")); }
     void commit() { m_db.execute(QStringLiteral("RELEASE exchange_batch")); }
@@ -265,15 +282,15 @@ std::optional<FileCheck> Importer::check(EventPacer& pacer)
     return result;
 }
 
-QVariantList Importer::values(const QStringList& fields, const FileCheck& check) const
+QVariantList Importer::values(const QList<QStringView>& fields, const FileCheck& check) const
 {
     QVariantList out;
     out.reserve(fields.size());
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const ColumnInfo& c = m_columns.at(i);
-        const QString& field = fields.at(i);
+        const QStringView field = fields.at(i);
         if (m_text.at(i)) {
-            out << field;
+            out << field.toString();
         } else if (field.isEmpty()) {
             // The export writes an empty value as nothing: nothing reads back as empty.
             out << QVariant();
@@ -281,7 +298,7 @@ QVariantList Importer::values(const QStringList& fields, const FileCheck& check)
             out << fileNumber(c.name, field, *check.decimalSeparator);
         } else {
             // No separator line: the reader's regional settings, as the adapter reads a text.
-            out << field;
+            out << field.toString();
         }
     }
     return out;
@@ -341,6 +358,9 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
     batch.start();
     LineReader lines(m_file);
     QByteArrayView line;
+    // Views into the line, kept from record to record: a number field is read without a text
+    // of its own.
+    QList<QStringView> fields;
     int linesRead = 0;
     // The latest record's keys, shown when the window next repaints.
     QString shownFirst;
@@ -355,14 +375,14 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
             }
             if (!isComment(line)) {
                 const QString text = check.utf8 ? QString::fromUtf8(line) : decodeWindows1252(line);
-                const QStringList fields = text.split(QLatin1Char(ExchangeFile::FieldSeparator));
+                splitFields(text, fields);
                 if (fields.size() != columnCount) {
                     // The file changed since it was checked.
                     throw Error(ErrorNumber::FileError,
                                 QStringLiteral("The file changed during the import"));
                 }
-                const QString& first = fields.at(m_table.firstKey);
-                const QString& second = fields.at(m_table.secondKey);
+                const QString first = fields.at(m_table.firstKey).toString();
+                const QString second = fields.at(m_table.secondKey).toString();
                 bool write = true;
                 bool replace = false;
                 if (find.exists({first, second})) {
