@@ -84,6 +84,20 @@ float DegMinToDegrees(float value)
     return whole + (d - whole) / 0.6f;
 }
 
+float DegreesToDegMin(double degrees)
+{
+    // Counted in hundredths of a minute, so that rounding the minutes carries into the degrees
+    // by itself. A decimal text such as 0.00025 (0.015') lands a hair either side of the half
+    // in binary; within a millionth it is taken as the half it was written as.
+    const double hundredths = std::abs(degrees) * 6000.0;
+    const double below = std::floor(hundredths);
+    const double fraction = hundredths - below;
+    const double whole = fraction >= 0.5 - 1e-6 ? below + 1.0 : below;
+    const double deg = std::floor(whole / 6000.0);
+    const double packed = deg * 100.0 + (whole - deg * 6000.0) / 100.0;
+    return static_cast<float>(degrees < 0.0 && packed != 0.0 ? -packed : packed);
+}
+
 qint16 LegDistance(float lat1, float lon1, float lat2, float lon2)
 {
     const float la1 = DegMinToDegrees(lat1);

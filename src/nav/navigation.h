@@ -11,6 +11,11 @@ namespace corvane {
 // Packed degrees and minutes to decimal degrees; the minutes keep the sign of the value.
 float DegMinToDegrees(float value);
 
+// Decimal degrees (South and West negative) to the packed form: the minutes rounded to two
+// decimals, halves away from zero, and carried into the degrees when they reach 60
+// (59.9999 degrees is 6000, not 5960).
+float DegreesToDegMin(double degrees);
+
 // Flat-earth, mid-latitude distance in whole NM. Longitudes are not normalised: points on either
 // side of the 180th meridian are taken the long way round.
 qint16 LegDistance(float lat1, float lon1, float lat2, float lon2);

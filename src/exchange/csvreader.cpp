@@ -1,0 +1,137 @@
+#include "exchange/csvreader.h"
+
+#include "base/error.h"
+
+#include <QIODevice>
+
+namespace corvane {
+
+namespace {
+
+constexpr qint64 ChunkSize = 1 << 20;
+constexpr int EndOfFile = -1;
+
+bool endsField(int c)
+{
+    return c == ',' || c == '\r' || c == '\n' || c == EndOfFile;
+}
+
+} // namespace
+
+CsvReader::CsvReader(QIODevice& device) : m_device(device) {}
+
+int CsvReader::get()
+{
+    if (m_pos == m_buffer.size()) {
+        m_consumed += m_buffer.size();
+        m_buffer = m_device.read(ChunkSize);
+        m_pos = 0;
+        if (!m_started) {
+            m_started = true;
+            if (m_buffer.startsWith("\xEF\xBB\xBF")) {
+                m_pos = 3;
+            }
+        }
+        if (m_pos == m_buffer.size()) {
+            return EndOfFile;
+        }
+    }
+    return static_cast<unsigned char>(m_buffer.at(m_pos++));
+}
+
+void CsvReader::malformed(const QString& what) const
+{
+    throw Error(ErrorNumber::FileError,
+                QStringLiteral("The file is not valid CSV at line %1: %2").arg(m_line).arg(what));
+}
+
+bool CsvReader::next(QStringList& fields)
+{
+    fields.clear();
+    int c = get();
+    // Blank lines carry no record.
+    while (c == '\r' || c == '\n') {
+        if (c == '\r') {
+            const int d = get();
+            if (d != '\n' && d != EndOfFile) {
+                unget();
+            }
+        }
+        ++m_line;
+        c = get();
+    }
+    if (c == EndOfFile) {
+        return false;
+    }
+    m_recordLine = m_line;
+    QByteArray field;
+    for (;;) {
+        if (c == '"') {
+            for (;;) {
+                c = get();
+                if (c == EndOfFile) {
+                    malformed(QStringLiteral("a quoted field from line %1 is never closed")
+                                  .arg(m_recordLine));
+                }
+                if (c == '"') {
+                    c = get();
+                    if (c != '"') {
+                        break;
+                    }
+                } else if (c == '\n') {
+                    ++m_line;
+                }
+                field += static_cast<char>(c);
+            }
+            if (!endsField(c)) {
+                malformed(QStringLiteral("a closing quote must be followed by a comma or the "
+                                         "line's end"));
+            }
+        } else {
+            // A quote inside a field that does not start with one is an ordinary character.
+            while (!endsField(c)) {
+                field += static_cast<char>(c);
+                c = get();
+            }
+        }
+        fields << QString::fromUtf8(field);
+        field.clear();
+        if (c != ',') {
+            break;
+        }
+        c = get();
+    }
+    if (c == '\r') {
+        const int d = get();
+        if (d != '\n' && d != EndOfFile) {
+            unget();
+        }
+    }
+    if (c != EndOfFile) {
+        ++m_line;
+    }
+    return true;
+}
+
+CsvHeader::CsvHeader(const QStringList& names)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        const QString key = names.at(i).trimmed().toLower();
+        if (!m_index.contains(key)) {
+            m_index.insert(key, i);
+        }
+    }
+}
+
+QStringList CsvHeader::missing(const QStringList& required) const
+{
+    QStringList out;
+    for (const QString& name : required) {
+        if (column(name) < 0) {
+            out << name;
+        }
+    }
+    return out;
+}
+
+} // namespace corvane

@@ -1,0 +1,694 @@
+#include "exchange/ourairports.h"
+
+#include "base/error.h"
+#include "base/prompter.h"
+#include "db/navdatabase.h"
+#include "exchange/csvreader.h"
+#include "exchange/exchangeprogress.h"
+#include "exchange/navaidvariation.h"
+#include "nav/navigation.h"
+#include "nav/rounding.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
+#include <cmath>
+#include <memory>
+
+namespace corvane {
+
+namespace {
+
+const QString NotAvailable = QStringLiteral("N/A");
+
+// Columns only one of the two files has, to tell them apart.
+const QStringList AirportMarks{QStringLiteral("gps_code"),     QStringLiteral("iata_code"),
+                               QStringLiteral("continent"),    QStringLiteral("iso_region"),
+                               QStringLiteral("municipality"), QStringLiteral("local_code")};
+const QStringList NavaidMarks{
+    QStringLiteral("frequency_khz"), QStringLiteral("magnetic_variation_deg"),
+    QStringLiteral("dme_channel"),   QStringLiteral("dme_frequency_khz"),
+    QStringLiteral("usagetype"),     QStringLiteral("associated_airport")};
+
+QStringList requiredColumns(OurAirportsKind kind)
+{
+    QStringList common{QStringLiteral("ident"),         QStringLiteral("type"),
+                       QStringLiteral("name"),          QStringLiteral("latitude_deg"),
+                       QStringLiteral("longitude_deg"), QStringLiteral("elevation_ft"),
+                       QStringLiteral("iso_country")};
+    if (kind == OurAirportsKind::Airports) {
+        return common << QStringLiteral("gps_code");
+    }
+    return common << QStringLiteral("frequency_khz") << QStringLiteral("magnetic_variation_deg");
+}
+
+QString kindName(OurAirportsKind kind)
+{
+    return kind == OurAirportsKind::Airports ? QStringLiteral("airports")
+                                             : QStringLiteral("navaids");
+}
+
+// One open file with its header read.
+class SourceFile {
+public:
+    explicit SourceFile(const QString& path) : m_file(path)
+    {
+        if (!m_file.open(QIODevice::ReadOnly)) {
+            throw Error(ErrorNumber::FileError,
+                        QStringLiteral("The file %1 cannot be read: %2")
+                            .arg(QFileInfo(path).absoluteFilePath(), m_file.errorString()));
+        }
+        m_reader = std::make_unique<CsvReader>(m_file);
+        QStringList names;
+        try {
+            m_reader->next(names);
+        } catch (const Error& e) {
+            throw Error(e.number(), fileName() + QStringLiteral(": ") + e.description());
+        }
+        m_header = CsvHeader(names);
+        m_width = names.size();
+        const auto marks = [&names](const QStringList& wanted) {
+            int n = 0;
+            for (const QString& w : wanted) {
+                n += names.contains(w, Qt::CaseInsensitive) ? 1 : 0;
+            }
+            return n;
+        };
+        m_kind = marks(NavaidMarks) > marks(AirportMarks) ? OurAirportsKind::Navaids
+                                                          : OurAirportsKind::Airports;
+        const QStringList missing = m_header.missing(requiredColumns(m_kind));
+        if (!missing.isEmpty()) {
+            throw Error(ErrorNumber::FileError,
+                        QStringLiteral("The file %1 cannot be read as the OurAirports %2 file: "
+                                       "it has no column %3.")
+                            .arg(fileName(), kindName(m_kind), missing.join(QStringLiteral(", "))));
+        }
+    }
+
+    QString fileName() const { return QFileInfo(m_file.fileName()).fileName(); }
+    OurAirportsKind kind() const { return m_kind; }
+    qint64 size() const { return m_file.size(); }
+    qint64 position() const { return m_reader->position(); }
+    int width() const { return static_cast<int>(m_width); }
+    int column(const char* name) const { return m_header.column(QString::fromLatin1(name)); }
+
+    bool next(QStringList& fields)
+    {
+        try {
+            return m_reader->next(fields);
+        } catch (const Error& e) {
+            throw Error(e.number(), fileName() + QStringLiteral(": ") + e.description());
+        }
+    }
+
+private:
+    QFile m_file;
+    std::unique_ptr<CsvReader> m_reader;
+    CsvHeader m_header;
+    qsizetype m_width = 0;
+    OurAirportsKind m_kind = OurAirportsKind::Airports;
+};
+
+std::vector<std::unique_ptr<SourceFile>> openFiles(const QStringList& paths)
+{
+    std::vector<std::unique_ptr<SourceFile>> files;
+    bool seen[2] = {false, false};
+    for (const QString& path : paths) {
+        auto f = std::make_unique<SourceFile>(path);
+        bool& s = seen[f->kind() == OurAirportsKind::Airports ? 0 : 1];
+        if (s) {
+            throw Error(ErrorNumber::FileError,
+                        QStringLiteral("Two %1 files were given; give one airports file, one "
+                                       "navaids file or one of each.")
+                            .arg(kindName(f->kind())));
+        }
+        s = true;
+        files.push_back(std::move(f));
+    }
+    // Navaids first: the aerodromes take their variation from them.
+    std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+        return a->kind() == OurAirportsKind::Navaids && b->kind() != OurAirportsKind::Navaids;
+    });
+    return files;
+}
+
+std::optional<double> number(const QString& text)
+{
+    bool ok = false;
+    const double d = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(d)) {
+        return std::nullopt;
+    }
+    return d;
+}
+
+// A VHF aid's frequency in MHz with two decimals, a third only where the kHz figure needs it so
+// that nothing is rounded away; an NDB's in kHz as the file gives it.
+QString frequencyText(const QString& type, const QString& khzText)
+{
+    const std::optional<double> khz = number(khzText);
+    if (!khz || *khz <= 0.0) {
+        return NotAvailable;
+    }
+    if (type.startsWith(QLatin1String("NDB"))) {
+        return QString::number(*khz, 'f', QLocale::FloatingPointShortest);
+    }
+    const bool tens = *khz == std::round(*khz) && std::llround(*khz) % 10 == 0;
+    return QString::number(*khz / 1000.0, 'f', tens ? 2 : 3);
+}
+
+bool icaoLike(const QString& code)
+{
+    static const QRegularExpression fourLetters(QStringLiteral("^[A-Z]{4}$"));
+    return fourLetters.match(code).hasMatch();
+}
+
+// The size n of a TEXT(n) column, or 0 for any length.
+int textLength(const QList<ColumnInfo>& columns, const char* name)
+{
+    static const QRegularExpression size(QStringLiteral("TEXT\\s*\\(\\s*(\\d+)\\s*\\)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (const ColumnInfo& c : columns) {
+        if (c.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+            const QRegularExpressionMatch m = size.match(c.declaredType);
+            return m.hasMatch() ? m.captured(1).toInt() : 0;
+        }
+    }
+    return 0;
+}
+
+// One waypoint as it will be written.
+struct Point {
+    QString name;
+    QString ident;
+    QString type;
+    float latitude = 0;
+    float longitude = 0;
+    QVariant elevation;
+    qint16 variation = 0;
+    QString navAidIdent = NotAvailable;
+    QString freq = NotAvailable;
+    double taxiOut = 0;
+    bool shortened = false;
+    bool zeroVariation = false;
+};
+
+// What becomes of one row.
+struct Outcome {
+    enum Kind { Take, Skip, Elsewhere } kind = Take;
+    QString reason;
+};
+
+class OurAirportsImporter {
+public:
+    OurAirportsImporter(NavDatabase& db, Prompter& prompter, ImportHooks& hooks,
+                        const OurAirportsOptions& options)
+        : m_db(db), m_prompter(prompter), m_hooks(hooks), m_options(options),
+          m_columns(db.columns(QStringLiteral("wpdata"))),
+          m_nameLength(textLength(m_columns, "wp_name")),
+          m_identLength(textLength(m_columns, "icao_name"))
+    {
+    }
+
+    std::optional<OurAirportsSummary> run(const QStringList& paths);
+
+private:
+    enum class Mode { Ask, KeepThis, KeepAll, ReplaceThis, ReplaceAll };
+
+    bool checkOptions();
+    bool importFile(SourceFile& file);
+    Outcome airport(const SourceFile& file, const QStringList& row, Point& point);
+    Outcome navaid(const SourceFile& file, const QStringList& row, Point& point);
+    Outcome position(const SourceFile& file, const QStringList& row, Point& point);
+    Outcome common(const SourceFile& file, const QStringList& row, Point& point);
+    void write(const Point& point);
+    void skip(const QString& reason) { ++m_summary.skipped[reason]; }
+    void begin() { m_db.execute(QStringLiteral("SAVEPOINT ourairports_batch")); }
+    void commit() { m_db.execute(QStringLiteral("RELEASE ourairports_batch")); }
+    void progress(qint64 position);
+    bool tick();
+
+    NavDatabase& m_db;
+    Prompter& m_prompter;
+    ImportHooks& m_hooks;
+    const OurAirportsOptions m_options;
+    const QList<ColumnInfo> m_columns;
+    const int m_nameLength;
+    const int m_identLength;
+
+    OurAirportsSummary m_summary;
+    NavaidVariation m_variation;
+    QSet<QString> m_written; // identifiers met in this run
+    int m_countryRows = 0;
+    Mode m_mode = Mode::Ask;
+    qint64 m_totalBytes = 1;
+    qint64 m_doneBytes = 0;
+    std::unique_ptr<EventPacer> m_pacer;
+    QElapsedTimer m_batch;
+    std::optional<PreparedStatement> m_find;
+    std::optional<PreparedStatement> m_insert;
+    std::optional<PreparedStatement> m_update;
+};
+
+bool OurAirportsImporter::checkOptions()
+{
+    const int firLength = textLength(m_columns, "wp_fir");
+    QString problem;
+    if (m_options.fir.trimmed().isEmpty()) {
+        problem = QStringLiteral("Please give the FIR to store the points under.");
+    } else if (firLength > 0 && m_options.fir.size() > firLength) {
+        problem = QStringLiteral("The FIR %1 is longer than %2 characters.")
+                      .arg(m_options.fir)
+                      .arg(firLength);
+    } else if (!m_options.aerodromes && !m_options.seaplaneBases && !m_options.heliports &&
+               !m_options.navaids) {
+        problem = QStringLiteral("Please choose at least one kind of point to import.");
+    }
+    if (problem.isEmpty()) {
+        return true;
+    }
+    m_prompter.message(problem, MessageIcon::Exclamation, MessageButtons::Ok);
+    return false;
+}
+
+std::optional<OurAirportsSummary> OurAirportsImporter::run(const QStringList& paths)
+{
+    if (paths.isEmpty()) {
+        m_prompter.message(QStringLiteral("Please choose the airports file, the navaids file or "
+                                          "both."),
+                           MessageIcon::Exclamation, MessageButtons::Ok);
+        return std::nullopt;
+    }
+    if (!checkOptions()) {
+        return std::nullopt;
+    }
+    std::vector<std::unique_ptr<SourceFile>> files;
+    try {
+        files = openFiles(paths);
+    } catch (const Error& e) {
+        m_prompter.message(e.description(), MessageIcon::Exclamation, MessageButtons::Ok);
+        return std::nullopt;
+    }
+    m_totalBytes = 0;
+    for (const auto& f : files) {
+        m_totalBytes += std::max<qint64>(f->size(), 1);
+    }
+
+    ExchangeProgress& bar = m_hooks.progress;
+    bar.open(QStringLiteral("Importing OurAirports files to Waypoint Database"));
+    bar.setRange(1000);
+    m_pacer = std::make_unique<EventPacer>(bar);
+    m_find.emplace(m_db.prepare(
+        QStringLiteral("SELECT 1 FROM wpdata WHERE wp_fir=? AND icao_name=? LIMIT 1")));
+    m_insert.emplace(m_db.prepareInsert(QStringLiteral("wpdata")));
+    m_update.emplace(
+        m_db.prepareUpdate(QStringLiteral("wpdata"), QStringLiteral("wp_fir=? AND icao_name=?")));
+
+    begin();
+    m_batch.start();
+    bool finished = true;
+    try {
+        for (const auto& f : files) {
+            m_summary.navaidsFile = m_summary.navaidsFile || f->kind() == OurAirportsKind::Navaids;
+            if (!importFile(*f)) {
+                finished = false;
+                break;
+            }
+            m_doneBytes += std::max<qint64>(f->size(), 1);
+        }
+        commit();
+    } catch (const Error& e) {
+        // Every statement writes one whole point, so what is done so far is kept.
+        try {
+            commit();
+        } catch (const Error&) {
+            try {
+                m_db.execute(QStringLiteral("ROLLBACK TO ourairports_batch"));
+                m_db.execute(QStringLiteral("RELEASE ourairports_batch"));
+            } catch (const Error&) {
+                // Nothing was open.
+            }
+        }
+        bar.close();
+        m_prompter.message(QStringLiteral("The import stopped: ") + e.description() +
+                               QStringLiteral("\n\nBefore it stopped:\n") +
+                               ourAirportsSummaryText(m_summary),
+                           MessageIcon::Exclamation, MessageButtons::Ok);
+        return std::nullopt;
+    }
+    bar.close();
+    if (!finished) {
+        return std::nullopt;
+    }
+    if (!m_options.country.isEmpty() && m_countryRows == 0) {
+        m_prompter.message(
+            QStringLiteral("The files hold no point of the country %1.").arg(m_options.country),
+            MessageIcon::Exclamation, MessageButtons::Ok);
+        return std::nullopt;
+    }
+    return m_summary;
+}
+
+void OurAirportsImporter::progress(qint64 position)
+{
+    const qint64 permille = (m_doneBytes + position) * 1000 / std::max<qint64>(m_totalBytes, 1);
+    m_hooks.progress.setValue(static_cast<int>(std::min<qint64>(permille, 1000)));
+}
+
+// Commits the batch when it is old enough and lets the windows repaint; true when the program is
+// ending.
+bool OurAirportsImporter::tick()
+{
+    if (m_batch.elapsed() >= m_options.batchMs) {
+        commit();
+        begin();
+        m_batch.restart();
+    }
+    if (m_pacer->tick()) {
+        return true;
+    }
+    return false;
+}
+
+bool OurAirportsImporter::importFile(SourceFile& file)
+{
+    m_hooks.progress.setText(QStringLiteral("Reading ") + file.fileName());
+    const bool navaids = file.kind() == OurAirportsKind::Navaids;
+    std::vector<Point> navaidPoints;
+    QStringList row;
+    Point point;
+    while (file.next(row)) {
+        progress(file.position());
+        Outcome o;
+        if (row.size() != file.width()) {
+            o = {Outcome::Skip, QStringLiteral("lines with a wrong number of fields")};
+        } else {
+            point = Point();
+            o = navaids ? navaid(file, row, point) : airport(file, row, point);
+        }
+        if (o.kind == Outcome::Skip) {
+            skip(o.reason);
+        } else if (o.kind == Outcome::Take) {
+            if (navaids) {
+                navaidPoints.push_back(point);
+            } else {
+                write(point);
+            }
+        }
+        if (tick()) {
+            return false;
+        }
+    }
+    // Navaids are written once the whole file is read: a navaid without a variation of its own
+    // takes its neighbour's, which may come later in the file.
+    for (Point& p : navaidPoints) {
+        write(p);
+        if (tick()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Outcome OurAirportsImporter::position(const SourceFile& file, const QStringList& row, Point& point)
+{
+    const std::optional<double> lat = number(row.at(file.column("latitude_deg")));
+    const std::optional<double> lon = number(row.at(file.column("longitude_deg")));
+    if (!lat || !lon || std::abs(*lat) > 90.0 || std::abs(*lon) > 180.0) {
+        return {Outcome::Skip, QStringLiteral("no valid position")};
+    }
+    point.latitude = DegreesToDegMin(*lat);
+    point.longitude = DegreesToDegMin(*lon);
+    return {};
+}
+
+// Name, elevation and the identifier's length, the same for both files.
+Outcome OurAirportsImporter::common(const SourceFile& file, const QStringList& row, Point& point)
+{
+    if (point.ident.isEmpty()) {
+        return {Outcome::Skip, QStringLiteral("no identifier")};
+    }
+    if (m_identLength > 0 && point.ident.size() > m_identLength) {
+        return {Outcome::Skip,
+                QStringLiteral("identifier longer than %1 characters").arg(m_identLength)};
+    }
+    const Outcome where = position(file, row, point);
+    if (where.kind != Outcome::Take) {
+        return where;
+    }
+    point.name = row.at(file.column("name")).simplified();
+    if (point.name.isEmpty()) {
+        point.name = NotAvailable;
+    }
+    if (m_nameLength > 0 && point.name.size() > m_nameLength) {
+        point.name = point.name.left(m_nameLength).trimmed();
+        point.shortened = true;
+    }
+    if (const std::optional<double> feet = number(row.at(file.column("elevation_ft")))) {
+        point.elevation = *feet;
+    }
+    return {};
+}
+
+Outcome OurAirportsImporter::airport(const SourceFile& file, const QStringList& row, Point& point)
+{
+    const QString country = row.at(file.column("iso_country")).trimmed();
+    if (!m_options.country.isEmpty() &&
+        country.compare(m_options.country, Qt::CaseInsensitive) != 0) {
+        return {Outcome::Elsewhere, {}};
+    }
+    ++m_countryRows;
+    const QString type = row.at(file.column("type")).trimmed();
+    if (type == u"small_airport" || type == u"medium_airport" || type == u"large_airport") {
+        if (!m_options.aerodromes) {
+            return {Outcome::Skip, QStringLiteral("aerodromes (not chosen)")};
+        }
+    } else if (type == u"seaplane_base") {
+        if (!m_options.seaplaneBases) {
+            return {Outcome::Skip, QStringLiteral("seaplane bases (not chosen)")};
+        }
+    } else if (type == u"heliport") {
+        if (!m_options.heliports) {
+            return {Outcome::Skip, QStringLiteral("heliports (not chosen)")};
+        }
+    } else if (type == u"closed") {
+        return {Outcome::Skip, QStringLiteral("closed aerodromes")};
+    } else {
+        return {Outcome::Skip, QStringLiteral("aerodromes of type %1").arg(type)};
+    }
+
+    const QString gps = row.at(file.column("gps_code")).trimmed();
+    point.ident = icaoLike(gps) ? gps : row.at(file.column("ident")).trimmed();
+    point.type = QStringLiteral("AD");
+    point.taxiOut = m_options.taxiOut;
+    const Outcome o = common(file, row, point);
+    if (o.kind != Outcome::Take) {
+        return o;
+    }
+    const std::optional<double> var =
+        m_variation.nearest(DegMinToDegrees(point.latitude), DegMinToDegrees(point.longitude));
+    point.variation = var ? toInt16(*var) : 0;
+    point.zeroVariation = !var;
+    return {};
+}
+
+Outcome OurAirportsImporter::navaid(const SourceFile& file, const QStringList& row, Point& point)
+{
+    const QString type = row.at(file.column("type")).trimmed().toUpper();
+    const std::optional<double> lat = number(row.at(file.column("latitude_deg")));
+    const std::optional<double> lon = number(row.at(file.column("longitude_deg")));
+    const std::optional<double> own = number(row.at(file.column("magnetic_variation_deg")));
+    // Every navaid of the file that gives a variation serves the aerodromes near it, whatever
+    // its country or kind.
+    if (own && lat && lon && std::abs(*lat) <= 90.0 && std::abs(*lon) <= 180.0) {
+        m_variation.add(*lat, *lon, *own);
+    }
+
+    const QString country = row.at(file.column("iso_country")).trimmed();
+    if (!m_options.country.isEmpty() &&
+        country.compare(m_options.country, Qt::CaseInsensitive) != 0) {
+        return {Outcome::Elsewhere, {}};
+    }
+    ++m_countryRows;
+    static const QStringList kinds{QStringLiteral("VOR"),     QStringLiteral("VOR-DME"),
+                                   QStringLiteral("VORTAC"),  QStringLiteral("NDB"),
+                                   QStringLiteral("NDB-DME"), QStringLiteral("TACAN"),
+                                   QStringLiteral("DME")};
+    if (!kinds.contains(type)) {
+        return {Outcome::Skip, QStringLiteral("navaids of type %1").arg(type)};
+    }
+    if (!m_options.navaids) {
+        return {Outcome::Skip, QStringLiteral("navaids (not chosen)")};
+    }
+    point.ident = row.at(file.column("ident")).trimmed();
+    point.type = QStringLiteral("Nav");
+    point.navAidIdent = point.ident;
+    point.freq = frequencyText(type, row.at(file.column("frequency_khz")));
+    const Outcome o = common(file, row, point);
+    if (o.kind != Outcome::Take) {
+        return o;
+    }
+    if (own) {
+        point.variation = toInt16(*own);
+    } else {
+        // Looked up once the whole file is read.
+        point.zeroVariation = true;
+    }
+    return {};
+}
+
+void OurAirportsImporter::write(const Point& given)
+{
+    Point point = given;
+    if (point.type == u"Nav" && point.zeroVariation) {
+        const std::optional<double> var =
+            m_variation.nearest(DegMinToDegrees(point.latitude), DegMinToDegrees(point.longitude));
+        point.variation = var ? toInt16(*var) : 0;
+        point.zeroVariation = !var;
+    }
+    if (m_written.contains(point.ident)) {
+        skip(QStringLiteral("identifier met twice in the files (the first one is taken)"));
+        return;
+    }
+    m_written.insert(point.ident);
+
+    const QString& fir = m_options.fir;
+    bool replace = false;
+    if (m_find->exists({fir, point.ident})) {
+        if (m_mode == Mode::Ask || m_mode == Mode::KeepThis || m_mode == Mode::ReplaceThis) {
+            // Nothing waits uncommitted while the pilot thinks.
+            commit();
+            const ReplaceChoice choice =
+                m_hooks.askReplace(fir, point.ident, m_summary.added + m_summary.replaced + 1);
+            begin();
+            m_batch.restart();
+            switch (choice) {
+            case ReplaceChoice::KeepThis:
+                m_mode = Mode::KeepThis;
+                break;
+            case ReplaceChoice::KeepAll:
+                m_mode = Mode::KeepAll;
+                break;
+            case ReplaceChoice::Replace:
+                m_mode = Mode::ReplaceThis;
+                break;
+            case ReplaceChoice::ReplaceAll:
+                m_mode = Mode::ReplaceAll;
+                break;
+            }
+        }
+        if (m_mode == Mode::KeepThis || m_mode == Mode::KeepAll) {
+            ++m_summary.kept;
+            return;
+        }
+        replace = true;
+    }
+
+    const QVariant noValue;
+    QVariantList values{point.name,        fir,
+                        point.ident,       point.type,
+                        point.latitude,    point.longitude,
+                        point.elevation,   int(point.variation),
+                        point.navAidIdent, point.freq,
+                        noValue, // transition altitude: not in the files
+                        NotAvailable,      point.type == u"AD" ? point.taxiOut : 0.0,
+                        NotAvailable};
+    try {
+        // One statement per point: it is written whole or not at all.
+        if (replace) {
+            values << fir << point.ident;
+            m_update->execute(values);
+        } else {
+            m_insert->execute(values);
+        }
+    } catch (const Error& e) {
+        if (e.number() == ErrorNumber::TypeConversion || e.number() == ErrorNumber::FieldTooSmall ||
+            e.number() == ErrorNumber::NumericOverflow) {
+            skip(QStringLiteral("values the database refused (") + e.description() +
+                 QLatin1Char(')'));
+            return;
+        }
+        throw;
+    }
+    ++(replace ? m_summary.replaced : m_summary.added);
+    m_summary.namesShortened += point.shortened ? 1 : 0;
+    m_summary.withoutElevation += point.elevation.isNull() && point.type == u"AD" ? 1 : 0;
+    m_summary.zeroVariation += point.zeroVariation ? 1 : 0;
+}
+
+} // namespace
+
+int OurAirportsSummary::skippedTotal() const
+{
+    int n = 0;
+    for (const auto& [reason, count] : skipped) {
+        n += count;
+    }
+    return n;
+}
+
+QString ourAirportsSummaryText(const OurAirportsSummary& s)
+{
+    QString text = QStringLiteral("Added: %1\nReplaced: %2\nKept: %3\nSkipped: %4")
+                       .arg(s.added)
+                       .arg(s.replaced)
+                       .arg(s.kept)
+                       .arg(s.skippedTotal());
+    for (const auto& [reason, count] : s.skipped) {
+        text += QStringLiteral("\n    %1: %2").arg(reason).arg(count);
+    }
+    if (s.namesShortened > 0) {
+        text += QStringLiteral("\nNames shortened to fit: %1").arg(s.namesShortened);
+    }
+    if (s.withoutElevation > 0) {
+        text += QStringLiteral("\nAerodromes without an elevation in the file (left empty): %1")
+                    .arg(s.withoutElevation);
+    }
+    if (s.zeroVariation > 0) {
+        text += s.navaidsFile
+                    ? QStringLiteral("\nPoints with no navaid variation within %1 NM "
+                                     "(variation set to 0): %2")
+                          .arg(NavaidVariation::ReachNm)
+                          .arg(s.zeroVariation)
+                    : QStringLiteral("\nPoints given variation 0 for want of a navaids file: %1")
+                          .arg(s.zeroVariation);
+    }
+    if (s.added + s.replaced > 0) {
+        text += QStringLiteral("\nTransition altitudes are not in the files: enter them for the "
+                               "aerodromes you fly from and to.");
+    }
+    return text;
+}
+
+QStringList ourAirportsCountries(const QStringList& paths)
+{
+    QSet<QString> countries;
+    for (const auto& f : openFiles(paths)) {
+        const int column = f->column("iso_country");
+        QStringList row;
+        while (f->next(row)) {
+            if (column < row.size()) {
+                const QString c = row.at(column).trimmed();
+                if (!c.isEmpty()) {
+                    countries.insert(c);
+                }
+            }
+        }
+    }
+    QStringList sorted(countries.begin(), countries.end());
+    sorted.sort();
+    return sorted;
+}
+
+std::optional<OurAirportsSummary> ImportOurAirports(NavDatabase& db, Prompter& prompter,
+                                                    ImportHooks& hooks, const QStringList& paths,
+                                                    const OurAirportsOptions& options)
+{
+    OurAirportsImporter importer(db, prompter, hooks, options);
+    return importer.run(paths);
+}
+
+} // namespace corvane

@@ -1,0 +1,474 @@
+// The OurAirports import: the CSV reading, the conversion of positions and variation, the mapping
+// of both files into waypoints, the keep and replace choices and the refusals.
+#include "base/error.h"
+#include "exchange/csvreader.h"
+#include "exchange/exchangeprogress.h"
+#include "exchange/navaidvariation.h"
+#include "exchange/ourairports.h"
+#include "nav/navigation.h"
+#include "support/testenv.h"
+
+#include <QBuffer>
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(CORVANE_TEST_DATA "/ourairports/") + QLatin1String(name);
+}
+
+const QString Airports = fixture("airports.csv");
+const QString Navaids = fixture("navaids.csv");
+
+// Answers the replace prompts from a list and records what each one showed.
+struct ScriptedReplace {
+    QList<ReplaceChoice> answers;
+    QStringList asked; // "first second number"
+    SilentProgress progress;
+    ImportHooks hooks{progress,
+                      [this](const QString& a, const QString& b, int n) {
+                          asked << QStringLiteral("%1 %2 %3").arg(a, b).arg(n);
+                          return answers.isEmpty() ? ReplaceChoice::KeepThis : answers.takeFirst();
+                      },
+                      {}};
+};
+
+OurAirportsOptions finland()
+{
+    OurAirportsOptions o;
+    o.country = QStringLiteral("FI");
+    o.fir = QStringLiteral("EFES");
+    o.taxiOut = 5;
+    return o;
+}
+
+// Every stored column of a waypoint in one line, numbers as the engine keeps them.
+QString stored(NavDatabase& db, const QString& fir, const QString& ident)
+{
+    const RowSet rows = db.query(
+        QStringLiteral("SELECT * FROM wpdata WHERE wp_fir=? AND icao_name=?"), {fir, ident});
+    if (rows.isEmpty()) {
+        return QStringLiteral("<none>");
+    }
+    QStringList parts;
+    for (const QVariant& v : rows.first().values()) {
+        parts << (v.isNull()                        ? QStringLiteral("NULL")
+                  : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 7)
+                                                    : v.toString());
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
+QStringList idents(NavDatabase& db)
+{
+    QStringList out;
+    for (const Row& r : db.query(QStringLiteral("SELECT icao_name FROM wpdata ORDER BY rowid"))) {
+        out << r.value(0).toString();
+    }
+    return out;
+}
+
+// The description of the Error the call throws, or nothing when it throws none.
+template <typename Call> QString thrownText(Call&& call)
+{
+    try {
+        call();
+    } catch (const Error& e) {
+        return e.description();
+    }
+    return QString();
+}
+
+QList<QStringList> readCsv(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    CsvReader reader(buffer);
+    QList<QStringList> records;
+    QStringList fields;
+    while (reader.next(fields)) {
+        records << fields;
+    }
+    return records;
+}
+
+} // namespace
+
+class tst_OurAirports : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void csvRecords_data();
+    void csvRecords();
+    void csvAcrossChunks();
+    void csvMalformed_data();
+    void csvMalformed();
+    void degreesToDegMin_data();
+    void degreesToDegMin();
+    void nearestVariation();
+    void importsEveryKindOfPoint();
+    void kindsAsTicked();
+    void southAndWestWithVariationFromNavaid();
+    void headersFoundByName();
+    void refusals_data();
+    void refusals();
+    void countryListAndFilter();
+    void keepAndReplace_data();
+    void keepAndReplace();
+};
+
+void tst_OurAirports::csvRecords_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QStringList>>("records");
+    using L = QList<QStringList>;
+    QTest::newRow("CR LF") << QByteArray("a,b\r\nc,d\r\n") << L{{"a", "b"}, {"c", "d"}};
+    QTest::newRow("LF, no end of line at the end")
+        << QByteArray("a,b\nc,d") << L{{"a", "b"}, {"c", "d"}};
+    QTest::newRow("comma, doubled quote and line break in quotes")
+        << QByteArray("\"x,y\",\"he said \"\"hi\"\"\",\"l1\r\nl2\"\r\nnext\r\n")
+        << L{{"x,y", "he said \"hi\"", "l1\r\nl2"}, {"next"}};
+    QTest::newRow("empty fields and a trailing comma")
+        << QByteArray(",,\na,\n\"\",b\n") << L{{"", "", ""}, {"a", ""}, {"", "b"}};
+    QTest::newRow("byte order mark and UTF-8")
+        << QByteArray("\xEF\xBB\xBFid,name\n1,K\xC3\xA4rs\xC3\xA4m\xC3\xA4ki\n")
+        << L{{"id", "name"}, {"1", QStringLiteral("Kärsämäki")}};
+    QTest::newRow("blank lines pass over") << QByteArray("a\r\n\r\n\nb\n\n") << L{{"a"}, {"b"}};
+    QTest::newRow("quote inside an unquoted field") << QByteArray("ab\"c,d\n") << L{{"ab\"c", "d"}};
+}
+
+void tst_OurAirports::csvRecords()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QStringList>, records);
+    QCOMPARE(readCsv(bytes), records);
+}
+
+// Records that straddle the reader's 1 MB chunks, line breaks and quotes included.
+void tst_OurAirports::csvAcrossChunks()
+{
+    QByteArray bytes;
+    const int count = 60000;
+    for (int i = 0; i < count; ++i) {
+        bytes += QByteArray::number(i) + ",\"a \"\"q\"\"\r\nb\",x\r\n";
+    }
+    const QList<QStringList> records = readCsv(bytes);
+    QCOMPARE(records.size(), count);
+    for (int i = 0; i < count; ++i) {
+        const QStringList expected{QString::number(i), QStringLiteral("a \"q\"\r\nb"),
+                                   QStringLiteral("x")};
+        if (records.at(i) != expected) {
+            QFAIL(qPrintable(QStringLiteral("record %1: %2").arg(i).arg(records.at(i).join('|'))));
+        }
+    }
+}
+
+void tst_OurAirports::csvMalformed_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("quote never closed")
+        << QByteArray("a,b\n\"open\nstill open")
+        << "The file is not valid CSV at line 3: a quoted field from line 2 is never closed";
+    QTest::newRow("text after the closing quote")
+        << QByteArray("a\n\"ab\"c,d\n")
+        << "The file is not valid CSV at line 2: a closing quote must be followed by a comma or "
+           "the line's end";
+}
+
+void tst_OurAirports::csvMalformed()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QCOMPARE(thrownText([&] { readCsv(bytes); }), message);
+}
+
+void tst_OurAirports::degreesToDegMin_data()
+{
+    QTest::addColumn<double>("degrees");
+    QTest::addColumn<float>("packed");
+    QTest::newRow("quarter degree") << 60.25 << 6015.0f;
+    QTest::newRow("minutes rounded down") << 60.3172 << 6019.03f;        // 19.032'
+    QTest::newRow("minutes rounded up") << 24.9633 << 2457.8f;           // 57.798'
+    QTest::newRow("half a hundredth rounds up") << 51.50025 << 5130.02f; // 30.015'
+    QTest::newRow("59.9994 minutes carry into the degree") << 45.99999 << 4600.0f;
+    QTest::newRow("south") << -34.8222 << -3449.33f; // 49.332'
+    QTest::newRow("west") << -58.5358 << -5832.15f;  // 32.148'
+    QTest::newRow("west, carried") << -12.9999999 << -1300.0f;
+    QTest::newRow("a hair south of the equator is no negative zero") << -0.0000001 << 0.0f;
+    QTest::newRow("date line") << 180.0 << 18000.0f;
+}
+
+void tst_OurAirports::degreesToDegMin()
+{
+    QFETCH(double, degrees);
+    QFETCH(float, packed);
+    const float got = DegreesToDegMin(degrees);
+    QCOMPARE(got, packed);
+    QVERIFY(!std::signbit(got) || packed < 0.0f);
+}
+
+void tst_OurAirports::nearestVariation()
+{
+    NavaidVariation v;
+    QVERIFY(!v.nearest(60, 24));
+    v.add(60.0, 24.0, 5.0);
+    // Due north: 1 deg 40' is 100 NM, 1 deg 41' is 101 NM.
+    QCOMPARE(v.nearest(61.0 + 40.0 / 60.0, 24.0), std::optional<double>(5.0));
+    QCOMPARE(v.nearest(61.0 + 41.0 / 60.0, 24.0), std::nullopt);
+
+    v.add(60.5, 24.0, 7.0);
+    QCOMPARE(v.nearest(60.4, 24.0), std::optional<double>(7.0)); // 6 NM against 24
+    QCOMPARE(v.nearest(60.1, 24.0), std::optional<double>(5.0)); // 6 NM against 24
+
+    // Across the date line: 0.2 degrees of longitude at the equator, 12 NM.
+    v.add(0.0, 179.9, -3.0);
+    QCOMPARE(v.nearest(0.0, -179.9), std::optional<double>(-3.0));
+    // Near the pole, half way round the world is 94 NM at N89 30.
+    v.add(89.5, 0.0, 40.0);
+    QCOMPARE(v.nearest(89.5, 180.0), std::optional<double>(40.0));
+}
+
+void tst_OurAirports::importsEveryKindOfPoint()
+{
+    TestEnvironment env;
+    ScriptedReplace replace;
+    const std::optional<OurAirportsSummary> s =
+        ImportOurAirports(env.db(), env.prompter, replace.hooks, {Airports, Navaids}, finland());
+    QVERIFY(s);
+    QVERIFY(env.prompter.shown.isEmpty());
+    NavDatabase& db = env.db();
+    // Navaids first; the second KOR is the same identifier again.
+    QCOMPARE(idents(db), (QStringList{"HEL", "TRE", "VAN", "KOR", "TAC", "DM", "NH", "EFHK",
+                                      "FI-0001", "EFNU", "FI-0003", "EFMX", "EFLN"}));
+    const QString e = QStringLiteral("EFES");
+    // name|fir|ident|type|lat|lon|elevation|var|navaid|freq|tran_alt|MSA|taxi|other
+    QCOMPARE(stored(db, e, "HEL"),
+             "Helsinki|EFES|HEL|Nav|6015|2457|150|9|HEL|114.20|NULL|N/A|0|N/A");
+    // No variation of its own: VAN at 84 NM is nearer than HEL at 86.
+    QCOMPARE(stored(db, e, "TRE"), "Tampere|EFES|TRE|Nav|6130|2330|300|8|TRE|375|NULL|N/A|0|N/A");
+    QCOMPARE(stored(db, e, "VAN"), "Vantaa|EFES|VAN|Nav|6030|2530|200|8|VAN|112.85|NULL|N/A|0|N/A");
+    QCOMPARE(stored(db, e, "KOR"), "Kora|EFES|KOR|Nav|6000|2500|20|10|KOR|116.50|NULL|N/A|0|N/A");
+    QCOMPARE(stored(db, e, "TAC"), "Taka|EFES|TAC|Nav|6012|2418|80|9|TAC|109.60|NULL|N/A|0|N/A");
+    QCOMPARE(stored(db, e, "DM"), "Dime|EFES|DM|Nav|6030|2536|90|8|DM|113.05|NULL|N/A|0|N/A");
+    QCOMPARE(stored(db, e, "NH"), "Nohu|EFES|NH|Nav|6000|2512|30|10|NH|415.5|NULL|N/A|0|N/A");
+    QCOMPARE(stored(db, e, "EFHK"), "Helsinki Vantaa Airport|EFES|EFHK|AD|6019.03|2457.8|179|9|N/A|"
+                                    "N/A|NULL|N/A|5|N/A");
+    // Quoted name over two lines; no elevation; nothing within 100 NM (VAN is 209 NM away).
+    QCOMPARE(stored(db, e, "FI-0001"), QStringLiteral("Kärsämäki, \"Old\" field north|EFES|FI-0001|"
+                                                      "AD|6358.8|2545.6|NULL|0|N/A|N/A|NULL|N/A|5|"
+                                                      "N/A"));
+    // ICAO-like gps_code in place of the local ident; a gps_code with a digit is not.
+    QCOMPARE(stored(db, e, "EFNU"),
+             "Nummela|EFES|EFNU|AD|6020|2417.8|367|9|N/A|N/A|NULL|N/A|5|N/A");
+    QCOMPARE(stored(db, e, "FI-0003"),
+             "Digit code field|EFES|FI-0003|AD|6027|2500|100|9|N/A|N/A|NULL|N/A|5|N/A");
+    // 59.999994' carried into the next degree on both axes; VAN (7.6) is the nearest.
+    QCOMPARE(stored(db, e, "EFMX"),
+             "Minutes carry field|EFES|EFMX|AD|6100|2600|200|8|N/A|N/A|NULL|N/A|5|N/A");
+    QCOMPARE(stored(db, e, "EFLN"), "A very long aerodrome name that certainly runs pas|EFES|EFLN|"
+                                    "AD|6018|2436|120|9|N/A|N/A|NULL|N/A|5|N/A");
+
+    QCOMPARE(
+        ourAirportsSummaryText(*s),
+        QStringLiteral("Added: 13\nReplaced: 0\nKept: 0\nSkipped: 5\n"
+                       "    aerodromes of type balloonport: 1\n"
+                       "    closed aerodromes: 1\n"
+                       "    heliports (not chosen): 1\n"
+                       "    identifier met twice in the files (the first one is taken): 1\n"
+                       "    seaplane bases (not chosen): 1\n"
+                       "Names shortened to fit: 1\n"
+                       "Aerodromes without an elevation in the file (left empty): 1\n"
+                       "Points with no navaid variation within 100 NM (variation set to 0): 1\n"
+                       "Transition altitudes are not in the files: enter them for the "
+                       "aerodromes you fly from and to."));
+}
+
+void tst_OurAirports::kindsAsTicked()
+{
+    TestEnvironment env;
+    ScriptedReplace replace;
+    OurAirportsOptions o = finland();
+    o.aerodromes = false;
+    o.navaids = false;
+    o.heliports = true;
+    o.seaplaneBases = true;
+    const std::optional<OurAirportsSummary> s =
+        ImportOurAirports(env.db(), env.prompter, replace.hooks, {Navaids, Airports}, o);
+    QVERIFY(s);
+    QCOMPARE(idents(env.db()), (QStringList{"EFHE", "EFSP"}));
+    QCOMPARE(stored(env.db(), "EFES", "EFHE"),
+             "Helsinki heliport|EFES|EFHE|AD|6010.2|2457|10|9|N/A|N/A|NULL|N/A|5|N/A");
+    QCOMPARE(s->added, 2);
+    QCOMPARE(s->skipped, (std::map<QString, int>{{"aerodromes (not chosen)", 6},
+                                                 {"aerodromes of type balloonport", 1},
+                                                 {"closed aerodromes", 1},
+                                                 {"navaids (not chosen)", 8}}));
+}
+
+void tst_OurAirports::southAndWestWithVariationFromNavaid()
+{
+    TestEnvironment env;
+    ScriptedReplace replace;
+    OurAirportsOptions o = finland();
+    o.country = QStringLiteral("ar"); // as the pilot may type it
+    o.fir = QStringLiteral("SAEF");
+    const std::optional<OurAirportsSummary> s =
+        ImportOurAirports(env.db(), env.prompter, replace.hooks, {Airports, Navaids}, o);
+    QVERIFY(s);
+    QCOMPARE(stored(env.db(), "SAEF", "SAEZ"),
+             "Ministro Pistarini International Airport|SAEF|SAEZ|AD|-3449.33|-5832.15|67|-8|N/A|"
+             "N/A|NULL|N/A|5|N/A");
+    QCOMPARE(stored(env.db(), "SAEF", "EZE"),
+             "Ezeiza|SAEF|EZE|Nav|-3448|-5830|60|-8|EZE|116.50|NULL|N/A|0|N/A");
+    QCOMPARE(s->added, 2);
+    QCOMPARE(s->zeroVariation, 0);
+}
+
+// Reordered columns, an added one, unquoted fields and LF line ends read the same; without a
+// navaids file the variation is 0 and the summary says why.
+void tst_OurAirports::headersFoundByName()
+{
+    TestEnvironment env;
+    ScriptedReplace replace;
+    OurAirportsOptions o = finland();
+    o.country.clear();
+    const std::optional<OurAirportsSummary> s = ImportOurAirports(
+        env.db(), env.prompter, replace.hooks, {fixture("airports_shuffled.csv")}, o);
+    QVERIFY(s);
+    QCOMPARE(stored(env.db(), "EFES", "EFHK"),
+             "Helsinki-Vantaa, main|EFES|EFHK|AD|6019.03|2457.8|179|0|N/A|N/A|NULL|N/A|5|N/A");
+    QCOMPARE(stored(env.db(), "EFES", "SAEZ"),
+             "Ministro \"Pistarini\"|EFES|SAEZ|AD|-3449.33|-5832.15|67|0|N/A|N/A|NULL|N/A|5|N/A");
+    QVERIFY(ourAirportsSummaryText(*s).contains(
+        QStringLiteral("\nPoints given variation 0 for want of a navaids file: 2\n")));
+}
+
+void tst_OurAirports::refusals_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("fir");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing headers named")
+        << QStringList{fixture("airports_missing.csv"), Navaids} << "EFES"
+        << "The file airports_missing.csv cannot be read as the OurAirports airports file: it "
+           "has no column elevation_ft, gps_code.";
+    QTest::newRow("two airports files")
+        << QStringList{Airports, fixture("airports_shuffled.csv")} << "EFES"
+        << "Two airports files were given; give one airports file, one navaids file or one of "
+           "each.";
+    QTest::newRow("no file") << QStringList{} << "EFES"
+                             << "Please choose the airports file, the navaids file or both.";
+    QTest::newRow("no FIR") << QStringList{Airports} << " "
+                            << "Please give the FIR to store the points under.";
+    QTest::newRow("FIR too long") << QStringList{Airports} << "ABCDEFGHIJK"
+                                  << "The FIR ABCDEFGHIJK is longer than 10 characters.";
+    QTest::newRow("missing file") << QStringList{fixture("none.csv")} << "EFES"
+                                  << "The file " +
+                                         QFileInfo(fixture("none.csv")).absoluteFilePath() +
+                                         " cannot be read: No such file or directory";
+}
+
+void tst_OurAirports::refusals()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, fir);
+    QFETCH(QString, message);
+    TestEnvironment env;
+    ScriptedReplace replace;
+    OurAirportsOptions o = finland();
+    o.fir = fir;
+    QVERIFY(!ImportOurAirports(env.db(), env.prompter, replace.hooks, files, o));
+    QCOMPARE(env.prompter.texts(), QStringList{message});
+    QCOMPARE(env.prompter.shown.at(0).icon, MessageIcon::Exclamation);
+    QCOMPARE(idents(env.db()), QStringList());
+}
+
+void tst_OurAirports::countryListAndFilter()
+{
+    QCOMPARE(ourAirportsCountries({Airports, Navaids}), (QStringList{"AR", "FI", "SE"}));
+    QVERIFY(thrownText([] {
+                ourAirportsCountries({fixture("airports_missing.csv")});
+            }).contains(QStringLiteral("no column elevation_ft, gps_code")));
+
+    TestEnvironment env;
+    ScriptedReplace replace;
+    OurAirportsOptions o = finland();
+    o.country = QStringLiteral("SE");
+    QVERIFY(ImportOurAirports(env.db(), env.prompter, replace.hooks, {Airports, Navaids}, o));
+    QCOMPARE(idents(env.db()), (QStringList{"ARL", "ESSA"}));
+    QCOMPARE(stored(env.db(), "EFES", "ESSA"),
+             "Stockholm Arlanda Airport|EFES|ESSA|AD|5939.11|1755.12|137|6|N/A|N/A|NULL|N/A|5|N/A");
+
+    o.country = QStringLiteral("XX");
+    QVERIFY(!ImportOurAirports(env.db(), env.prompter, replace.hooks, {Airports, Navaids}, o));
+    QCOMPARE(env.prompter.texts(), QStringList{"The files hold no point of the country XX."});
+}
+
+void tst_OurAirports::keepAndReplace_data()
+{
+    QTest::addColumn<QList<ReplaceChoice>>("answers");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QStringList>("names"); // of HEL, EFHK and EFNU afterwards
+    QTest::addColumn<QList<int>>("counts"); // added, replaced, kept
+    using C = ReplaceChoice;
+    // HEL is the first point written; EFHK follows the six other navaids, EFNU FI-0001.
+    QTest::newRow("replace, keep this, replace")
+        << QList<C>{C::Replace, C::KeepThis, C::Replace}
+        << QStringList{"EFES HEL 1", "EFES EFHK 8", "EFES EFNU 9"}
+        << QStringList{"Helsinki", "OLD EFHK", "Nummela"} << QList<int>{10, 2, 1};
+    QTest::newRow("keep all") << QList<C>{C::KeepAll} << QStringList{"EFES HEL 1"}
+                              << QStringList{"OLD HEL", "OLD EFHK", "OLD EFNU"}
+                              << QList<int>{10, 0, 3};
+    QTest::newRow("keep this, then replace all")
+        << QList<C>{C::KeepThis, C::ReplaceAll} << QStringList{"EFES HEL 1", "EFES EFHK 7"}
+        << QStringList{"OLD HEL", "Helsinki Vantaa Airport", "Nummela"} << QList<int>{10, 2, 1};
+}
+
+void tst_OurAirports::keepAndReplace()
+{
+    QFETCH(QList<ReplaceChoice>, answers);
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, names);
+    QFETCH(QList<int>, counts);
+    TestEnvironment env;
+    NavDatabase& db = env.db();
+    for (const char* ident : {"HEL", "EFHK", "EFNU"}) {
+        Record r = waypointRecord(QStringLiteral("EFES"), QString::fromLatin1(ident));
+        r[0].second = QStringLiteral("OLD ") + QLatin1String(ident);
+        db.insert(QStringLiteral("wpdata"), r);
+    }
+    // The same identifier in another FIR is another point.
+    db.insert(QStringLiteral("wpdata"), waypointRecord(QStringLiteral("ESOS"), "EFHK"));
+
+    ScriptedReplace replace;
+    replace.answers = answers;
+    const std::optional<OurAirportsSummary> s =
+        ImportOurAirports(db, env.prompter, replace.hooks, {Airports, Navaids}, finland());
+    QVERIFY(s);
+    QCOMPARE(replace.asked, asked);
+    QStringList got;
+    for (const char* ident : {"HEL", "EFHK", "EFNU"}) {
+        got << db.query(QStringLiteral("SELECT wp_name FROM wpdata WHERE wp_fir='EFES' AND "
+                                       "icao_name=?"),
+                        {QString::fromLatin1(ident)})
+                   .first()
+                   .text(QStringLiteral("wp_name"));
+    }
+    QCOMPARE(got, names);
+    QCOMPARE((QList<int>{s->added, s->replaced, s->kept}), counts);
+    QCOMPARE(stored(db, "ESOS", "EFHK").section('|', 0, 0), QStringLiteral("EFHK name"));
+    // A replaced point takes every column.
+    if (names.at(0) == u"Helsinki") {
+        QCOMPARE(stored(db, "EFES", "HEL"),
+                 "Helsinki|EFES|HEL|Nav|6015|2457|150|9|HEL|114.20|NULL|N/A|0|N/A");
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_OurAirports)
+#include "tst_ourairports.moc"
