@@ -4,6 +4,7 @@
 #include "exportroutecommand.h"
 #include "legscommand.h"
 #include "logcommand.h"
+#include "ourairportscommand.h"
 #include "plancommand.h"
 
 #include "base/error.h"
@@ -45,6 +46,10 @@ const PlanCommand Commands[] = {
     {"export-route",
      "Write the edited route as a GPS flight plan: (--fpl | --gpx) FILE [--route NAME].",
      runExportRouteCommand},
+    {"import-ourairports",
+     "Import OurAirports airports.csv and/or navaids.csv (FILE... --country CC --fir FIR "
+     "--keep-all|--replace-all [--seaplane-bases] [--heliports]).",
+     runOurAirportsCommand},
 };
 
 // The structure upgrade runs silently: there is no window to show it in.

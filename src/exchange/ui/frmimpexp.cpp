@@ -8,6 +8,7 @@
 #include "exchange/exportdatabase.h"
 #include "exchange/importfile.h"
 #include "exchange/ui/frmcriteria.h"
+#include "exchange/ui/frmourairports.h"
 #include "exchange/ui/frmprogress.h"
 #include "exchange/ui/frmreplace.h"
 
@@ -86,11 +87,14 @@ frmImpExp::frmImpExp(AppContext& ctx, QWidget* parent)
 
     QPushButton* btnClose = button("btnClose", "&Close", this);
     QPushButton* btnHelp = button("btnHelp", "&Help", this);
+    QPushButton* btnOurAirports = button("btnOurAirports", "&OurAirports...", this);
     m_btnAction->setDefault(true);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(m_btnAction);
     buttons->addWidget(btnClose);
     buttons->addWidget(btnHelp);
+    buttons->addSpacing(12);
+    buttons->addWidget(btnOurAirports);
     buttons->addStretch();
 
     auto* left = new QVBoxLayout;
@@ -109,6 +113,7 @@ frmImpExp::frmImpExp(AppContext& ctx, QWidget* parent)
     connect(m_file1, &QListWidget::itemDoubleClicked, this, &frmImpExp::runAction);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(btnHelp, &QPushButton::clicked, this, [] { HelpWindow::showTopic(ExchangeHelpTopic); });
+    connect(btnOurAirports, &QPushButton::clicked, this, &frmImpExp::openOurAirports);
     actionChanged();
 }
 
@@ -248,6 +253,26 @@ void frmImpExp::runImport()
     const bool whole = ImportFile(m_ctx.db, m_ctx.prompter, hooks,
                                   QDir(workingFolder()).filePath(item->text()), database());
     m_closeWhenDone = whole;
+}
+
+// The public airport and navaid files, in a window of their own; it counts as a run of this
+// window, so the program's end waits for it as for an import.
+void frmImpExp::openOurAirports()
+{
+    if (m_running) {
+        return;
+    }
+    m_running = true;
+    m_stop = false;
+    m_btnAction->setEnabled(false);
+    frmOurAirports window(
+        m_ctx, [this] { return m_stop; }, this);
+    window.exec();
+    m_running = false;
+    m_btnAction->setEnabled(true);
+    if (m_stop) {
+        close();
+    }
 }
 
 } // namespace corvane

@@ -43,6 +43,7 @@ private:
     void runAction();
     void runExport();
     void runImport();
+    void openOurAirports();
     ExchangeDatabase database() const;
 
     AppContext& m_ctx;

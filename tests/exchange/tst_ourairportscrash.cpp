@@ -1,0 +1,131 @@
+// An OurAirports import killed at any moment leaves an intact database holding the first points
+// of the file, each of them whole.
+#include "db/navdatabase.h"
+#include "exchange/exchangeprogress.h"
+#include "exchange/ourairports.h"
+#include "support/testenv.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QtTest>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace corvane;
+using namespace corvane::test;
+
+class tst_OurAirportsCrash : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void killedImportKeepsWholePoints();
+};
+
+namespace {
+
+constexpr int Points = 20000;
+
+// Longitude W020 plus i % 60 whole minutes, elevation i feet: every column tells the point.
+QByteArray airportLine(int i)
+{
+    const QByteArray n = QByteArray::number(i);
+    const QByteArray minutes = QByteArray::number(20.0 + (i % 60) / 60.0, 'f', 7);
+    return n + ",\"ZZ-" + n + "\",\"small_airport\",\"Field " + n + "\",10.5,-" + minutes + "," +
+           n + ",\"ZZ\",\"\"\n";
+}
+
+QString expectedRow(int i)
+{
+    const QString n = QString::number(i);
+    return QStringLiteral("Field %1|ZZZZ|ZZ-%1|AD|1030|%2|%1|0|N/A|N/A|NULL|N/A|5|N/A")
+        .arg(n)
+        .arg(-(2000 + i % 60));
+}
+
+pid_t startImport(const QString& database, const QString& file)
+{
+    const pid_t pid = fork();
+    if (pid != 0) {
+        return pid;
+    }
+    int status = 1;
+    try {
+        auto db = NavDatabase::open(database, TestPassword);
+        ScriptedPrompter prompter;
+        SilentProgress progress;
+        ImportHooks hooks{progress, {}, {}};
+        OurAirportsOptions options;
+        options.country = QStringLiteral("ZZ");
+        options.fir = QStringLiteral("ZZZZ");
+        options.taxiOut = 5;
+        // Short batches, so that kills fall between many commits.
+        options.batchMs = 100;
+        status = ImportOurAirports(*db, prompter, hooks, {file}, options) ? 0 : 2;
+    } catch (...) {
+        status = 3;
+    }
+    _exit(status);
+}
+
+} // namespace
+
+void tst_OurAirportsCrash::killedImportKeepsWholePoints()
+{
+    TestEnvironment env;
+    const QString file = env.path(QStringLiteral("airports.csv"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("id,ident,type,name,latitude_deg,longitude_deg,elevation_ft,iso_country,"
+                "gps_code\n");
+        for (int i = 0; i < Points; ++i) {
+            f.write(airportLine(i));
+        }
+    }
+    env.closeDatabase();
+
+    QElapsedTimer timer;
+    timer.start();
+    int status = 0;
+    waitpid(startImport(env.databasePath(), file), &status, 0);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const qint64 whole = std::max<qint64>(timer.elapsed(), 50);
+
+    QRandomGenerator random(20261215);
+    QList<int> kept;
+    for (int round = 0; round < 20; ++round) {
+        {
+            auto db = NavDatabase::open(env.databasePath(), TestPassword);
+            db->execute(QStringLiteral("DELETE FROM wpdata"));
+        }
+        const pid_t pid = startImport(env.databasePath(), file);
+        QThread::msleep(random.bounded(static_cast<int>(whole)));
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+
+        auto db = NavDatabase::open(env.databasePath(), TestPassword);
+        QCOMPARE(db->query(QStringLiteral("PRAGMA integrity_check")).first().value(0).toString(),
+                 QStringLiteral("ok"));
+        Cursor rows = db->cursor(QStringLiteral("SELECT * FROM wpdata ORDER BY rowid"));
+        int n = 0;
+        while (rows.next()) {
+            QStringList parts;
+            for (int c = 0; c < rows.columnCount(); ++c) {
+                const QVariant v = rows.value(c);
+                parts << (v.isNull()                        ? QStringLiteral("NULL")
+                          : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 7)
+                                                            : v.toString());
+            }
+            QCOMPARE(parts.join(QLatin1Char('|')), expectedRow(n));
+            ++n;
+        }
+        kept << n;
+    }
+    qInfo() << "points kept at the kills:" << kept;
+}
+
+QTEST_GUILESS_MAIN(tst_OurAirportsCrash)
+#include "tst_ourairportscrash.moc"

@@ -1,0 +1,154 @@
+// corvane-plan import-ourairports run as a script would run it.
+#include "support/testenv.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+class TestOurAirportsCommand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void keepAllThenReplaceAll();
+    void refusals_data();
+    void refusals();
+
+private:
+    struct Run {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    Run plan(const QStringList& arguments);
+    QString storedName(const QString& ident);
+
+    QTemporaryDir m_home; // the tool's own settings, never the user's
+    std::unique_ptr<TestEnvironment> m_env;
+};
+
+namespace {
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(CORVANE_TEST_DATA "/ourairports/") + QLatin1String(name);
+}
+
+// What both runs skip and note; the four counts come before it.
+const QByteArray Tail = "Skipped: 5\n"
+                        "    aerodromes of type balloonport: 1\n"
+                        "    closed aerodromes: 1\n"
+                        "    heliports (not chosen): 1\n"
+                        "    identifier met twice in the files (the first one is taken): 1\n"
+                        "    seaplane bases (not chosen): 1\n"
+                        "Names shortened to fit: 1\n"
+                        "Aerodromes without an elevation in the file (left empty): 1\n"
+                        "Points with no navaid variation within 100 NM (variation set to 0): 1\n"
+                        "Transition altitudes are not in the files: enter them for the "
+                        "aerodromes you fly from and to.\n";
+
+} // namespace
+
+TestOurAirportsCommand::Run TestOurAirportsCommand::plan(const QStringList& arguments)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path()); // no warning of its own on stderr
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(CORVANE_BINARY_DIR "/corvane-plan"),
+            QStringList{QStringLiteral("--dir"), m_env->dir(), QStringLiteral("--password-stdin"),
+                        QStringLiteral("import-ourairports")} +
+                arguments);
+    p.write(TestPassword.toUtf8() + '\n');
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000)) {
+        return {};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+QString TestOurAirportsCommand::storedName(const QString& ident)
+{
+    m_env->reopen();
+    const RowSet rows = m_env->db().query(
+        QStringLiteral("SELECT wp_name FROM wpdata WHERE wp_fir='EFES' AND icao_name=?"), {ident});
+    return rows.isEmpty() ? QStringLiteral("<none>") : rows.first().text(QStringLiteral("wp_name"));
+}
+
+void TestOurAirportsCommand::init()
+{
+    QVERIFY(m_home.isValid());
+    m_env = std::make_unique<TestEnvironment>();
+    Record hel = waypointRecord(QStringLiteral("EFES"), QStringLiteral("HEL"));
+    m_env->db().insert(QStringLiteral("wpdata"), hel);
+}
+
+void TestOurAirportsCommand::keepAllThenReplaceAll()
+{
+    const QStringList files{fixture("navaids.csv"), fixture("airports.csv")};
+    Run r = plan(files + QStringList{"--country", "fi", "--fir", "efes", "--keep-all"});
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, "Added: 12\nReplaced: 0\nKept: 1\n" + Tail);
+    QCOMPARE(storedName(QStringLiteral("HEL")), QStringLiteral("HEL name"));
+    QCOMPARE(storedName(QStringLiteral("EFHK")), QStringLiteral("Helsinki Vantaa Airport"));
+
+    r = plan(QStringList{"--replace-all", "--fir", "EFES", "--country", "FI"} + files);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, "Added: 0\nReplaced: 13\nKept: 0\n" + Tail);
+    QCOMPARE(storedName(QStringLiteral("HEL")), QStringLiteral("Helsinki"));
+}
+
+void TestOurAirportsCommand::refusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("err");
+    const QString airports = fixture("airports.csv");
+    QTest::newRow("neither keep nor replace")
+        << QStringList{airports, "--country", "FI", "--fir", "EFES"} << 2
+        << QByteArray("corvane-plan import-ourairports: --keep-all or --replace-all is needed: "
+                      "nothing is asked here\n");
+    QTest::newRow("both") << QStringList{airports, "--country",  "FI",           "--fir",
+                                         "EFES",   "--keep-all", "--replace-all"}
+                          << 2
+                          << QByteArray("corvane-plan import-ourairports: give either "
+                                        "--keep-all or --replace-all\n");
+    QTest::newRow("no country") << QStringList{airports, "--fir", "EFES", "--keep-all"} << 2
+                                << QByteArray("corvane-plan import-ourairports: --country CC is "
+                                              "needed\n");
+    QTest::newRow("no file") << QStringList{"--country", "FI", "--fir", "EFES", "--keep-all"} << 2
+                             << QByteArray("corvane-plan import-ourairports: give airports.csv, "
+                                           "navaids.csv or both\n");
+    QTest::newRow("missing headers")
+        << QStringList{fixture("airports_missing.csv"),
+                       "--country",
+                       "FI",
+                       "--fir",
+                       "EFES",
+                       "--keep-all"}
+        << 3
+        << QByteArray("corvane-plan import-ourairports: The file airports_missing.csv cannot be "
+                      "read as the OurAirports airports file: it has no column elevation_ft, "
+                      "gps_code.\n");
+}
+
+void TestOurAirportsCommand::refusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, err);
+    const Run r = plan(arguments);
+    QCOMPARE(r.err, err);
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(storedName(QStringLiteral("EFHK")), QStringLiteral("<none>"));
+}
+
+QTEST_GUILESS_MAIN(TestOurAirportsCommand)
+#include "tst_ourairportscommand.moc"
