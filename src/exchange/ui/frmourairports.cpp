@@ -75,7 +75,7 @@ frmOurAirports::frmOurAirports(AppContext& ctx, std::function<bool()> stopReques
     };
     fileRow(0, QStringLiteral("Ai&rports file:"), m_txtAirports, "btnAirports",
             QStringLiteral("Choose airports.csv"));
-    fileRow(1, QStringLiteral("Nav&aids file:"), m_txtNavaids, "btnNavaids",
+    fileRow(1, QStringLiteral("Na&vaids file:"), m_txtNavaids, "btnNavaids",
             QStringLiteral("Choose navaids.csv"));
     auto* note = new QLabel(QStringLiteral("The files as downloaded from ourairports.com; either "
                                            "or both. Nothing is fetched by Corvane."),
@@ -88,7 +88,7 @@ frmOurAirports::frmOurAirports(AppContext& ctx, std::function<bool()> stopReques
     auto* store = new QFormLayout(fraStore);
     m_cmbCountry->setEditable(false);
     m_cmbCountry->setMinimumContentsLength(6);
-    store->addRow(QStringLiteral("&Country:"), m_cmbCountry);
+    store->addRow(QStringLiteral("Co&untry:"), m_cmbCountry);
     typeInUpperCase(m_txtFIR);
     m_txtFIR->setText(ctx.preferences.defFIR);
     store->addRow(QStringLiteral("&FIR:"), m_txtFIR);
