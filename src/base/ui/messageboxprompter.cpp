@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace corvane {
 
@@ -51,11 +53,23 @@ QString shownTitle(const QString& title)
 
 } // namespace
 
+void fitCaption(QMessageBox& box)
+{
+    QFont font = box.font();
+    font.setBold(true);
+    const int wanted = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + CaptionAllowance;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+}
+
 Answer MessageBoxPrompter::message(const QString& text, MessageIcon icon, MessageButtons buttons,
                                    const QString& title)
 {
     QMessageBox box(boxIcon(icon), shownTitle(title), text, boxButtons(buttons),
                     QApplication::activeWindow());
+    fitCaption(box);
     switch (box.exec()) {
     case QMessageBox::Cancel:
         return Answer::Cancel;
