@@ -4,6 +4,8 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace corvane {
 
 namespace {
@@ -20,23 +22,29 @@ bool endsField(int c)
 
 CsvReader::CsvReader(QIODevice& device) : m_device(device) {}
 
-int CsvReader::get()
+int CsvReader::refill()
 {
-    if (m_pos == m_buffer.size()) {
-        m_consumed += m_buffer.size();
-        m_buffer = m_device.read(ChunkSize);
+    if (m_pos == m_size) {
+        m_consumed += m_size;
+        // One buffer for the whole file: a fresh megabyte per chunk costs more than the parsing.
+        if (m_buffer.size() != ChunkSize) {
+            m_buffer.resize(ChunkSize);
+        }
+        const qint64 got = m_device.read(m_buffer.data(), ChunkSize);
+        m_data = m_buffer.constData();
+        m_size = std::max<qint64>(got, 0);
         m_pos = 0;
         if (!m_started) {
             m_started = true;
-            if (m_buffer.startsWith("\xEF\xBB\xBF")) {
+            if (QByteArrayView(m_data, m_size).startsWith("\xEF\xBB\xBF")) {
                 m_pos = 3;
             }
         }
-        if (m_pos == m_buffer.size()) {
+        if (m_pos == m_size) {
             return EndOfFile;
         }
     }
-    return static_cast<unsigned char>(m_buffer.at(m_pos++));
+    return static_cast<unsigned char>(m_data[m_pos++]);
 }
 
 void CsvReader::malformed(const QString& what) const
@@ -48,6 +56,20 @@ void CsvReader::malformed(const QString& what) const
 bool CsvReader::next(QStringList& fields)
 {
     fields.clear();
+    if (!next(m_record)) {
+        return false;
+    }
+    fields.reserve(m_record.size());
+    for (int i = 0; i < m_record.size(); ++i) {
+        fields << m_record.text(i);
+    }
+    return true;
+}
+
+bool CsvReader::next(CsvRecord& record)
+{
+    record.clear();
+    std::string& field = record.m_bytes;
     int c = get();
     // Blank lines carry no record.
     while (c == '\r' || c == '\n') {
@@ -64,7 +86,6 @@ bool CsvReader::next(QStringList& fields)
         return false;
     }
     m_recordLine = m_line;
-    QByteArray field;
     for (;;) {
         if (c == '"') {
             for (;;) {
@@ -81,7 +102,7 @@ bool CsvReader::next(QStringList& fields)
                 } else if (c == '\n') {
                     ++m_line;
                 }
-                field += static_cast<char>(c);
+                field.push_back(static_cast<char>(c));
             }
             if (!endsField(c)) {
                 malformed(QStringLiteral("a closing quote must be followed by a comma or the "
@@ -90,12 +111,11 @@ bool CsvReader::next(QStringList& fields)
         } else {
             // A quote inside a field that does not start with one is an ordinary character.
             while (!endsField(c)) {
-                field += static_cast<char>(c);
+                field.push_back(static_cast<char>(c));
                 c = get();
             }
         }
-        fields << QString::fromUtf8(field);
-        field.clear();
+        record.m_ends.push_back(field.size());
         if (c != ',') {
             break;
         }

@@ -15,8 +15,10 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <charconv>
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 namespace corvane {
 
@@ -51,6 +53,15 @@ QString kindName(OurAirportsKind kind)
                                              : QStringLiteral("navaids");
 }
 
+// The columns read from the rows, looked up once per file.
+enum Column {
+    Ident, Type, Name, Latitude, Longitude, Elevation, Country, GpsCode, Frequency, Variation,
+    ColumnCount
+};
+const char* const ColumnNames[ColumnCount] = {
+    "ident",        "type",        "name",     "latitude_deg",  "longitude_deg",
+    "elevation_ft", "iso_country", "gps_code", "frequency_khz", "magnetic_variation_deg"};
+
 // One open file with its header read.
 class SourceFile {
 public:
@@ -70,6 +81,9 @@ public:
         }
         m_header = CsvHeader(names);
         m_width = names.size();
+        for (int i = 0; i < ColumnCount; ++i) {
+            m_columns[i] = m_header.column(QString::fromLatin1(ColumnNames[i]));
+        }
         const auto marks = [&names](const QStringList& wanted) {
             int n = 0;
             for (const QString& w : wanted) {
@@ -94,8 +108,9 @@ public:
     qint64 position() const { return m_reader->position(); }
     int width() const { return static_cast<int>(m_width); }
     int column(const char* name) const { return m_header.column(QString::fromLatin1(name)); }
+    int column(Column c) const { return m_columns[c]; }
 
-    bool next(QStringList& fields)
+    template <typename Fields> bool next(Fields& fields)
     {
         try {
             return m_reader->next(fields);
@@ -109,6 +124,7 @@ private:
     std::unique_ptr<CsvReader> m_reader;
     CsvHeader m_header;
     qsizetype m_width = 0;
+    int m_columns[ColumnCount] = {};
     OurAirportsKind m_kind = OurAirportsKind::Airports;
 };
 
@@ -133,6 +149,82 @@ std::vector<std::unique_ptr<SourceFile>> openFiles(const QStringList& paths)
         return a->kind() == OurAirportsKind::Navaids && b->kind() != OurAirportsKind::Navaids;
     });
     return files;
+}
+
+std::optional<double> number(const QString& text);
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view trimmed(std::string_view v)
+{
+    while (!v.empty() && isBlank(v.front())) {
+        v.remove_prefix(1);
+    }
+    while (!v.empty() && isBlank(v.back())) {
+        v.remove_suffix(1);
+    }
+    return v;
+}
+
+bool isAscii(std::string_view v)
+{
+    for (const char c : v) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// Compares as QString::compare(Qt::CaseInsensitive) would, without making text of plain ASCII.
+bool sameIgnoringCase(std::string_view raw, std::string_view b)
+{
+    if (isAscii(raw) && isAscii(b)) {
+        const std::string_view a = trimmed(raw);
+        if (a.size() != b.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (asciiLower(a[i]) != asciiLower(b[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return QString::fromUtf8(raw.data(), qsizetype(raw.size()))
+               .trimmed()
+               .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) ==
+           0;
+}
+
+// A number straight from the file's bytes; what is not plain ASCII goes the long way.
+std::optional<double> number(std::string_view raw)
+{
+    std::string_view v = trimmed(raw);
+    if (!isAscii(v)) {
+        return number(QString::fromUtf8(raw.data(), qsizetype(raw.size())));
+    }
+    if (v.size() > 1 && v.front() == '+' && v[1] != '-' && v[1] != '+') {
+        v.remove_prefix(1);
+    }
+    double d = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+    if (v.empty() || ec != std::errc() || end != v.data() + v.size()) {
+        // Rare forms the C locale also reads are left to it.
+        return v.empty() ? std::nullopt : number(QString::fromLatin1(v.data(), qsizetype(v.size())));
+    }
+    if (!std::isfinite(d)) {
+        return std::nullopt;
+    }
+    return d;
 }
 
 std::optional<double> number(const QString& text)
@@ -160,10 +252,20 @@ QString frequencyText(const QString& type, const QString& khzText)
     return QString::number(*khz / 1000.0, 'f', tens ? 2 : 3);
 }
 
-bool icaoLike(const QString& code)
+bool icaoLike(std::string_view code)
 {
-    static const QRegularExpression fourLetters(QStringLiteral("^[A-Z]{4}$"));
-    return fourLetters.match(code).hasMatch();
+    return code.size() == 4 &&
+           std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+// A field without its surrounding blanks; text beyond ASCII is trimmed as text into `spare`.
+std::string_view trimmedField(std::string_view raw, std::string& spare)
+{
+    if (isAscii(raw)) {
+        return trimmed(raw);
+    }
+    spare = QString::fromUtf8(raw.data(), qsizetype(raw.size())).trimmed().toStdString();
+    return spare;
 }
 
 // The size n of a TEXT(n) column, or 0 for any length.
@@ -209,7 +311,8 @@ public:
         : m_db(db), m_prompter(prompter), m_hooks(hooks), m_options(options),
           m_columns(db.columns(QStringLiteral("wpdata"))),
           m_nameLength(textLength(m_columns, "wp_name")),
-          m_identLength(textLength(m_columns, "icao_name"))
+          m_identLength(textLength(m_columns, "icao_name")),
+          m_country(options.country.toUtf8())
     {
     }
 
@@ -220,10 +323,10 @@ private:
 
     bool checkOptions();
     bool importFile(SourceFile& file);
-    Outcome airport(const SourceFile& file, const QStringList& row, Point& point);
-    Outcome navaid(const SourceFile& file, const QStringList& row, Point& point);
-    Outcome position(const SourceFile& file, const QStringList& row, Point& point);
-    Outcome common(const SourceFile& file, const QStringList& row, Point& point);
+    Outcome airport(const SourceFile& file, const CsvRecord& row, Point& point);
+    Outcome navaid(const SourceFile& file, const CsvRecord& row, Point& point);
+    Outcome position(const SourceFile& file, const CsvRecord& row, Point& point);
+    Outcome common(const SourceFile& file, const CsvRecord& row, Point& point);
     void write(const Point& point);
     void skip(const QString& reason) { ++m_summary.skipped[reason]; }
     void begin() { m_db.execute(QStringLiteral("SAVEPOINT ourairports_batch")); }
@@ -238,6 +341,7 @@ private:
     const QList<ColumnInfo> m_columns;
     const int m_nameLength;
     const int m_identLength;
+    const QByteArray m_country; // as the file's bytes
 
     OurAirportsSummary m_summary;
     NavaidVariation m_variation;
@@ -378,7 +482,7 @@ bool OurAirportsImporter::importFile(SourceFile& file)
     m_hooks.progress.setText(QStringLiteral("Reading ") + file.fileName());
     const bool navaids = file.kind() == OurAirportsKind::Navaids;
     std::vector<Point> navaidPoints;
-    QStringList row;
+    CsvRecord row;
     Point point;
     while (file.next(row)) {
         progress(file.position());
@@ -413,10 +517,10 @@ bool OurAirportsImporter::importFile(SourceFile& file)
     return true;
 }
 
-Outcome OurAirportsImporter::position(const SourceFile& file, const QStringList& row, Point& point)
+Outcome OurAirportsImporter::position(const SourceFile& file, const CsvRecord& row, Point& point)
 {
-    const std::optional<double> lat = number(row.at(file.column("latitude_deg")));
-    const std::optional<double> lon = number(row.at(file.column("longitude_deg")));
+    const std::optional<double> lat = number(row.at(file.column(Latitude)));
+    const std::optional<double> lon = number(row.at(file.column(Longitude)));
     if (!lat || !lon || std::abs(*lat) > 90.0 || std::abs(*lon) > 180.0) {
         return {Outcome::Skip, QStringLiteral("no valid position")};
     }
@@ -426,7 +530,7 @@ Outcome OurAirportsImporter::position(const SourceFile& file, const QStringList&
 }
 
 // Name, elevation and the identifier's length, the same for both files.
-Outcome OurAirportsImporter::common(const SourceFile& file, const QStringList& row, Point& point)
+Outcome OurAirportsImporter::common(const SourceFile& file, const CsvRecord& row, Point& point)
 {
     if (point.ident.isEmpty()) {
         return {Outcome::Skip, QStringLiteral("no identifier")};
@@ -439,7 +543,7 @@ Outcome OurAirportsImporter::common(const SourceFile& file, const QStringList& r
     if (where.kind != Outcome::Take) {
         return where;
     }
-    point.name = row.at(file.column("name")).simplified();
+    point.name = row.text(file.column(Name)).simplified();
     if (point.name.isEmpty()) {
         point.name = NotAvailable;
     }
@@ -447,41 +551,44 @@ Outcome OurAirportsImporter::common(const SourceFile& file, const QStringList& r
         point.name = point.name.left(m_nameLength).trimmed();
         point.shortened = true;
     }
-    if (const std::optional<double> feet = number(row.at(file.column("elevation_ft")))) {
+    if (const std::optional<double> feet = number(row.at(file.column(Elevation)))) {
         point.elevation = *feet;
     }
     return {};
 }
 
-Outcome OurAirportsImporter::airport(const SourceFile& file, const QStringList& row, Point& point)
+Outcome OurAirportsImporter::airport(const SourceFile& file, const CsvRecord& row, Point& point)
 {
-    const QString country = row.at(file.column("iso_country")).trimmed();
     if (!m_options.country.isEmpty() &&
-        country.compare(m_options.country, Qt::CaseInsensitive) != 0) {
+        !sameIgnoringCase(row.at(file.column(Country)), std::string_view(m_country))) {
         return {Outcome::Elsewhere, {}};
     }
     ++m_countryRows;
-    const QString type = row.at(file.column("type")).trimmed();
-    if (type == u"small_airport" || type == u"medium_airport" || type == u"large_airport") {
+    std::string spareType;
+    const std::string_view type = trimmedField(row.at(file.column(Type)), spareType);
+    if (type == "small_airport" || type == "medium_airport" || type == "large_airport") {
         if (!m_options.aerodromes) {
             return {Outcome::Skip, QStringLiteral("aerodromes (not chosen)")};
         }
-    } else if (type == u"seaplane_base") {
+    } else if (type == "seaplane_base") {
         if (!m_options.seaplaneBases) {
             return {Outcome::Skip, QStringLiteral("seaplane bases (not chosen)")};
         }
-    } else if (type == u"heliport") {
+    } else if (type == "heliport") {
         if (!m_options.heliports) {
             return {Outcome::Skip, QStringLiteral("heliports (not chosen)")};
         }
-    } else if (type == u"closed") {
+    } else if (type == "closed") {
         return {Outcome::Skip, QStringLiteral("closed aerodromes")};
     } else {
-        return {Outcome::Skip, QStringLiteral("aerodromes of type %1").arg(type)};
+        return {Outcome::Skip, QStringLiteral("aerodromes of type %1")
+                                   .arg(row.text(file.column(Type)).trimmed())};
     }
 
-    const QString gps = row.at(file.column("gps_code")).trimmed();
-    point.ident = icaoLike(gps) ? gps : row.at(file.column("ident")).trimmed();
+    std::string spareGps;
+    const std::string_view gps = trimmedField(row.at(file.column(GpsCode)), spareGps);
+    point.ident = icaoLike(gps) ? QString::fromLatin1(gps.data(), 4)
+                                : row.text(file.column(Ident)).trimmed();
     point.type = QStringLiteral("AD");
     point.taxiOut = m_options.taxiOut;
     const Outcome o = common(file, row, point);
@@ -495,21 +602,20 @@ Outcome OurAirportsImporter::airport(const SourceFile& file, const QStringList& 
     return {};
 }
 
-Outcome OurAirportsImporter::navaid(const SourceFile& file, const QStringList& row, Point& point)
+Outcome OurAirportsImporter::navaid(const SourceFile& file, const CsvRecord& row, Point& point)
 {
-    const QString type = row.at(file.column("type")).trimmed().toUpper();
-    const std::optional<double> lat = number(row.at(file.column("latitude_deg")));
-    const std::optional<double> lon = number(row.at(file.column("longitude_deg")));
-    const std::optional<double> own = number(row.at(file.column("magnetic_variation_deg")));
+    const QString type = row.text(file.column(Type)).trimmed().toUpper();
+    const std::optional<double> lat = number(row.at(file.column(Latitude)));
+    const std::optional<double> lon = number(row.at(file.column(Longitude)));
+    const std::optional<double> own = number(row.at(file.column(Variation)));
     // Every navaid of the file that gives a variation serves the aerodromes near it, whatever
     // its country or kind.
     if (own && lat && lon && std::abs(*lat) <= 90.0 && std::abs(*lon) <= 180.0) {
         m_variation.add(*lat, *lon, *own);
     }
 
-    const QString country = row.at(file.column("iso_country")).trimmed();
     if (!m_options.country.isEmpty() &&
-        country.compare(m_options.country, Qt::CaseInsensitive) != 0) {
+        !sameIgnoringCase(row.at(file.column(Country)), std::string_view(m_country))) {
         return {Outcome::Elsewhere, {}};
     }
     ++m_countryRows;
@@ -523,10 +629,10 @@ Outcome OurAirportsImporter::navaid(const SourceFile& file, const QStringList& r
     if (!m_options.navaids) {
         return {Outcome::Skip, QStringLiteral("navaids (not chosen)")};
     }
-    point.ident = row.at(file.column("ident")).trimmed();
+    point.ident = row.text(file.column(Ident)).trimmed();
     point.type = QStringLiteral("Nav");
     point.navAidIdent = point.ident;
-    point.freq = frequencyText(type, row.at(file.column("frequency_khz")));
+    point.freq = frequencyText(type, row.text(file.column(Frequency)));
     const Outcome o = common(file, row, point);
     if (o.kind != Outcome::Take) {
         return o;
@@ -667,11 +773,11 @@ QStringList ourAirportsCountries(const QStringList& paths)
 {
     QSet<QString> countries;
     for (const auto& f : openFiles(paths)) {
-        const int column = f->column("iso_country");
-        QStringList row;
+        const int column = f->column(Country);
+        CsvRecord row;
         while (f->next(row)) {
             if (column < row.size()) {
-                const QString c = row.at(column).trimmed();
+                const QString c = row.text(column).trimmed();
                 if (!c.isEmpty()) {
                     countries.insert(c);
                 }
