@@ -89,6 +89,12 @@ bool CsvReader::next(CsvRecord& record)
     for (;;) {
         if (c == '"') {
             for (;;) {
+                // Plain bytes up to the next quote or line feed are taken at once.
+                const qsizetype from = m_pos;
+                while (m_pos < m_size && m_data[m_pos] != '"' && m_data[m_pos] != '\n') {
+                    ++m_pos;
+                }
+                field.append(m_data + from, std::size_t(m_pos - from));
                 c = get();
                 if (c == EndOfFile) {
                     malformed(QStringLiteral("a quoted field from line %1 is never closed")
@@ -112,6 +118,11 @@ bool CsvReader::next(CsvRecord& record)
             // A quote inside a field that does not start with one is an ordinary character.
             while (!endsField(c)) {
                 field.push_back(static_cast<char>(c));
+                const qsizetype from = m_pos;
+                while (m_pos < m_size && !endsField(static_cast<unsigned char>(m_data[m_pos]))) {
+                    ++m_pos;
+                }
+                field.append(m_data + from, std::size_t(m_pos - from));
                 c = get();
             }
         }

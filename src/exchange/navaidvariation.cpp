@@ -19,7 +19,8 @@ constexpr double ReachDegrees = (NavaidVariation::ReachNm + 1.0) / 60.0;
 
 } // namespace
 
-NavaidVariation::NavaidVariation() : m_cells(Rows * Columns) {}
+// The grid is laid out with the first navaid: a run without one never pays for it.
+NavaidVariation::NavaidVariation() = default;
 
 int NavaidVariation::row(double latitude)
 {
@@ -34,6 +35,9 @@ int NavaidVariation::column(double longitude)
 
 void NavaidVariation::add(double latitude, double longitude, double variation)
 {
+    if (m_cells.empty()) {
+        m_cells.resize(std::size_t(Rows) * Columns);
+    }
     m_cells[row(latitude) * Columns + column(longitude)].push_back(
         static_cast<int>(m_sources.size()));
     m_sources.push_back({DegreesToDegMin(latitude), DegreesToDegMin(longitude), variation});

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 using namespace corvane;
 
@@ -137,6 +138,21 @@ std::optional<QString> readPasswordLine()
     return QString::fromUtf8(line);
 }
 
+// The OurAirports import draws nothing and is timed against the database shell: it starts without
+// the GUI platform, whose font set-up at exit alone costs more than a one-country import.
+bool startsWithoutGui(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--dir") {
+            ++i;
+        } else if (!a.starts_with('-')) {
+            return a == "import-ourairports";
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -146,7 +162,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QGuiApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app =
+        startsWithoutGui(argc, argv) ? std::make_unique<QCoreApplication>(argc, argv)
+                                     : std::make_unique<QGuiApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvane-plan"));
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -170,7 +188,7 @@ int main(int argc, char** argv)
                                  QStringLiteral("COMMAND [ARGUMENTS]"));
     // Options after the command name are the command's own.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    parser.process(app);
+    parser.process(*app);
 
     QStringList arguments = parser.positionalArguments();
     if (arguments.isEmpty()) {
