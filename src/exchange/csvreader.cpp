@@ -5,6 +5,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cstring>
 
 namespace corvane {
 
@@ -90,11 +91,16 @@ bool CsvReader::next(CsvRecord& record)
         if (c == '"') {
             for (;;) {
                 // Plain bytes up to the next quote or line feed are taken at once.
-                const qsizetype from = m_pos;
-                while (m_pos < m_size && m_data[m_pos] != '"' && m_data[m_pos] != '\n') {
-                    ++m_pos;
+                const char* from = m_data + m_pos;
+                const char* end = m_data + m_size;
+                const auto* quote = static_cast<const char*>(std::memchr(from, '"', end - from));
+                const char* stop = quote ? quote : end;
+                if (const auto* feed =
+                        static_cast<const char*>(std::memchr(from, '\n', stop - from))) {
+                    stop = feed;
                 }
-                field.append(m_data + from, std::size_t(m_pos - from));
+                field.append(from, std::size_t(stop - from));
+                m_pos += stop - from;
                 c = get();
                 if (c == EndOfFile) {
                     malformed(QStringLiteral("a quoted field from line %1 is never closed")

@@ -55,7 +55,16 @@ QString kindName(OurAirportsKind kind)
 
 // The columns read from the rows, looked up once per file.
 enum Column {
-    Ident, Type, Name, Latitude, Longitude, Elevation, Country, GpsCode, Frequency, Variation,
+    Ident,
+    Type,
+    Name,
+    Latitude,
+    Longitude,
+    Elevation,
+    Country,
+    GpsCode,
+    Frequency,
+    Variation,
     ColumnCount
 };
 const char* const ColumnNames[ColumnCount] = {
@@ -201,8 +210,7 @@ bool sameIgnoringCase(std::string_view raw, std::string_view b)
     }
     return QString::fromUtf8(raw.data(), qsizetype(raw.size()))
                .trimmed()
-               .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) ==
-           0;
+               .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;
 }
 
 // A number straight from the file's bytes; what is not plain ASCII goes the long way.
@@ -219,7 +227,8 @@ std::optional<double> number(std::string_view raw)
     const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
     if (v.empty() || ec != std::errc() || end != v.data() + v.size()) {
         // Rare forms the C locale also reads are left to it.
-        return v.empty() ? std::nullopt : number(QString::fromLatin1(v.data(), qsizetype(v.size())));
+        return v.empty() ? std::nullopt
+                         : number(QString::fromLatin1(v.data(), qsizetype(v.size())));
     }
     if (!std::isfinite(d)) {
         return std::nullopt;
@@ -311,8 +320,7 @@ public:
         : m_db(db), m_prompter(prompter), m_hooks(hooks), m_options(options),
           m_columns(db.columns(QStringLiteral("wpdata"))),
           m_nameLength(textLength(m_columns, "wp_name")),
-          m_identLength(textLength(m_columns, "icao_name")),
-          m_country(options.country.toUtf8())
+          m_identLength(textLength(m_columns, "icao_name")), m_country(options.country.toUtf8())
     {
     }
 
@@ -347,6 +355,7 @@ private:
     NavaidVariation m_variation;
     QSet<QString> m_written; // identifiers met in this run
     int m_countryRows = 0;
+    unsigned m_elsewhere = 0;
     Mode m_mode = Mode::Ask;
     qint64 m_totalBytes = 1;
     qint64 m_doneBytes = 0;
@@ -502,6 +511,11 @@ bool OurAirportsImporter::importFile(SourceFile& file)
                 write(point);
             }
         }
+        // A row of another country writes nothing: for those the clocks are read only now and
+        // then, which on a one-country run is most of the time spent besides reading.
+        if (o.kind == Outcome::Elsewhere && (++m_elsewhere % 64) != 0) {
+            continue;
+        }
         if (tick()) {
             return false;
         }
@@ -581,14 +595,14 @@ Outcome OurAirportsImporter::airport(const SourceFile& file, const CsvRecord& ro
     } else if (type == "closed") {
         return {Outcome::Skip, QStringLiteral("closed aerodromes")};
     } else {
-        return {Outcome::Skip, QStringLiteral("aerodromes of type %1")
-                                   .arg(row.text(file.column(Type)).trimmed())};
+        return {Outcome::Skip,
+                QStringLiteral("aerodromes of type %1").arg(row.text(file.column(Type)).trimmed())};
     }
 
     std::string spareGps;
     const std::string_view gps = trimmedField(row.at(file.column(GpsCode)), spareGps);
-    point.ident = icaoLike(gps) ? QString::fromLatin1(gps.data(), 4)
-                                : row.text(file.column(Ident)).trimmed();
+    point.ident =
+        icaoLike(gps) ? QString::fromLatin1(gps.data(), 4) : row.text(file.column(Ident)).trimmed();
     point.type = QStringLiteral("AD");
     point.taxiOut = m_options.taxiOut;
     const Outcome o = common(file, row, point);
