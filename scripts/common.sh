@@ -31,12 +31,14 @@ corvane_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# corvane_build DIR [TARGET...]: everything, or only the targets named.
+# corvane_build DIR [TARGET...]: everything, or only the targets named. Extra CMake options may
+# be given in the array CORVANE_CMAKE_OPTIONS.
 corvane_build() {
   local dir=$1
   shift
   local targets=()
   for t in "$@"; do targets+=(--target "$t"); done
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    ${CORVANE_CMAKE_OPTIONS[@]+"${CORVANE_CMAKE_OPTIONS[@]}"} >/dev/null
   cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
 }
