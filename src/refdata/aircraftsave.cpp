@@ -113,6 +113,25 @@ bool registrationExists(NavDatabase& db, const QString& registration)
                 .isEmpty();
 }
 
+// Commits the row's transaction with the aircraft's picture written beside it: the file is
+// written first and put back as it was when the commit fails, so row and file change together.
+void commitWithPicture(Transaction& tx, const QString& file,
+                       const std::optional<QByteArray>& picture)
+{
+    if (!picture) {
+        tx.commit();
+        return;
+    }
+    const FileBackup before = FileBackup::of(file);
+    writeFileAtomically(file, *picture);
+    try {
+        tx.commit();
+    } catch (...) {
+        before.restore();
+        throw;
+    }
+}
+
 } // namespace
 
 const std::vector<AircraftColumn>& aircraftColumns()
@@ -265,18 +284,7 @@ bool SaveAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
         } else {
             db.update(kTable, record, QStringLiteral("registration=?"), {fields.registration});
         }
-        if (!picture) {
-            tx.commit();
-            return true;
-        }
-        const FileBackup before = FileBackup::of(pictureFile);
-        writeFileAtomically(pictureFile, *picture);
-        try {
-            tx.commit();
-        } catch (...) {
-            before.restore();
-            throw;
-        }
+        commitWithPicture(tx, pictureFile, picture);
         return true;
     } catch (const Error& e) {
         reportSaveError(prompter, e.description());
@@ -339,18 +347,7 @@ bool copyAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
         }
         db.execute(QStringLiteral("INSERT INTO acdata SELECT * FROM tmpac"));
         db.execute(QStringLiteral("DROP TABLE tmpac"));
-        if (!picture) {
-            tx.commit();
-            return true;
-        }
-        const FileBackup before = FileBackup::of(targetFile);
-        writeFileAtomically(targetFile, *picture);
-        try {
-            tx.commit();
-        } catch (...) {
-            before.restore();
-            throw;
-        }
+        commitWithPicture(tx, targetFile, picture);
         return true;
     } catch (const Error& e) {
         prompter.message(QStringLiteral("Error message: ") + e.description(), MessageIcon::Error,
