@@ -4,54 +4,58 @@
 
 #include <QIODevice>
 
-#include <algorithm>
 #include <cstring>
 
 namespace corvane {
 
 namespace {
 
-constexpr qint64 ChunkSize = 1 << 20;
-constexpr int EndOfFile = -1;
+constexpr qsizetype ChunkSize = 1 << 20;
 
-bool endsField(int c)
+bool endsField(char c)
 {
-    return c == ',' || c == '\r' || c == '\n' || c == EndOfFile;
+    return c == ',' || c == '\r' || c == '\n';
 }
 
 } // namespace
 
 CsvReader::CsvReader(QIODevice& device) : m_device(device) {}
 
-int CsvReader::refill()
+bool CsvReader::fill()
 {
-    if (m_pos == m_size) {
-        m_consumed += m_size;
-        // One buffer for the whole file: a fresh megabyte per chunk costs more than the parsing.
-        if (m_buffer.size() != ChunkSize) {
-            m_buffer.resize(ChunkSize);
-        }
-        const qint64 got = m_device.read(m_buffer.data(), ChunkSize);
-        m_data = m_buffer.constData();
-        m_size = std::max<qint64>(got, 0);
+    if (m_pos > 0) {
+        std::memmove(m_buffer.data(), m_buffer.constData() + m_pos, std::size_t(m_size - m_pos));
+        m_consumed += m_pos;
+        m_size -= m_pos;
         m_pos = 0;
-        if (!m_started) {
-            m_started = true;
-            if (QByteArrayView(m_data, m_size).startsWith("\xEF\xBB\xBF")) {
-                m_pos = 3;
-            }
+    }
+    if (m_buffer.size() < ChunkSize) {
+        m_buffer.resize(ChunkSize);
+    } else if (m_size == m_buffer.size()) {
+        // One record longer than the buffer: doubling keeps re-reading its start rare.
+        m_buffer.resize(m_buffer.size() * 2);
+    }
+    const qsizetype before = m_size;
+    while (m_size < m_buffer.size()) {
+        const qint64 got = m_device.read(m_buffer.data() + m_size, m_buffer.size() - m_size);
+        if (got <= 0) {
+            break;
         }
-        if (m_pos == m_size) {
-            return EndOfFile;
+        m_size += got;
+    }
+    if (!m_started && m_size > 0) {
+        m_started = true;
+        if (QByteArrayView(m_buffer.constData(), m_size).startsWith("\xEF\xBB\xBF")) {
+            m_pos = 3;
         }
     }
-    return static_cast<unsigned char>(m_data[m_pos++]);
+    return m_size > before;
 }
 
-void CsvReader::malformed(const QString& what) const
+void CsvReader::malformed(int line, const QString& what) const
 {
     throw Error(ErrorNumber::FileError,
-                QStringLiteral("The file is not valid CSV at line %1: %2").arg(m_line).arg(what));
+                QStringLiteral("The file is not valid CSV at line %1: %2").arg(line).arg(what));
 }
 
 bool CsvReader::next(QStringList& fields)
@@ -69,85 +73,127 @@ bool CsvReader::next(QStringList& fields)
 
 bool CsvReader::next(CsvRecord& record)
 {
-    record.clear();
-    std::string& field = record.m_bytes;
-    int c = get();
-    // Blank lines carry no record.
-    while (c == '\r' || c == '\n') {
-        if (c == '\r') {
-            const int d = get();
-            if (d != '\n' && d != EndOfFile) {
-                unget();
-            }
-        }
-        ++m_line;
-        c = get();
-    }
-    if (c == EndOfFile) {
-        return false;
-    }
-    m_recordLine = m_line;
     for (;;) {
-        if (c == '"') {
-            for (;;) {
-                // Plain bytes up to the next quote or line feed are taken at once.
-                const char* from = m_data + m_pos;
-                const char* end = m_data + m_size;
-                const auto* quote = static_cast<const char*>(std::memchr(from, '"', end - from));
-                const char* stop = quote ? quote : end;
-                if (const auto* feed =
-                        static_cast<const char*>(std::memchr(from, '\n', stop - from))) {
-                    stop = feed;
-                }
-                field.append(from, std::size_t(stop - from));
-                m_pos += stop - from;
-                c = get();
-                if (c == EndOfFile) {
-                    malformed(QStringLiteral("a quoted field from line %1 is never closed")
-                                  .arg(m_recordLine));
-                }
-                if (c == '"') {
-                    c = get();
-                    if (c != '"') {
-                        break;
-                    }
-                } else if (c == '\n') {
-                    ++m_line;
-                }
-                field.push_back(static_cast<char>(c));
+        switch (parse(record)) {
+        case Parsed::Record:
+            return true;
+        case Parsed::End:
+            return false;
+        case Parsed::NeedMore:
+            if (!fill()) {
+                m_atEnd = true;
             }
-            if (!endsField(c)) {
-                malformed(QStringLiteral("a closing quote must be followed by a comma or the "
-                                         "line's end"));
+            break;
+        }
+    }
+}
+
+CsvReader::Parsed CsvReader::parse(CsvRecord& record)
+{
+    const char* const data = m_buffer.constData();
+    const char* const end = data + m_size;
+    record.clear(data);
+    const bool last = m_atEnd; // the buffer's end is the file's
+    const char* p = data + m_pos;
+    int line = m_line;
+
+    // Blank lines carry no record. A CR at the buffer's end waits for the byte after it.
+    while (p < end && (*p == '\r' || *p == '\n')) {
+        if (*p == '\r' && p + 1 == end && !last) {
+            break;
+        }
+        p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+        ++line;
+    }
+    m_pos = p - data;
+    m_line = line;
+    if (p == end || (*p == '\r' && !last)) {
+        return last && p == end ? Parsed::End : Parsed::NeedMore;
+    }
+
+    const int recordLine = line;
+    for (;;) {
+        if (p < end && *p == '"') {
+            ++p;
+            const char* const begin = p;
+            bool doubled = false;
+            for (;;) {
+                const char* q = p;
+                while (q < end && *q != '"') {
+                    line += *q == '\n' ? 1 : 0;
+                    ++q;
+                }
+                if (q == end) {
+                    if (last) {
+                        malformed(line, QStringLiteral("a quoted field from line %1 is never closed")
+                                            .arg(recordLine));
+                    }
+                    return Parsed::NeedMore;
+                }
+                p = q + 1;
+                if (p < end && *p == '"') {
+                    doubled = true;
+                    ++p;
+                    continue;
+                }
+                break;
+            }
+            const char* const close = p - 1;
+            if (doubled) {
+                // Rare: the field is copied with each doubled quote made one.
+                const std::size_t at = record.m_copies.size();
+                for (const char* c = begin; c < close;) {
+                    const auto* quote =
+                        static_cast<const char*>(std::memchr(c, '"', std::size_t(close - c)));
+                    const char* const stop = quote ? quote + 1 : close; // one of the pair
+                    record.m_copies.append(c, std::size_t(stop - c));
+                    c = quote ? quote + 2 : close;
+                }
+                record.add(at, record.m_copies.size() - at, true);
+            } else {
+                record.add(std::size_t(begin - data), std::size_t(close - begin), false);
+            }
+            if (p < end && !endsField(*p)) {
+                malformed(line, QStringLiteral("a closing quote must be followed by a comma or "
+                                               "the line's end"));
             }
         } else {
             // A quote inside a field that does not start with one is an ordinary character.
-            while (!endsField(c)) {
-                field.push_back(static_cast<char>(c));
-                const qsizetype from = m_pos;
-                while (m_pos < m_size && !endsField(static_cast<unsigned char>(m_data[m_pos]))) {
-                    ++m_pos;
-                }
-                field.append(m_data + from, std::size_t(m_pos - from));
-                c = get();
+            const char* q = p;
+            while (q < end && !endsField(*q)) {
+                ++q;
             }
+            record.add(std::size_t(p - data), std::size_t(q - p), false);
+            p = q;
         }
-        record.m_ends.push_back(field.size());
-        if (c != ',') {
-            break;
+        if (p == end) {
+            if (!last) {
+                return Parsed::NeedMore;
+            }
+            break; // the file's last line has no line end
         }
-        c = get();
-    }
-    if (c == '\r') {
-        const int d = get();
-        if (d != '\n' && d != EndOfFile) {
-            unget();
+        if (*p == ',') {
+            ++p;
+            continue;
         }
+        if (*p == '\r') {
+            if (p + 1 == end && !last) {
+                return Parsed::NeedMore;
+            }
+            ++p;
+            if (p < end && *p == '\n') {
+                ++p;
+            }
+        } else {
+            ++p;
+        }
+        ++line;
+        break;
     }
-    if (c != EndOfFile) {
-        ++m_line;
-    }
-    return true;
+    m_pos = p - data;
+    m_line = line;
+    m_recordLine = recordLine;
+    return Parsed::Record;
 }
 
 CsvHeader::CsvHeader(const QStringList& names)

@@ -12,14 +12,15 @@ class QIODevice;
 namespace corvane {
 
 // One record's fields as the file's bytes, unquoted. Reused from record to record so that a
-// large file is read without allocating per row; a field is valid until the next read.
+// large file is read without allocating per row; a field is valid until the next read. Most
+// fields are views of the reader's buffer; only those with doubled quotes are copied, undone.
 class CsvRecord {
 public:
-    int size() const { return static_cast<int>(m_ends.size()); }
+    int size() const { return static_cast<int>(m_count); }
     std::string_view at(int i) const
     {
-        const std::size_t begin = i == 0 ? 0 : m_ends[std::size_t(i) - 1];
-        return std::string_view(m_bytes).substr(begin, m_ends[std::size_t(i)] - begin);
+        const Field& f = m_fields[std::size_t(i)];
+        return std::string_view((f.copied ? m_copies.data() : m_base) + f.begin, f.size);
     }
     QString text(int i) const
     {
@@ -29,19 +30,35 @@ public:
 
 private:
     friend class CsvReader;
-    void clear()
+    struct Field {
+        std::size_t begin;
+        std::size_t size;
+        bool copied;
+    };
+    void clear(const char* base)
     {
-        m_bytes.clear();
-        m_ends.clear();
+        m_base = base;
+        m_copies.clear();
+        m_count = 0;
     }
-    std::string m_bytes;
-    std::vector<std::size_t> m_ends;
+    // The slots are kept from record to record: this runs for every field of the file.
+    void add(std::size_t begin, std::size_t size, bool copied)
+    {
+        if (m_count == m_fields.size()) {
+            m_fields.resize(m_fields.size() * 2 + 32);
+        }
+        m_fields[m_count++] = {begin, size, copied};
+    }
+    const char* m_base = nullptr;
+    std::string m_copies;
+    std::vector<Field> m_fields;
+    std::size_t m_count = 0;
 };
 
 // Reads comma-separated records as the common CSV definition has them: fields in double quotes
 // may hold commas, line breaks and doubled quotes; lines end with CR LF or LF; a UTF-8 byte order
 // mark at the start is dropped. Blank lines are passed over. Reads the device in chunks, so a
-// large file is never held whole.
+// large file is never held whole: the buffer holds the record being read and what follows it.
 class CsvReader {
 public:
     explicit CsvReader(QIODevice& device);
@@ -58,27 +75,25 @@ public:
     qint64 position() const { return m_consumed + m_pos; }
 
 private:
-    int get()
-    {
-        if (m_pos < m_size) {
-            return static_cast<unsigned char>(m_data[m_pos++]);
-        }
-        return refill();
-    }
-    int refill();
-    void unget() { --m_pos; }
-    [[noreturn]] void malformed(const QString& what) const;
+    enum class Parsed { Record, End, NeedMore };
+    // One record from the buffered bytes; NeedMore when they end before the record does and the
+    // device may hold the rest. Nothing is taken from the buffer until a record is whole.
+    Parsed parse(CsvRecord& record);
+    // Moves the unread bytes to the front of the buffer and reads until it is full, growing it
+    // when a single record fills it; false when the device has nothing more.
+    bool fill();
+    [[noreturn]] void malformed(int line, const QString& what) const;
 
     QIODevice& m_device;
     QByteArray m_buffer;
-    const char* m_data = nullptr;
-    qsizetype m_size = 0;
-    qsizetype m_pos = 0;
-    qint64 m_consumed = 0;
+    qsizetype m_size = 0; // bytes in the buffer
+    qsizetype m_pos = 0;  // the first byte not yet read as part of a record
+    qint64 m_consumed = 0; // bytes of the device before the buffer's first byte
+    bool m_atEnd = false;
+    bool m_started = false;
     int m_line = 1;
     int m_recordLine = 0;
     CsvRecord m_record; // reused by next(QStringList&)
-    bool m_started = false;
 };
 
 // The columns of a file by their header names (without regard to case or surrounding blanks), so

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void csvRecords_data();
     void csvRecords();
     void csvAcrossChunks();
+    void csvBufferEdges();
     void csvMalformed_data();
     void csvMalformed();
     void degreesToDegMin_data();
@@ -166,6 +167,36 @@ void tst_OurAirports::csvAcrossChunks()
             QFAIL(qPrintable(QStringLiteral("record %1: %2").arg(i).arg(records.at(i).join('|'))));
         }
     }
+}
+
+// The reader keeps a whole record in its buffer: a record cut at the end of a chunk is read again
+// once the rest has come, wherever the cut falls, and a record longer than the buffer grows it.
+void tst_OurAirports::csvBufferEdges()
+{
+    constexpr int Chunk = 1 << 20; // the reader's first read
+    const QByteArray tail = "1,\"a \"\"q\"\"\r\nb\",x\r\n\r\n2,\"\"\r\n3,y\r";
+    const QList<QStringList> expectedTail{
+        {QStringLiteral("1"), QStringLiteral("a \"q\"\r\nb"), QStringLiteral("x")},
+        {QStringLiteral("2"), QString()},
+        {QStringLiteral("3"), QStringLiteral("y")}};
+    for (int cut = 0; cut <= tail.size(); ++cut) {
+        const QByteArray padding(Chunk - 1 - cut, 'p');
+        const QList<QStringList> records = readCsv(padding + '\n' + tail);
+        QCOMPARE(records.size(), 4);
+        QCOMPARE(records.mid(1), expectedTail);
+    }
+
+    QByteArray huge(5 * Chunk / 2, 'h');
+    huge[Chunk] = '\n';
+    huge.insert(Chunk * 2, "\"\"");
+    QByteArray longField = huge;
+    longField.replace("\"\"", "\"");
+    const QList<QStringList> records = readCsv("a\n\"" + huge + "\",z\nlast\n");
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records.at(1).size(), 2);
+    QVERIFY(records.at(1).at(0) == QString::fromLatin1(longField));
+    QCOMPARE(records.at(1).at(1), QStringLiteral("z"));
+    QCOMPARE(records.at(2), QStringList{QStringLiteral("last")});
 }
 
 void tst_OurAirports::csvMalformed_data()
