@@ -294,6 +294,9 @@ QByteArray buildFpl(const RouteForExport& route, QStringList& warnings)
                              formatDegrees(decimalDegrees(w.point->latitude)));
         xml.writeTextElement(QStringLiteral("lon"),
                              formatDegrees(normalisedLongitude(w.point->longitude)));
+        // The format requires the element; left empty, since 25 characters of capitals would
+        // cut most names short.
+        xml.writeTextElement(QStringLiteral("comment"), QString());
         xml.writeEndElement();
     }
     xml.writeEndElement(); // waypoint-table
