@@ -7,6 +7,8 @@ set(CORVANE_APP_ID example.corvane.Corvane)
 install(TARGETS corvane corvane-setup corvane-launcher RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET corvane-plan)
     install(TARGETS corvane-plan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    # corvane-plan looks for its helper in ../libexec/corvane beside its own folder.
+    install(TARGETS corvane-plan-log RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/corvane)
 endif()
 
 install(FILES resources/desktop/${CORVANE_APP_ID}.desktop

@@ -16,6 +16,8 @@ CORVANE_PACKAGES=(
   poppler-utils
   # check exported GPS route files against their schemas in tests
   libxml2-utils
+  # read the libraries a program links (readelf) in tests
+  binutils
 )
 
 corvane_install_packages() {

@@ -1,6 +1,7 @@
 #include "flightlog/printcommand.h"
 
 #include "base/prompter.h"
+#include "flightlog/cgplot.h"
 #include "flightlog/navlog.h"
 #include "flightlog/printsources.h"
 #include "flightlog/weightbalance.h"

@@ -20,6 +20,17 @@ need "share/applications/$id.desktop"
 need "share/metainfo/$id.metainfo.xml"
 for s in 16 22 24 32 48 64 128 256; do need "share/icons/hicolor/${s}x${s}/apps/$id.png"; done
 need "share/icons/hicolor/scalable/apps/$id.svg"
+# corvane-plan hands `log` over to its helper, which it finds where the install puts it: the
+# helper, not corvane-plan, answers for the log's arguments.
+if [ -e "$build/corvane-plan" ]; then
+  need libexec/corvane/corvane-plan-log
+  status=0
+  message=$("$prefix/bin/corvane-plan" log --no-such-option 2>&1 < /dev/null) || status=$?
+  if [ $status != 2 ] || [[ $message != *"corvane-plan log: unknown argument '--no-such-option'"* ]]; then
+    echo "installed corvane-plan did not reach its helper (exit $status): $message"
+    fail=1
+  fi
+fi
 [ $fail = 0 ] || exit 1
 
 desktop-file-validate "$prefix/share/applications/$id.desktop"

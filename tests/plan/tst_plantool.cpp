@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,20 +36,23 @@ private slots:
     void failures_data();
     void failures();
     void passwordFromTheKeychain();
+    void logHelperLookedForBesideTheTool();
 
 private:
-    Run plan(const QStringList& arguments, const QByteArray& input = {});
+    Run plan(const QStringList& arguments, const QByteArray& input = {},
+             const QString& program = QStringLiteral(CORVANE_BINARY_DIR "/corvane-plan"));
     QTemporaryDir m_home; // the tool's own settings, never the user's
     std::unique_ptr<TestEnvironment> m_env;
 };
 
-Run TestPlanTool::plan(const QStringList& arguments, const QByteArray& input)
+Run TestPlanTool::plan(const QStringList& arguments, const QByteArray& input,
+                       const QString& program)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(CORVANE_BINARY_DIR "/corvane-plan"), arguments);
+    p.start(program, arguments);
     p.write(input);
     p.closeWriteChannel();
     if (!p.waitForFinished(60000)) {
@@ -183,6 +187,53 @@ void TestPlanTool::passwordFromTheKeychain()
     const Run r = plan({QStringLiteral("--dir"), m_env->dir(), QStringLiteral("legs")});
     QVERIFY2(r.exitCode == 0, r.err.constData());
     QVERIFY(r.out.endsWith("printable yes\n"));
+}
+
+// `log` runs in corvane-plan-log, found beside corvane-plan or in the installed layout
+// (bin/../libexec/corvane), never on PATH.
+void TestPlanTool::logHelperLookedForBesideTheTool()
+{
+    const QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir dir(root.path());
+    QVERIFY(dir.mkpath(QStringLiteral("bin")) && dir.mkpath(QStringLiteral("libexec/corvane")));
+    const QString tool = dir.filePath(QStringLiteral("bin/corvane-plan"));
+    QVERIFY(QFile::copy(QStringLiteral(CORVANE_BINARY_DIR "/corvane-plan"), tool));
+    const QString beside = dir.filePath(QStringLiteral("bin/corvane-plan-log"));
+    const QString installed = dir.filePath(QStringLiteral("libexec/corvane/corvane-plan-log"));
+    const QStringList arguments{QStringLiteral("--dir"), m_env->dir(),
+                                QStringLiteral("--password-stdin"), QStringLiteral("log")};
+    const QByteArray password = TestPassword.toUtf8() + '\n';
+    // The system's reasons in English, whatever language the machine speaks.
+    const QByteArray locale = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "C");
+    const auto restore = qScopeGuard([&] { qputenv("LC_ALL", locale); });
+
+    // No helper anywhere: both places named with the reason, nothing printed on stdout.
+    Run r = plan(arguments, password, tool);
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.contains("cannot start the flight log helper"), r.err.constData());
+    QVERIFY2(r.err.contains((beside + QStringLiteral(": No such file or directory")).toUtf8()),
+             r.err.constData());
+    QVERIFY2(r.err.contains((installed + QStringLiteral(": No such file or directory")).toUtf8()),
+             r.err.constData());
+
+    // The installed layout: the helper takes the command over, down to its own arguments.
+    QVERIFY(QFile::copy(QStringLiteral(CORVANE_BINARY_DIR "/corvane-plan-log"), installed));
+    r = plan(arguments + QStringList{QStringLiteral("--xml")}, password, tool);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains("corvane-plan log: unknown argument '--xml'"), r.err.constData());
+
+    // A helper beside the tool that cannot be started is reported, not passed over.
+    QFile blocked(beside);
+    QVERIFY(blocked.open(QIODevice::WriteOnly));
+    blocked.close();
+    r = plan(arguments, password, tool);
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY2(r.err.contains((beside + QStringLiteral(": Permission denied")).toUtf8()),
+             r.err.constData());
+    QVERIFY(!r.err.contains(installed.toUtf8()));
 }
 
 QTEST_GUILESS_MAIN(TestPlanTool)

@@ -25,12 +25,14 @@ public:
     QTextStream& err;
 };
 
-// One command: its name on the command line, one line for --help, and what runs it with the
-// arguments after its name. run returns the exit status.
+// What runs a command with the arguments after its name; returns the exit status.
+using PlanRun = int (*)(PlanContext& context, const QStringList& arguments);
+
+// One command: its name on the command line, one line for --help, and what runs it.
 struct PlanCommand {
     const char* name;
     const char* summary;
-    int (*run)(PlanContext& context, const QStringList& arguments);
+    PlanRun run;
 };
 
 // Exit statuses shared by the commands.

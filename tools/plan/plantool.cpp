@@ -1,0 +1,238 @@
+#include "plantool.h"
+
+#include "exchangecommands.h"
+#include "exportroutecommand.h"
+#include "legscommand.h"
+#include "ourairportscommand.h"
+
+#include "base/error.h"
+#include "base/preferences.h"
+#include "base/secretstore.h"
+#include "base/settings.h"
+#include "db/schemaupgrade.h"
+#include "db/workingdatabase.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+namespace corvane {
+
+namespace {
+
+// Every command: one line here and a file of its own. `log` draws, so only corvane-plan-log runs
+// it; its entry here has no function (see PlanExecutable).
+const PlanCommand Commands[] = {
+    {"legs", "Recalculate the edited route and print its legs and results ([--json]).",
+     runLegsCommand},
+    {"log",
+     "Print the flight log of the edited route ([--route NAME] [--date YYYY-MM-DD] "
+     "[--pdf FILE]).",
+     nullptr},
+    {"export",
+     "Write a reference database to an exchange file: DATABASE FILE [--fir FIR] "
+     "[--skip-unwritable].",
+     runExportCommand},
+    {"import",
+     "Read an exchange file into a reference database: DATABASE FILE (--keep-all | "
+     "--replace-all).",
+     runImportCommand},
+    {"export-route",
+     "Write the edited route as a GPS flight plan: (--fpl | --gpx) FILE [--route NAME].",
+     runExportRouteCommand},
+    {"import-ourairports",
+     "Import OurAirports airports.csv and/or navaids.csv (FILE... --country CC --fir FIR "
+     "--keep-all|--replace-all [--seaplane-bases] [--heliports]).",
+     runOurAirportsCommand},
+};
+
+// The structure upgrade runs silently: there is no window to show it in.
+class SilentProgress : public UpgradeProgress {
+public:
+    void show() override {}
+    void setMessage(const QString&) override {}
+    void setRange(int, int) override {}
+    void setValue(int) override {}
+    void pause(int) override {}
+    void close() override {}
+};
+
+// Thrown once the failure to open has been reported.
+struct CannotOpen {};
+
+class ToolContext : public PlanContext {
+public:
+    ToolContext(QTextStream& out, QTextStream& err, QString dir, std::optional<QString> password)
+        : PlanContext(out, err), m_dir(std::move(dir)), m_password(std::move(password))
+    {
+    }
+
+    NavDatabase& db() override
+    {
+        if (!m_db) {
+            try {
+                SilentProgress progress;
+                if (m_password) {
+                    MemorySecretStore given;
+                    given.write(SettingKey::DBPassword, *m_password);
+                    m_db = openWorkingDatabase(m_dir, given, progress);
+                } else {
+                    KeychainSecretStore keychain;
+                    m_db = openWorkingDatabase(m_dir, keychain, progress);
+                }
+            } catch (const Error& e) {
+                err << "corvane-plan: cannot open the database in " << QDir(m_dir).absolutePath()
+                    << ": " << e.description() << '\n';
+                throw CannotOpen{};
+            }
+        }
+        return *m_db;
+    }
+
+    const Preferences& preferences() override
+    {
+        if (!m_preferences) {
+            Settings settings;
+            m_preferences = Preferences::load(settings);
+        }
+        return *m_preferences;
+    }
+
+private:
+    QString m_dir;
+    std::optional<QString> m_password;
+    std::unique_ptr<NavDatabase> m_db;
+    std::optional<Preferences> m_preferences;
+};
+
+QString commandList()
+{
+    QString text = QStringLiteral("Commands:\n");
+    for (const PlanCommand& c : Commands) {
+        text +=
+            QStringLiteral("  %1  %2\n")
+                .arg(QString::fromLatin1(c.name).leftJustified(10), QString::fromLatin1(c.summary));
+    }
+    return text;
+}
+
+// One line from standard input, without its line end; the password never appears in the
+// arguments, where every user of the machine could read it.
+std::optional<QString> readPasswordLine()
+{
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    QByteArray line = in.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r')) {
+        line.chop(1);
+    }
+    return QString::fromUtf8(line);
+}
+
+// Hands `log` over to corvane-plan-log with the arguments as given, before standard input is read,
+// so the helper sees everything this process would have. The helper is looked for beside this
+// executable, then where an installation puts it; only this executable's own location counts, never
+// PATH or the environment. Returns only when no helper could be started.
+int handOverToLogHelper(char** argv, QTextStream& err)
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString places[] = {dir, QDir::cleanPath(dir + QStringLiteral("/../libexec/corvane"))};
+    QString failures;
+    for (const QString& place : places) {
+        const QString path = place + QStringLiteral("/corvane-plan-log");
+        ::execv(QFile::encodeName(path).constData(), argv);
+        const int error = errno;
+        failures +=
+            QStringLiteral("  %1: %2\n").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+        // A helper that is there but cannot start is not replaced by another one.
+        if (error != ENOENT) {
+            break;
+        }
+    }
+    err << "corvane-plan: cannot start the flight log helper corvane-plan-log\n" << failures;
+    return PlanExit::Failed;
+}
+
+} // namespace
+
+int planMain(int argc, char** argv, const PlanExecutable& executable)
+{
+    // Kept as given: the application takes its own options out of argv.
+    std::vector<char*> given(argv, argv + argc);
+    given.push_back(nullptr);
+    const std::unique_ptr<QCoreApplication> app = executable.startApplication(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("corvane-plan"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("The route's figures without a screen. Opens corvane.mdb in the working "
+                       "folder with the password kept in the keychain, as the planner does.\n\n") +
+        commandList());
+    parser.addHelpOption();
+    const QCommandLineOption dirOption(
+        QStringLiteral("dir"), QStringLiteral("Working folder (default: the current folder)."),
+        QStringLiteral("DIR"), QDir::currentPath());
+    parser.addOption(dirOption);
+    const QCommandLineOption stdinOption(
+        QStringLiteral("password-stdin"),
+        QStringLiteral("Read the database password from the first line of standard input instead "
+                       "of the keychain (a machine without a keyring, tests)."));
+    parser.addOption(stdinOption);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do."),
+                                 QStringLiteral("COMMAND [ARGUMENTS]"));
+    // Options after the command name are the command's own.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    parser.process(*app);
+
+    QStringList arguments = parser.positionalArguments();
+    if (arguments.isEmpty()) {
+        err << "corvane-plan: no command given\n" << commandList();
+        return PlanExit::Usage;
+    }
+    const QString name = arguments.takeFirst();
+    const PlanCommand* command = nullptr;
+    for (const PlanCommand& c : Commands) {
+        if (name == QLatin1String(c.name)) {
+            command = &c;
+        }
+    }
+    if (!command) {
+        err << "corvane-plan: unknown command '" << name << "'\n" << commandList();
+        return PlanExit::Usage;
+    }
+    PlanRun run = command->run;
+    if (!run) {
+        if (!executable.runLog) {
+            return handOverToLogHelper(given.data(), err);
+        }
+        run = executable.runLog;
+    }
+
+    std::optional<QString> password;
+    if (parser.isSet(stdinOption)) {
+        password = readPasswordLine();
+        if (!password) {
+            err << "corvane-plan: cannot read the password from standard input\n";
+            return PlanExit::CannotOpen;
+        }
+    }
+    ToolContext context(out, err, parser.value(dirOption), password);
+    try {
+        return run(context, arguments);
+    } catch (const CannotOpen&) {
+        return PlanExit::CannotOpen;
+    }
+}
+
+} // namespace corvane

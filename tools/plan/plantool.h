@@ -1,0 +1,24 @@
+#pragma once
+
+#include "plancommand.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+
+namespace corvane {
+
+// What sets corvane-plan and its helper corvane-plan-log apart. corvane-plan starts a plain
+// application and hands `log` over to the helper; the helper starts a GUI application, whose fonts
+// the flight log's PDF needs, and runs `log` itself.
+struct PlanExecutable {
+    std::unique_ptr<QCoreApplication> (*startApplication)(int& argc, char** argv);
+    PlanRun runLog = nullptr; // null: `log` is handed over to corvane-plan-log
+};
+
+// corvane-plan [--dir DIR] [--password-stdin] COMMAND [ARGUMENTS]: the planner's figures without a
+// screen, for scripts and for checking. Opens the working folder's database as the planner does.
+// Returns the exit status.
+int planMain(int argc, char** argv, const PlanExecutable& executable);
+
+} // namespace corvane
