@@ -331,6 +331,11 @@ private:
 
     bool checkOptions();
     bool importFile(SourceFile& file);
+    bool otherCountry(const SourceFile& file, const CsvRecord& row) const
+    {
+        return !m_options.country.isEmpty() &&
+               !sameIgnoringCase(row.at(file.column(Country)), std::string_view(m_country));
+    }
     Outcome airport(const SourceFile& file, const CsvRecord& row, Point& point);
     Outcome navaid(const SourceFile& file, const CsvRecord& row, Point& point);
     Outcome position(const SourceFile& file, const CsvRecord& row, Point& point);
@@ -498,6 +503,9 @@ bool OurAirportsImporter::importFile(SourceFile& file)
         Outcome o;
         if (row.size() != file.width()) {
             o = {Outcome::Skip, QStringLiteral("lines with a wrong number of fields")};
+        } else if (!navaids && otherCountry(file, row)) {
+            // Most rows of a one-country run: passed over before anything is made of them.
+            o.kind = Outcome::Elsewhere;
         } else {
             point = Point();
             o = navaids ? navaid(file, row, point) : airport(file, row, point);
@@ -571,12 +579,9 @@ Outcome OurAirportsImporter::common(const SourceFile& file, const CsvRecord& row
     return {};
 }
 
+// A row of the chosen country (the caller passes over the others).
 Outcome OurAirportsImporter::airport(const SourceFile& file, const CsvRecord& row, Point& point)
 {
-    if (!m_options.country.isEmpty() &&
-        !sameIgnoringCase(row.at(file.column(Country)), std::string_view(m_country))) {
-        return {Outcome::Elsewhere, {}};
-    }
     ++m_countryRows;
     std::string spareType;
     const std::string_view type = trimmedField(row.at(file.column(Type)), spareType);
@@ -628,8 +633,7 @@ Outcome OurAirportsImporter::navaid(const SourceFile& file, const CsvRecord& row
         m_variation.add(*lat, *lon, *own);
     }
 
-    if (!m_options.country.isEmpty() &&
-        !sameIgnoringCase(row.at(file.column(Country)), std::string_view(m_country))) {
+    if (otherCountry(file, row)) {
         return {Outcome::Elsewhere, {}};
     }
     ++m_countryRows;
