@@ -8,6 +8,7 @@
 #include "support/modalwindow.h"
 #include "support/testenv.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -136,6 +137,7 @@ private Q_SLOTS:
     void badNumbersRefused();
     void insertCreatesAnAerodrome_data();
     void insertCreatesAnAerodrome();
+    void typingFindsByIdentifier();
 };
 
 void tst_PreliminaryWindows::splitAerodromeEntry_data()
@@ -535,6 +537,39 @@ void tst_PreliminaryWindows::insertCreatesAnAerodrome()
     // The other fields keep what was typed.
     QCOMPARE(other->text(), QStringLiteral("1002"));
     QVERIFY(d->isVisible());
+}
+
+// Entries start with the FIR; what is typed is looked for in the identifier.
+void tst_PreliminaryWindows::typingFindsByIdentifier()
+{
+    Fixture f;
+    auto d = makeDialog(QStringLiteral("frmSAlt"), f.ctx());
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    QComboBox* list = listOf(d.get());
+    list->setFocus();
+    const auto pause = [] { QTest::qWait(QApplication::keyboardInputInterval() + 100); };
+
+    QTest::keyClick(list, Qt::Key_A);
+    QCOMPARE(list->currentText(), QStringLiteral("BBBB AAAA1")); // not FIR AAAA
+    pause();
+    QTest::keyClicks(list, QStringLiteral("ef"));
+    QCOMPARE(list->currentText(), QStringLiteral("AAAA EFHK"));
+    pause();
+    QTest::keyClick(list, Qt::Key_Q); // nothing starts with Q: the choice stays
+    QCOMPARE(list->currentText(), QStringLiteral("AAAA EFHK"));
+    pause();
+    QTest::keyClick(list, Qt::Key_N);
+    QCOMPARE(list->currentText(), QStringLiteral("None"));
+
+    // In the opened list the search moves the highlight; Enter takes it.
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    pause();
+    QTest::keyClicks(view, QStringLiteral("my"));
+    QCOMPARE(view->currentIndex().data().toString(), QStringLiteral("AAAA MY FIELD"));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(list->currentText(), QStringLiteral("AAAA MY FIELD"));
 }
 
 QTEST_MAIN(tst_PreliminaryWindows)

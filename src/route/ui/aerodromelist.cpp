@@ -5,8 +5,12 @@
 #include "refdata/ui/newwaypoint.h"
 #include "route/preliminaries.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+
+#include <algorithm>
 
 namespace corvane {
 
@@ -24,25 +28,69 @@ void selectEntry(QComboBox* list, const QString& entry)
         entry.isEmpty() ? -1 : list->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
-AerodromeInsertKey::AerodromeInsertKey(AppContext& ctx, QComboBox* list, bool withNone)
+AerodromeListKeys::AerodromeListKeys(AppContext& ctx, QComboBox* list, bool withNone)
     : QObject(list), m_ctx(ctx), m_list(list), m_withNone(withNone)
 {
     list->installEventFilter(this);
+    list->view()->installEventFilter(this);
 }
 
-bool AerodromeInsertKey::eventFilter(QObject* watched, QEvent* event)
+int AerodromeListKeys::find(const QString& typed, int from) const
 {
-    if (watched != m_list || event->type() != QEvent::KeyPress ||
-        static_cast<QKeyEvent*>(event)->key() != Qt::Key_Insert) {
+    const int count = m_list->count();
+    for (int i = 0; i < count; ++i) {
+        const int row = (from + i) % count;
+        const QString entry = m_list->itemText(row);
+        // "None" has no FIR: it is found by its own text.
+        const qsizetype blank = entry.indexOf(QLatin1Char(' '));
+        const QStringView identifier = QStringView(entry).mid(blank + 1);
+        if (identifier.startsWith(typed, Qt::CaseInsensitive)) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+bool AerodromeListKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool opened = watched == m_list->view();
+    if ((watched != m_list && !opened) || event->type() != QEvent::KeyPress) {
         return false;
     }
-    runNewWaypointCommand(m_ctx, m_list->window());
-    guarded(m_ctx.prompter, [&] {
-        FillAerodromeList(m_list, m_ctx, m_withNone);
-        if (m_list->count() > 0) {
-            m_list->setCurrentIndex(0);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Insert && !opened) {
+        runNewWaypointCommand(m_ctx, m_list->window());
+        guarded(m_ctx.prompter, [&] {
+            FillAerodromeList(m_list, m_ctx, m_withNone);
+            if (m_list->count() > 0) {
+                m_list->setCurrentIndex(0);
+            }
+        });
+        return true;
+    }
+    const QString text = key->text();
+    if (text.isEmpty() || !text.at(0).isPrint() || text.at(0).isSpace() ||
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        return false; // arrows, Enter, Esc and shortcuts keep their meaning
+    }
+    const int current = opened ? m_list->view()->currentIndex().row() : m_list->currentIndex();
+    const bool goingOn =
+        m_lastKey.isValid() && m_lastKey.elapsed() < QApplication::keyboardInputInterval();
+    m_lastKey.start();
+    m_typed = goingOn ? m_typed + text : text;
+    // A search that goes on may stay on the entry it found; a new one starts after it.
+    int row = find(m_typed, goingOn ? std::max(current, 0) : current + 1);
+    if (row < 0 && goingOn) {
+        m_typed = text;
+        row = find(m_typed, current + 1);
+    }
+    if (row >= 0) {
+        if (opened) {
+            m_list->view()->setCurrentIndex(m_list->model()->index(row, m_list->modelColumn()));
+        } else {
+            m_list->setCurrentIndex(row);
         }
-    });
+    }
     return true;
 }
 

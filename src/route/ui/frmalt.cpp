@@ -49,7 +49,7 @@ AlternateDialog::AlternateDialog(AppContext& ctx, Alternate which, QWidget* pare
     m_cmbAlt->setEditable(false);
     m_cmbAlt->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_cmbAlt->setMinimumContentsLength(16);
-    new AerodromeInsertKey(ctx, m_cmbAlt, !first);
+    new AerodromeListKeys(ctx, m_cmbAlt, !first);
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Select Alternate"), m_cmbAlt);

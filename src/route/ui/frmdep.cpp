@@ -40,7 +40,7 @@ RouteEndDialog::RouteEndDialog(AppContext& ctx, RouteEnd end, QWidget* parent)
     m_cmbAD->setMinimumContentsLength(16);
     m_txtQNH->setObjectName(QStringLiteral("txtQNH"));
     m_txtQNH->setText(QStringLiteral("1013"));
-    new AerodromeInsertKey(ctx, m_cmbAD, false);
+    new AerodromeListKeys(ctx, m_cmbAD, false);
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Select Aerodrome"), m_cmbAD);
