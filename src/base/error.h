@@ -19,6 +19,7 @@ constexpr int NumericOverflow = 3349;   // a number outside its column's range
 constexpr int TypeConversion = 3421;    // a text that is not a number, for a number column
 constexpr int SecretUnavailable = 4001; // the keychain did not give the database password
 constexpr int SecretNotFound = 4003;    // the keychain answered but holds no such entry
+constexpr int SecretConflict = 4004;    // the keychain holds another database's password
 constexpr int FileError = 4002;         // a file could not be created, written or read
 } // namespace ErrorNumber
 

@@ -27,6 +27,10 @@ private:
     int m_timeoutMs;
 };
 
+// corvane-setup's exit status when the keychain already holds a different database password
+// (another working folder's), so that the first-start offer can explain it in its own words.
+constexpr int SetupExitKeychainConflict = 4;
+
 // Secrets held in memory only: for tests.
 class MemorySecretStore : public SecretStore {
 public:

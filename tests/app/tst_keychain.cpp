@@ -242,7 +242,7 @@ void tst_Keychain::storePasswordOnlyWhenItOpens()
     // The keychain holds another folder's password: kept unless replacing is asked for.
     const SetupRun kept = runSetup({QStringLiteral("--store-password"), env.dir()}, brought,
                                    {brought}, m_home.path());
-    QCOMPARE(kept.exitCode, 1);
+    QCOMPARE(kept.exitCode, SetupExitKeychainConflict);
     QVERIFY(kept.err.contains("--replace-keychain-password"));
     QCOMPARE(keychain.read(SettingKey::DBPassword), before);
 

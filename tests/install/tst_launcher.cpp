@@ -6,6 +6,7 @@
 #include "base/secretstore.h"
 #include "base/settings.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QLabel>
@@ -127,6 +128,29 @@ void tst_Launcher::installsWithTheRealSetup()
         QVERIFY2(!file.readAll().contains(password.toUtf8()), qPrintable(file.fileName()));
     }
     QCOMPARE(KeychainSecretStore().read(SettingKey::DBPassword), password);
+
+    // A second folder with another password would lock the first one out: the offer says so in
+    // words a menu user can act on, and the first folder's password then serves the second too.
+    const QString secondWork = home.filePath(QStringLiteral("Second"));
+    frmSetupOffer second(secondWork, QStringLiteral(CORVANE_BINARY_DIR "/corvane-setup"));
+    second.show();
+    typePasswords(second, QStringLiteral("other"), QStringLiteral("other"));
+    QTRY_VERIFY_WITH_TIMEOUT(!problem(second).isEmpty(), 60000);
+    QVERIFY2(problem(second).startsWith(QStringLiteral(
+                 "Your keyring already holds the password of another Corvane database")),
+             qPrintable(problem(second)));
+    QVERIFY2(!problem(second).contains(QStringLiteral("--")), qPrintable(problem(second)));
+    // The window grows for the message instead of squeezing the explanation out of sight.
+    QApplication::processEvents();
+    const auto* intro = second.findChild<QLabel*>(QStringLiteral("lblIntro"));
+    QVERIFY2(intro->height() >= intro->heightForWidth(intro->width()),
+             qPrintable(QStringLiteral("%1 < %2").arg(intro->height()).arg(
+                 intro->heightForWidth(intro->width()))));
+    QVERIFY(!QFileInfo::exists(secondWork + QStringLiteral("/corvane.mdb")));
+    QCOMPARE(KeychainSecretStore().read(SettingKey::DBPassword), password);
+    typePasswords(second, password, password);
+    QTRY_VERIFY_WITH_TIMEOUT(second.result() == QDialog::Accepted, 60000);
+    QVERIFY(QFileInfo(secondWork + QStringLiteral("/corvane.mdb")).size() > 0);
 }
 
 QTEST_MAIN(tst_Launcher)

@@ -1,8 +1,11 @@
 #include "setupoffer.h"
 
+#include "base/secretstore.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFormLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,6 +114,15 @@ void frmSetupOffer::finished(int exitCode, QProcess::ExitStatus status)
     }
     m_btnInstall->setEnabled(true);
     m_btnCancel->setEnabled(true);
+    if (status == QProcess::NormalExit && exitCode == SetupExitKeychainConflict) {
+        // Setup's own text names a command-line option; here the way out is the password.
+        showProblem(QStringLiteral(
+            "Your keyring already holds the password of another Corvane database, probably "
+            "another working folder's, and Corvane keeps one password there. Type that same "
+            "password to use it for this folder too; a different one would stop the other "
+            "folder from opening. Nothing was installed."));
+        return;
+    }
     showProblem(startedAtAll
                     ? QStringLiteral("The database could not be installed:\n%1")
                           .arg(output.isEmpty() ? QStringLiteral("(no reason given)") : output)
@@ -122,6 +134,13 @@ void frmSetupOffer::showProblem(const QString& text)
 {
     m_lblProblem->setText(text);
     m_lblProblem->show();
+    // Grown to hold the message, so that the explanation above is not squeezed out of sight.
+    layout()->activate();
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height()) {
+        resize(width(), needed);
+    }
+    m_txtPassword->setFocus();
 }
 
 } // namespace corvane

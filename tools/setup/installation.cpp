@@ -57,7 +57,7 @@ void checkKeychainEntry(SecretStore& secrets, const QString& password, bool repl
         throw;
     }
     if (stored != password) {
-        throw Error(ErrorNumber::SecretUnavailable,
+        throw Error(ErrorNumber::SecretConflict,
                     QStringLiteral("The keychain already holds a different Corvane database "
                                    "password, probably another working folder's; replacing it "
                                    "would stop that folder from opening. Nothing was changed. To "

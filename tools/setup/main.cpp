@@ -17,10 +17,10 @@ namespace {
 
 const QString kDeliveredPassword = QStringLiteral("vqm");
 
-[[noreturn]] void fail(const QString& text)
+[[noreturn]] void fail(const QString& text, int status = 1)
 {
     std::fprintf(stderr, "corvane-setup: %s\n", qPrintable(text));
-    std::exit(1);
+    std::exit(status);
 }
 
 } // namespace
@@ -34,7 +34,9 @@ int main(int argc, char** argv)
         "Installs the Corvane navigation database in DIR and stores its password in the "
         "keychain.\nWithout --password-stdin the new database gets the delivered password, which "
         "is public: change it with --change-password.\nPasswords are asked for on the terminal "
-        "without echo, or read as one line from standard input when that is not a terminal."));
+        "without echo, or read as one line from standard input when that is not a terminal.\n"
+        "Exit status: 0 done, 1 failed, 4 the keychain holds a different password (another "
+        "working folder's) and nothing was changed."));
     parser.addHelpOption();
     const QCommandLineOption passwordStdin(
         QStringLiteral("password-stdin"),
@@ -115,7 +117,9 @@ int main(int argc, char** argv)
                         qPrintable(shownDir));
         }
     } catch (const corvane::Error& e) {
-        fail(e.description());
+        fail(e.description(), e.number() == corvane::ErrorNumber::SecretConflict
+                                  ? corvane::SetupExitKeychainConflict
+                                  : 1);
     }
     return 0;
 }
