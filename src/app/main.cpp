@@ -17,6 +17,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     corvane::HelpWindow::installHelpKey(app);
+    corvane::installCaptionFit(app);
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationVersion(corvane::programVersion());

@@ -2,6 +2,7 @@
 
 #include "base/prompter.h"
 
+class QApplication;
 class QMessageBox;
 class QWidget;
 
@@ -20,5 +21,10 @@ public:
 // as wide as its caption in bold, plus room for the title bar's icon and buttons.
 inline constexpr int CaptionAllowance = 160;
 void fitCaption(QMessageBox& box);
+// The width a window needs for its whole caption: the caption in bold plus the allowance.
+int captionWidth(const QWidget& window);
+// Every other window of the program (dialogs, main windows) is widened to its caption when it is
+// shown narrower, keeping its centre; a window of fixed width is left alone.
+void installCaptionFit(QApplication& app);
 
 } // namespace corvane
