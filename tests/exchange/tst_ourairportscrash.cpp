@@ -3,16 +3,11 @@
 #include "db/navdatabase.h"
 #include "exchange/exchangeprogress.h"
 #include "exchange/ourairports.h"
+#include "support/randomkills.h"
 #include "support/testenv.h"
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
-#include <QThread>
 #include <QtTest>
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -45,29 +40,19 @@ QString expectedRow(int i)
         .arg(-(2000 + i % 60));
 }
 
-pid_t startImport(const QString& database, const QString& file)
+// The import of `file`, in short batches so that kills fall between many commits.
+bool runImport(const QString& database, const QString& file)
 {
-    const pid_t pid = fork();
-    if (pid != 0) {
-        return pid;
-    }
-    int status = 1;
-    try {
-        auto db = NavDatabase::open(database, TestPassword);
-        ScriptedPrompter prompter;
-        SilentProgress progress;
-        ImportHooks hooks{progress, {}, {}};
-        OurAirportsOptions options;
-        options.country = QStringLiteral("ZZ");
-        options.fir = QStringLiteral("ZZZZ");
-        options.taxiOut = 5;
-        // Short batches, so that kills fall between many commits.
-        options.batchMs = 100;
-        status = ImportOurAirports(*db, prompter, hooks, {file}, options) ? 0 : 2;
-    } catch (...) {
-        status = 3;
-    }
-    _exit(status);
+    auto db = NavDatabase::open(database, TestPassword);
+    ScriptedPrompter prompter;
+    SilentProgress progress;
+    ImportHooks hooks{progress, {}, {}};
+    OurAirportsOptions options;
+    options.country = QStringLiteral("ZZ");
+    options.fir = QStringLiteral("ZZZZ");
+    options.taxiOut = 5;
+    options.batchMs = 20;
+    return ImportOurAirports(*db, prompter, hooks, {file}, options).has_value();
 }
 
 } // namespace
@@ -87,43 +72,34 @@ void tst_OurAirportsCrash::killedImportKeepsWholePoints()
     }
     env.closeDatabase();
 
-    QElapsedTimer timer;
-    timer.start();
-    int status = 0;
-    waitpid(startImport(env.databasePath(), file), &status, 0);
-    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const qint64 whole = std::max<qint64>(timer.elapsed(), 50);
-
-    QRandomGenerator random(20261215);
     QList<int> kept;
-    for (int round = 0; round < 20; ++round) {
-        {
+    killAtRandomMoments(
+        20, 20261215, [&] { return runImport(env.databasePath(), file); },
+        [&] {
             auto db = NavDatabase::open(env.databasePath(), TestPassword);
             db->execute(QStringLiteral("DELETE FROM wpdata"));
-        }
-        const pid_t pid = startImport(env.databasePath(), file);
-        QThread::msleep(random.bounded(static_cast<int>(whole)));
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-
-        auto db = NavDatabase::open(env.databasePath(), TestPassword);
-        QCOMPARE(db->query(QStringLiteral("PRAGMA integrity_check")).first().value(0).toString(),
-                 QStringLiteral("ok"));
-        Cursor rows = db->cursor(QStringLiteral("SELECT * FROM wpdata ORDER BY rowid"));
-        int n = 0;
-        while (rows.next()) {
-            QStringList parts;
-            for (int c = 0; c < rows.columnCount(); ++c) {
-                const QVariant v = rows.value(c);
-                parts << (v.isNull()                        ? QStringLiteral("NULL")
-                          : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 7)
-                                                            : v.toString());
+        },
+        [&] {
+            auto db = NavDatabase::open(env.databasePath(), TestPassword);
+            QCOMPARE(
+                db->query(QStringLiteral("PRAGMA integrity_check")).first().value(0).toString(),
+                QStringLiteral("ok"));
+            Cursor rows = db->cursor(QStringLiteral("SELECT * FROM wpdata ORDER BY rowid"));
+            int n = 0;
+            while (rows.next()) {
+                QStringList parts;
+                for (int c = 0; c < rows.columnCount(); ++c) {
+                    const QVariant v = rows.value(c);
+                    parts << (v.isNull() ? QStringLiteral("NULL")
+                              : v.typeId() == QMetaType::Double
+                                  ? QString::number(v.toDouble(), 'g', 7)
+                                  : v.toString());
+                }
+                QCOMPARE(parts.join(QLatin1Char('|')), expectedRow(n));
+                ++n;
             }
-            QCOMPARE(parts.join(QLatin1Char('|')), expectedRow(n));
-            ++n;
-        }
-        kept << n;
-    }
+            kept << n;
+        });
     qInfo() << "points kept at the kills:" << kept;
 }
 
