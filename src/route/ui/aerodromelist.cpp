@@ -29,10 +29,10 @@ void selectEntry(QComboBox* list, const QString& entry)
 }
 
 AerodromeListKeys::AerodromeListKeys(AppContext& ctx, QComboBox* list, bool withNone)
-    : QObject(list), m_ctx(ctx), m_list(list), m_withNone(withNone)
+    : QObject(list), m_ctx(ctx), m_list(list), m_view(list->view()), m_withNone(withNone)
 {
     list->installEventFilter(this);
-    list->view()->installEventFilter(this);
+    m_view->installEventFilter(this);
 }
 
 int AerodromeListKeys::find(const QString& typed, int from) const
@@ -53,8 +53,13 @@ int AerodromeListKeys::find(const QString& typed, int from) const
 
 bool AerodromeListKeys::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool opened = watched == m_list->view();
-    if ((watched != m_list && !opened) || event->type() != QEvent::KeyPress) {
+    // The type first: the list's destruction sends its view events while it is no longer a
+    // combo box.
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const bool opened = watched == m_view;
+    if (watched != m_list && !opened) {
         return false;
     }
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -73,7 +78,7 @@ bool AerodromeListKeys::eventFilter(QObject* watched, QEvent* event)
         (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         return false; // arrows, Enter, Esc and shortcuts keep their meaning
     }
-    const int current = opened ? m_list->view()->currentIndex().row() : m_list->currentIndex();
+    const int current = opened ? m_view->currentIndex().row() : m_list->currentIndex();
     const bool goingOn =
         m_lastKey.isValid() && m_lastKey.elapsed() < QApplication::keyboardInputInterval();
     m_lastKey.start();
@@ -86,7 +91,7 @@ bool AerodromeListKeys::eventFilter(QObject* watched, QEvent* event)
     }
     if (row >= 0) {
         if (opened) {
-            m_list->view()->setCurrentIndex(m_list->model()->index(row, m_list->modelColumn()));
+            m_view->setCurrentIndex(m_list->model()->index(row, m_list->modelColumn()));
         } else {
             m_list->setCurrentIndex(row);
         }

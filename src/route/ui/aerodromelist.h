@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+class QAbstractItemView;
 class QComboBox;
 class QWidget;
 
@@ -36,6 +37,7 @@ private:
 
     AppContext& m_ctx;
     QComboBox* m_list;
+    QAbstractItemView* m_view; // the opened list
     bool m_withNone;
     QString m_typed;
     QElapsedTimer m_lastKey;
