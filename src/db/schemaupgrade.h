@@ -18,6 +18,17 @@ public:
     virtual void close() = 0;
 };
 
+// Shows nothing: for the command-line tools, which have no window to show it in, and tests.
+class SilentUpgradeProgress : public UpgradeProgress {
+public:
+    void show() override {}
+    void setMessage(const QString&) override {}
+    void setRange(int, int) override {}
+    void setValue(int) override {}
+    void pause(int) override {}
+    void close() override {}
+};
+
 // Brings a database of an older structure to the current one ("1.1"): adds the six
 // second-alternate columns to route_info, marks every route as having no second alternate and
 // records the version. Does nothing when the version is current. Everything is done in one

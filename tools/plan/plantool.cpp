@@ -53,17 +53,6 @@ const PlanCommand Commands[] = {
      runOurAirportsCommand},
 };
 
-// The structure upgrade runs silently: there is no window to show it in.
-class SilentProgress : public UpgradeProgress {
-public:
-    void show() override {}
-    void setMessage(const QString&) override {}
-    void setRange(int, int) override {}
-    void setValue(int) override {}
-    void pause(int) override {}
-    void close() override {}
-};
-
 // Thrown once the failure to open has been reported.
 struct CannotOpen {};
 
@@ -78,7 +67,7 @@ public:
     {
         if (!m_db) {
             try {
-                SilentProgress progress;
+                SilentUpgradeProgress progress;
                 if (m_password) {
                     MemorySecretStore given;
                     given.write(SettingKey::DBPassword, *m_password);
