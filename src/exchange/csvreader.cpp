@@ -192,7 +192,6 @@ CsvReader::Parsed CsvReader::parse(CsvRecord& record)
     }
     m_pos = p - data;
     m_line = line;
-    m_recordLine = recordLine;
     return Parsed::Record;
 }
 

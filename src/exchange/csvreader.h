@@ -69,8 +69,6 @@ public:
     bool next(QStringList& fields);
     // The same, without turning the fields into text.
     bool next(CsvRecord& record);
-    // The line (from 1) on which the last record read starts.
-    int line() const { return m_recordLine; }
     // Bytes of the device read so far, for a progress bar.
     qint64 position() const { return m_consumed + m_pos; }
 
@@ -92,7 +90,6 @@ private:
     bool m_atEnd = false;
     bool m_started = false;
     int m_line = 1;
-    int m_recordLine = 0;
     CsvRecord m_record; // reused by next(QStringList&)
 };
 

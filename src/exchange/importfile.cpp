@@ -189,12 +189,10 @@ public:
     bool run();
 
 private:
-    enum class Mode { Ask, KeepThis, KeepAll, ReplaceThis, ReplaceAll };
-
     std::optional<FileCheck> check(EventPacer& pacer);
     bool import(const FileCheck& check, EventPacer& pacer);
     QVariantList values(const QList<QStringView>& fields, const FileCheck& check) const;
-    Mode ask(const QString& first, const QString& second);
+    ReplaceChoice ask(const QString& first, const QString& second);
     void begin() { m_db.execute(QStringLiteral("SAVEPOINT exchange_batch")); }
     void commit() { m_db.execute(QStringLiteral("RELEASE exchange_batch")); }
     void fatal();
@@ -208,7 +206,7 @@ private:
     const QList<ColumnInfo> m_columns;
     QList<bool> m_text; // by column: a text column, which takes a field as it stands
     int m_record = 1;
-    Mode m_mode = Mode::Ask;
+    ReplaceAnswers m_answers;
 };
 
 bool Importer::run()
@@ -304,23 +302,13 @@ QVariantList Importer::values(const QList<QStringView>& fields, const FileCheck&
     return out;
 }
 
-Importer::Mode Importer::ask(const QString& first, const QString& second)
+ReplaceChoice Importer::ask(const QString& first, const QString& second)
 {
     // Nothing waits uncommitted while the pilot thinks.
     commit();
     const ReplaceChoice choice = m_hooks.askReplace(first, second, m_record);
     begin();
-    switch (choice) {
-    case ReplaceChoice::KeepAll:
-        return Mode::KeepAll;
-    case ReplaceChoice::Replace:
-        return Mode::ReplaceThis;
-    case ReplaceChoice::ReplaceAll:
-        return Mode::ReplaceAll;
-    case ReplaceChoice::KeepThis:
-        break;
-    }
-    return Mode::KeepThis;
+    return choice;
 }
 
 void Importer::fatal()
@@ -386,11 +374,7 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
                 bool write = true;
                 bool replace = false;
                 if (find.exists({first, second})) {
-                    if (m_mode == Mode::Ask || m_mode == Mode::KeepThis ||
-                        m_mode == Mode::ReplaceThis) {
-                        m_mode = ask(first, second);
-                    }
-                    replace = m_mode == Mode::ReplaceThis || m_mode == Mode::ReplaceAll;
+                    replace = m_answers.replaces([&] { return ask(first, second); });
                     write = replace;
                 }
                 if (write) {

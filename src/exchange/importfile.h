@@ -15,6 +15,24 @@ class Prompter;
 // until the next question. The numbers are those the replace prompt gives.
 enum class ReplaceChoice { KeepThis = 0, KeepAll = -1, Replace = 1, ReplaceAll = 2 };
 
+// The answers over one import: a "this one" answer holds for one record, an "all" answer for the
+// rest of the import.
+class ReplaceAnswers {
+public:
+    // Whether the stored record is replaced; `ask` is called for the answer unless an "all"
+    // answer stands.
+    template <typename Ask> bool replaces(Ask&& ask)
+    {
+        if (m_last != ReplaceChoice::KeepAll && m_last != ReplaceChoice::ReplaceAll) {
+            m_last = ask();
+        }
+        return m_last == ReplaceChoice::Replace || m_last == ReplaceChoice::ReplaceAll;
+    }
+
+private:
+    ReplaceChoice m_last = ReplaceChoice::KeepThis;
+};
+
 struct ImportHooks {
     ExchangeProgress& progress;
     // Asks about a duplicate: its two key fields and the record number so far.

@@ -327,8 +327,6 @@ public:
     std::optional<OurAirportsSummary> run(const QStringList& paths);
 
 private:
-    enum class Mode { Ask, KeepThis, KeepAll, ReplaceThis, ReplaceAll };
-
     bool checkOptions();
     bool importFile(SourceFile& file);
     bool otherCountry(const SourceFile& file, const CsvRecord& row) const
@@ -361,7 +359,7 @@ private:
     QSet<QString> m_written; // identifiers met in this run
     int m_countryRows = 0;
     unsigned m_elsewhere = 0;
-    Mode m_mode = Mode::Ask;
+    ReplaceAnswers m_answers;
     qint64 m_totalBytes = 1;
     qint64 m_doneBytes = 0;
     std::unique_ptr<EventPacer> m_pacer;
@@ -682,33 +680,19 @@ void OurAirportsImporter::write(const Point& given)
     const QString& fir = m_options.fir;
     bool replace = false;
     if (m_find->exists({fir, point.ident})) {
-        if (m_mode == Mode::Ask || m_mode == Mode::KeepThis || m_mode == Mode::ReplaceThis) {
+        replace = m_answers.replaces([&] {
             // Nothing waits uncommitted while the pilot thinks.
             commit();
             const ReplaceChoice choice =
                 m_hooks.askReplace(fir, point.ident, m_summary.added + m_summary.replaced + 1);
             begin();
             m_batch.restart();
-            switch (choice) {
-            case ReplaceChoice::KeepThis:
-                m_mode = Mode::KeepThis;
-                break;
-            case ReplaceChoice::KeepAll:
-                m_mode = Mode::KeepAll;
-                break;
-            case ReplaceChoice::Replace:
-                m_mode = Mode::ReplaceThis;
-                break;
-            case ReplaceChoice::ReplaceAll:
-                m_mode = Mode::ReplaceAll;
-                break;
-            }
-        }
-        if (m_mode == Mode::KeepThis || m_mode == Mode::KeepAll) {
+            return choice;
+        });
+        if (!replace) {
             ++m_summary.kept;
             return;
         }
-        replace = true;
     }
 
     const QVariant noValue;

@@ -1,8 +1,8 @@
 // corvane-plan export and import, run as a scheduled backup would run them.
 #include "base/version.h"
 #include "exchange/exchangefixture.h"
+#include "support/planrun.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -49,24 +49,15 @@ private:
 // Runs in the working folder, so relative file names land there.
 Run tst_ExchangeCommands::plan(TestEnvironment& env, const QStringList& arguments)
 {
-    QProcess p;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    p.setProcessEnvironment(environment);
-    p.setWorkingDirectory(env.dir());
-    p.start(QStringLiteral(CORVANE_BINARY_DIR "/corvane-plan"),
-            QStringList{QStringLiteral("--dir"), env.dir(), QStringLiteral("--password-stdin")} +
-                arguments);
-    p.write(TestPassword.toUtf8() + '\n');
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000)) {
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    const PlanRun r = runPlan(
+        m_home.path(),
+        QStringList{QStringLiteral("--dir"), env.dir(), QStringLiteral("--password-stdin")} +
+            arguments,
+        TestPassword.toUtf8() + '\n',
+        {{QStringLiteral("XDG_RUNTIME_DIR"), m_home.path()},
+         {QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")}},
+        env.dir());
+    return {r.exitCode, QString::fromUtf8(r.out), QString::fromUtf8(r.err)};
 }
 
 void tst_ExchangeCommands::initTestCase()

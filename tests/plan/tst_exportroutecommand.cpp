@@ -1,11 +1,12 @@
 // corvane-plan export-route run as a script would run it, on a prepared working folder.
 #include "route/routestorage.h"
 #include "support/exportroutefixture.h"
+#include "support/planrun.h"
 #include "support/testenv.h"
 #include "support/xmlcheck.h"
 
 #include <QFile>
-#include <QProcess>
+
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,29 +38,21 @@ private:
 
 TestExportRouteCommand::Run TestExportRouteCommand::plan(const QStringList& arguments)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(CORVANE_BINARY_DIR "/corvane-plan"),
-            QStringList{QStringLiteral("--dir"), m_env->dir(), QStringLiteral("--password-stdin"),
-                        QStringLiteral("export-route")} +
-                arguments);
-    p.write(TestPassword.toUtf8() + '\n');
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000)) {
-        return {};
-    }
+    const PlanRun r = runPlan(m_home.path(),
+                              QStringList{QStringLiteral("--dir"), m_env->dir(),
+                                          QStringLiteral("--password-stdin"),
+                                          QStringLiteral("export-route")} +
+                                  arguments,
+                              TestPassword.toUtf8() + '\n');
     // The tool's own lines, without what Qt may say about the machine.
     QString err;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardError()).split(u'\n')) {
+    for (const QString& line : QString::fromUtf8(r.err).split(u'\n')) {
         if (line.startsWith(QStringLiteral("corvane-plan")) ||
             line.startsWith(QStringLiteral("usage"))) {
             err += line + u'\n';
         }
     }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), err};
+    return {r.exitCode, QString::fromUtf8(r.out), err};
 }
 
 void TestExportRouteCommand::init()

@@ -1,10 +1,11 @@
 // corvane-plan log run as a script would run it, on a prepared working folder.
 #include "support/routefixture.h"
+#include "support/planrun.h"
 #include "support/testenv.h"
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
+
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,11 +23,7 @@ private slots:
     void failures();
 
 private:
-    struct Run {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-    };
+    using Run = PlanRun;
     Run plan(const QStringList& arguments);
     QByteArray dump();
 
@@ -49,24 +46,14 @@ QByteArray expected(const char* name)
 
 TestLogCommand::Run TestLogCommand::plan(const QStringList& arguments)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
     // German short dates, dd.MM.yy, whatever the machine's own settings.
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(CORVANE_BINARY_DIR "/corvane-plan"),
-            QStringList{QStringLiteral("--dir"), m_env->dir(), QStringLiteral("--password-stdin"),
-                        QStringLiteral("log"), QStringLiteral("--date"),
-                        QStringLiteral("2026-12-15")} +
-                arguments);
-    p.write(TestPassword.toUtf8() + '\n');
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000)) {
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    return runPlan(m_home.path(),
+                   QStringList{QStringLiteral("--dir"), m_env->dir(),
+                               QStringLiteral("--password-stdin"), QStringLiteral("log"),
+                               QStringLiteral("--date"), QStringLiteral("2026-12-15")} +
+                       arguments,
+                   TestPassword.toUtf8() + '\n',
+                   {{QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8")}});
 }
 
 // Every row of the route tables, for comparing before and after.

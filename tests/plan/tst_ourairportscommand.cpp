@@ -1,7 +1,7 @@
 // corvane-plan import-ourairports run as a script would run it.
+#include "support/planrun.h"
 #include "support/testenv.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,11 +18,7 @@ private slots:
     void refusals();
 
 private:
-    struct Run {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-    };
+    using Run = PlanRun;
     Run plan(const QStringList& arguments);
     QString storedName(const QString& ident);
 
@@ -54,22 +50,14 @@ const QByteArray Tail = "Skipped: 5\n"
 
 TestOurAirportsCommand::Run TestOurAirportsCommand::plan(const QStringList& arguments)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path()); // no warning of its own on stderr
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(CORVANE_BINARY_DIR "/corvane-plan"),
-            QStringList{QStringLiteral("--dir"), m_env->dir(), QStringLiteral("--password-stdin"),
-                        QStringLiteral("import-ourairports")} +
-                arguments);
-    p.write(TestPassword.toUtf8() + '\n');
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000)) {
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    return runPlan(m_home.path(),
+                   QStringList{QStringLiteral("--dir"), m_env->dir(),
+                               QStringLiteral("--password-stdin"),
+                               QStringLiteral("import-ourairports")} +
+                       arguments,
+                   TestPassword.toUtf8() + '\n',
+                   // no warning of its own on stderr
+                   {{QStringLiteral("XDG_RUNTIME_DIR"), m_home.path()}});
 }
 
 QString TestOurAirportsCommand::storedName(const QString& ident)

@@ -2,12 +2,13 @@
 #include "base/secretstore.h"
 #include "base/settings.h"
 #include "support/routefixture.h"
+#include "support/planrun.h"
 #include "support/testenv.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
+
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,11 +18,7 @@ using namespace corvane::test;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = PlanRun;
 
 } // namespace
 
@@ -48,18 +45,7 @@ private:
 Run TestPlanTool::plan(const QStringList& arguments, const QByteArray& input,
                        const QString& program)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
-    p.setProcessEnvironment(env);
-    p.start(program, arguments);
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000)) {
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    return runPlan(m_home.path(), arguments, input, {}, {}, program);
 }
 
 void TestPlanTool::initTestCase()
