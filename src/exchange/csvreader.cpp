@@ -125,8 +125,9 @@ CsvReader::Parsed CsvReader::parse(CsvRecord& record)
                 }
                 if (q == end) {
                     if (last) {
-                        malformed(line, QStringLiteral("a quoted field from line %1 is never closed")
-                                            .arg(recordLine));
+                        malformed(line,
+                                  QStringLiteral("a quoted field from line %1 is never closed")
+                                      .arg(recordLine));
                     }
                     return Parsed::NeedMore;
                 }

@@ -84,8 +84,8 @@ private:
 
     QIODevice& m_device;
     QByteArray m_buffer;
-    qsizetype m_size = 0; // bytes in the buffer
-    qsizetype m_pos = 0;  // the first byte not yet read as part of a record
+    qsizetype m_size = 0;  // bytes in the buffer
+    qsizetype m_pos = 0;   // the first byte not yet read as part of a record
     qint64 m_consumed = 0; // bytes of the device before the buffer's first byte
     bool m_atEnd = false;
     bool m_started = false;

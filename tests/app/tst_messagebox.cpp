@@ -5,9 +5,9 @@
 #include <QDialog>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace corvane;
@@ -27,7 +27,8 @@ void tst_MessageBox::boxIsAsWideAsItsCaption_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("text");
-    QTest::newRow("short text, longer caption") << "Start New Route" << "Are you sure";
+    QTest::newRow("short text, longer caption") << "Start New Route"
+                                                << "Are you sure";
     QTest::newRow("long caption") << "A Route is about to be deleted, with a caption far longer"
                                   << "Sure?";
 }

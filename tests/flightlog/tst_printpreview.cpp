@@ -4,8 +4,8 @@
 
 #include "flightlogfixture.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>

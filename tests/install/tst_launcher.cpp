@@ -144,8 +144,9 @@ void tst_Launcher::installsWithTheRealSetup()
     QApplication::processEvents();
     const auto* intro = second.findChild<QLabel*>(QStringLiteral("lblIntro"));
     QVERIFY2(intro->height() >= intro->heightForWidth(intro->width()),
-             qPrintable(QStringLiteral("%1 < %2").arg(intro->height()).arg(
-                 intro->heightForWidth(intro->width()))));
+             qPrintable(QStringLiteral("%1 < %2")
+                            .arg(intro->height())
+                            .arg(intro->heightForWidth(intro->width()))));
     QVERIFY(!QFileInfo::exists(secondWork + QStringLiteral("/corvane.mdb")));
     QCOMPARE(KeychainSecretStore().read(SettingKey::DBPassword), password);
     typePasswords(second, password, password);

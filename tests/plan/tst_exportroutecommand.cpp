@@ -38,12 +38,12 @@ private:
 
 TestExportRouteCommand::Run TestExportRouteCommand::plan(const QStringList& arguments)
 {
-    const PlanRun r = runPlan(m_home.path(),
-                              QStringList{QStringLiteral("--dir"), m_env->dir(),
-                                          QStringLiteral("--password-stdin"),
-                                          QStringLiteral("export-route")} +
-                                  arguments,
-                              TestPassword.toUtf8() + '\n');
+    const PlanRun r =
+        runPlan(m_home.path(),
+                QStringList{QStringLiteral("--dir"), m_env->dir(),
+                            QStringLiteral("--password-stdin"), QStringLiteral("export-route")} +
+                    arguments,
+                TestPassword.toUtf8() + '\n');
     // The tool's own lines, without what Qt may say about the machine.
     QString err;
     for (const QString& line : QString::fromUtf8(r.err).split(u'\n')) {

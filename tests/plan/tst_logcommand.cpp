@@ -1,6 +1,6 @@
 // corvane-plan log run as a script would run it, on a prepared working folder.
-#include "support/routefixture.h"
 #include "support/planrun.h"
+#include "support/routefixture.h"
 #include "support/testenv.h"
 
 #include <QFile>
@@ -47,13 +47,12 @@ QByteArray expected(const char* name)
 TestLogCommand::Run TestLogCommand::plan(const QStringList& arguments)
 {
     // German short dates, dd.MM.yy, whatever the machine's own settings.
-    return runPlan(m_home.path(),
-                   QStringList{QStringLiteral("--dir"), m_env->dir(),
-                               QStringLiteral("--password-stdin"), QStringLiteral("log"),
-                               QStringLiteral("--date"), QStringLiteral("2026-12-15")} +
-                       arguments,
-                   TestPassword.toUtf8() + '\n',
-                   {{QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8")}});
+    return runPlan(
+        m_home.path(),
+        QStringList{QStringLiteral("--dir"), m_env->dir(), QStringLiteral("--password-stdin"),
+                    QStringLiteral("log"), QStringLiteral("--date"), QStringLiteral("2026-12-15")} +
+            arguments,
+        TestPassword.toUtf8() + '\n', {{QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8")}});
 }
 
 // Every row of the route tables, for comparing before and after.

@@ -1,8 +1,8 @@
 // corvane-plan run as a script would run it, on a prepared working folder.
 #include "base/secretstore.h"
 #include "base/settings.h"
-#include "support/routefixture.h"
 #include "support/planrun.h"
+#include "support/routefixture.h"
 #include "support/testenv.h"
 
 #include <QJsonArray>

@@ -6,10 +6,10 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QShortcut>
-#include <QWindow>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 // The help pages live in the static UI library; a static library's resources are registered by
 // hand.

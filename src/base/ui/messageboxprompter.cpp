@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QFormLayout>
-#include <QInputDialog>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QSpacerItem>
 
@@ -113,8 +113,7 @@ private:
                     box->direction() == QBoxLayout::BottomToTop)) {
             box->addStrut(width);
         } else if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
-            grid->addItem(new QSpacerItem(width, 0), grid->rowCount(), 0, 1,
-                          grid->columnCount());
+            grid->addItem(new QSpacerItem(width, 0), grid->rowCount(), 0, 1, grid->columnCount());
         } else if (auto* form = qobject_cast<QFormLayout*>(layout)) {
             form->addItem(new QSpacerItem(width, 0));
         }

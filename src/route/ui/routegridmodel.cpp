@@ -168,8 +168,8 @@ bool RouteGridModel::insertOneLeg(const std::vector<QVariantList>& rows)
         return false;
     }
     std::size_t at = 0;
-    while (at < n && rows[at].value(RouteLegs::LineColumn) ==
-                         m_rows[at].value(RouteLegs::LineColumn)) {
+    while (at < n &&
+           rows[at].value(RouteLegs::LineColumn) == m_rows[at].value(RouteLegs::LineColumn)) {
         ++at;
     }
     for (std::size_t r = at; r < n; ++r) {
