@@ -20,9 +20,15 @@ CORVANE_PACKAGES=(
   binutils
 )
 
+# Checking the style (scripts/style.sh, run by CI).
+CORVANE_STYLE_PACKAGES=(clang-format clang-tidy)
+
+# corvane_install_packages [PACKAGE...]: the packages named, or CORVANE_PACKAGES.
 corvane_install_packages() {
+  local wanted=("$@")
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${CORVANE_PACKAGES[@]}")
   local missing=()
-  for p in "${CORVANE_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -40,7 +46,7 @@ corvane_build() {
   shift
   local targets=()
   for t in "$@"; do targets+=(--target "$t"); done
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_WERROR=ON \
     ${CORVANE_CMAKE_OPTIONS[@]+"${CORVANE_CMAKE_OPTIONS[@]}"} >/dev/null
   cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
 }

@@ -1,7 +1,7 @@
 #include "refdata/coordinates.h"
 
 #include "base/prompter.h"
-#include "refdata/typednumber.h"
+#include "base/typednumber.h"
 
 #include <algorithm>
 #include <charconv>

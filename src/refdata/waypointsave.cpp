@@ -3,10 +3,10 @@
 #include "base/error.h"
 #include "base/preferences.h"
 #include "base/prompter.h"
+#include "base/typednumber.h"
 #include "db/navdatabase.h"
 #include "nav/rounding.h"
 #include "refdata/coordinates.h"
-#include "refdata/typednumber.h"
 
 #include <QLocale>
 

@@ -2,7 +2,7 @@
 #include "base/error.h"
 #include "db/navdatabase.h"
 #include "db/schema.h"
-#include "db/seeding.h"
+#include "seeding.h"
 #include "support/testenv.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
+#include "base/ui/selectall.h"
 #include "refdata/coordinates.h"
 #include "refdata/ui/coordinatefield.h"
-#include "refdata/ui/selectall.h"
 #include "support/scriptedprompter.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "base/error.h"
+#include "base/typednumber.h"
 #include "refdata/coordinates.h"
-#include "refdata/typednumber.h"
 #include "support/scriptedprompter.h"
 
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "support/testenv.h"
 
 #include "db/schema.h"
-#include "db/seeding.h"
+#include "seeding.h"
 
 #include <QDir>
 

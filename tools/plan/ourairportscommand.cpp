@@ -3,9 +3,9 @@
 #include "base/error.h"
 #include "base/preferences.h"
 #include "base/prompter.h"
+#include "base/typednumber.h"
 #include "exchange/exchangeprogress.h"
 #include "exchange/ourairports.h"
-#include "refdata/typednumber.h"
 
 #include <optional>
 

@@ -5,8 +5,8 @@
 #include "base/secretstore.h"
 #include "base/settings.h"
 #include "db/navdatabase.h"
-#include "db/seeding.h"
 #include "refdata/envelopescale.h"
+#include "seeding.h"
 
 #include <QDir>
 #include <QFile>

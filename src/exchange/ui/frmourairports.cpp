@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "base/preferences.h"
 #include "base/prompter.h"
+#include "base/typednumber.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
 #include "base/ui/uppercase.h"
@@ -11,7 +12,6 @@
 #include "exchange/ourairports.h"
 #include "exchange/ui/frmprogress.h"
 #include "exchange/ui/frmreplace.h"
-#include "refdata/typednumber.h"
 
 #include <QCheckBox>
 #include <QComboBox>

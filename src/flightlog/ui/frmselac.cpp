@@ -3,7 +3,7 @@
 #include "base/appcontext.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
-#include "refdata/ui/selectall.h"
+#include "base/ui/selectall.h"
 #include "route/ui/frmrouteeditor.h"
 
 #include <QComboBox>

@@ -4,11 +4,11 @@
 #include "base/prompter.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
+#include "base/ui/selectall.h"
 #include "base/ui/uppercase.h"
 #include "refdata/envelopefile.h"
 #include "refdata/envelopeinput.h"
 #include "refdata/ui/envelopepicture.h"
-#include "refdata/ui/selectall.h"
 
 #include <QComboBox>
 #include <QFontMetrics>

@@ -3,9 +3,9 @@
 #include "base/appcontext.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
+#include "base/ui/selectall.h"
 #include "base/ui/uppercase.h"
 #include "refdata/ui/coordinatefield.h"
-#include "refdata/ui/selectall.h"
 
 #include <QComboBox>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "db/seeding.h"
+#include "seeding.h"
 
 #include "base/preferences.h"
 #include "db/navdatabase.h"

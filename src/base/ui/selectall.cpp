@@ -1,4 +1,4 @@
-#include "refdata/ui/selectall.h"
+#include "base/ui/selectall.h"
 
 #include <QEvent>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "refdata/typednumber.h"
+#include "base/typednumber.h"
 
 #include "base/error.h"
 

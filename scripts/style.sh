@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The project's style, checked as CI checks it: clang-format finds nothing to change and clang-tidy
+# (with .clang-tidy) finds nothing, in src, tools and tests. Needs a configured build folder for
+# clang-tidy's compile commands (default build/, made by ./test.sh).
+#   scripts/style.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/common.sh
+corvane_install_packages "${CORVANE_STYLE_PACKAGES[@]}"
+
+build=${1:-build}
+mapfile -t sources < <(git ls-files 'src/*.cpp' 'src/*.h' 'tools/*.cpp' 'tools/*.h' \
+  'tests/*.cpp' 'tests/*.h')
+
+echo "clang-format: ${#sources[@]} files"
+clang-format --dry-run --Werror "${sources[@]}"
+
+if [ ! -f "$build/compile_commands.json" ]; then
+  echo "clang-tidy needs $build/compile_commands.json: build first (./test.sh)" >&2
+  exit 1
+fi
+# Every compiled file once; headers are checked through the files that include them.
+mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$')
+echo "clang-tidy: ${#units[@]} files"
+printf '%s\n' "${units[@]}" |
+  xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet --warnings-as-errors='*' 2>/dev/null
