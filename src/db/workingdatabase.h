@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/writeguard.h"
 #include "db/navdatabase.h"
 
 #include <QString>
@@ -9,8 +10,6 @@ namespace corvane {
 
 class SecretStore;
 class UpgradeProgress;
-
-inline const QString DatabaseFileName = QStringLiteral("corvane.mdb");
 
 // Opens corvane.mdb in the working folder as every Corvane program does: a missing or unusable
 // file is reported before the keychain is asked for DBPassword, then the database is opened with

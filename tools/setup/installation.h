@@ -25,8 +25,8 @@ void changePassword(const QString& dir, const QString& newPassword, SecretStore&
 bool storePassword(const QString& dir, const QString& password, SecretStore& secrets,
                    bool replaceKeychainPassword = false);
 
-// The pictures on their own (also for tests).
-bool writeBlankPicture(const QString& file);
-bool writeDefaultEnvelopePicture(const QString& file);
+// The pictures on their own (also for tests). Throw Error(FileError) with the cause.
+void writeBlankPicture(const QString& file);
+void writeDefaultEnvelopePicture(const QString& file);
 
 } // namespace corvane
