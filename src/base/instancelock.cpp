@@ -1,5 +1,7 @@
 #include "base/instancelock.h"
 
+#include "base/writeguard.h"
+
 #include <QDir>
 
 namespace corvane {
@@ -18,7 +20,7 @@ QString holderInWords(qint64 pid, const QString& program)
 } // namespace
 
 InstanceLock::InstanceLock(const QString& workDir)
-    : m_lock(QDir(workDir).filePath(QStringLiteral("corvane.lock")))
+    : m_lock(QDir(workDir).filePath(InstanceLockFileName))
 {
     // Staleness by the owner's process alone: a copy that runs for days still holds the folder.
     m_lock.setStaleLockTime(0);

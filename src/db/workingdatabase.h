@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/writeguard.h"
 #include "db/navdatabase.h"
 
 #include <QString>
@@ -9,8 +10,6 @@ namespace corvane {
 
 class SecretStore;
 class UpgradeProgress;
-
-inline const QString DatabaseFileName = QStringLiteral("corvane.mdb");
 
 struct KeyedDatabase {
     std::unique_ptr<NavDatabase> db;

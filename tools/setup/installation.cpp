@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/instancelock.h"
 #include "base/preferences.h"
+#include "base/safefile.h"
 #include "base/secretstore.h"
 #include "base/settings.h"
 #include "db/navdatabase.h"
@@ -10,6 +11,7 @@
 #include "refdata/envelopescale.h"
 #include "seeding.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +77,19 @@ void checkPassword(const QString& password)
     }
 }
 
+// Through the program's one writer, as every file it writes.
+void writeBitmap(const QImage& image, const QString& file)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "BMP")) {
+        throw Error(ErrorNumber::FileError,
+                    QStringLiteral("Cannot make the picture '%1'").arg(file));
+    }
+    writeFileSafely(file, bytes);
+}
+
 // An interrupted installation leaves its half-made database under a temporary name.
 void removeUnfinishedDatabases(const QDir& dir)
 {
@@ -88,12 +103,12 @@ void removeUnfinishedDatabases(const QDir& dir)
 
 } // namespace
 
-bool writeBlankPicture(const QString& file)
+void writeBlankPicture(const QString& file)
 {
-    return graphPaper().save(file, "BMP");
+    writeBitmap(graphPaper(), file);
 }
 
-bool writeDefaultEnvelopePicture(const QString& file)
+void writeDefaultEnvelopePicture(const QString& file)
 {
     // The normal-category envelope of the sample aircraft, in metres and kilograms, drawn with
     // the same scale as its acdata row (1.90 + 0.70 m, 600 + 650 kg).
@@ -109,7 +124,7 @@ bool writeDefaultEnvelopePicture(const QString& file)
     }
     p.drawPolyline(outline);
     p.end();
-    return image.save(file, "BMP");
+    writeBitmap(image, file);
 }
 
 void install(const QString& dir, const QString& password, SecretStore& secrets,
@@ -139,12 +154,12 @@ void install(const QString& dir, const QString& password, SecretStore& secrets,
             seedDeliveredDatabase(*db, Preferences());
         }
         const QString blank = target.absoluteFilePath(QStringLiteral("blank.bmp"));
-        if (!QFileInfo::exists(blank) && !writeBlankPicture(blank)) {
-            throw Error(ErrorNumber::FileError, QStringLiteral("Cannot write '%1'").arg(blank));
+        if (!QFileInfo::exists(blank)) {
+            writeBlankPicture(blank);
         }
         const QString envelope = target.absoluteFilePath(QStringLiteral("XXABC.BMP"));
-        if (!QFileInfo::exists(envelope) && !writeDefaultEnvelopePicture(envelope)) {
-            throw Error(ErrorNumber::FileError, QStringLiteral("Cannot write '%1'").arg(envelope));
+        if (!QFileInfo::exists(envelope)) {
+            writeDefaultEnvelopePicture(envelope);
         }
         secrets.write(SettingKey::DBPassword, password);
         if (!QFile::rename(buildPath, finalPath)) {

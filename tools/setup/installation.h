@@ -26,8 +26,8 @@ void changePassword(const QString& dir, const QString& newPassword, SecretStore&
 // when the keychain held that password already. Throws Error; then nothing is stored.
 bool storePassword(const QString& dir, const QString& password, SecretStore& secrets);
 
-// The pictures on their own (also for tests).
-bool writeBlankPicture(const QString& file);
-bool writeDefaultEnvelopePicture(const QString& file);
+// The pictures on their own (also for tests). Throw Error(FileError) with the cause.
+void writeBlankPicture(const QString& file);
+void writeDefaultEnvelopePicture(const QString& file);
 
 } // namespace corvane

@@ -4,6 +4,7 @@
 #include "installation.h"
 #include "passwordinput.h"
 
+#include "base/coredumps.h"
 #include "base/error.h"
 #include "base/secretstore.h"
 
@@ -27,6 +28,8 @@ const QString kDeliveredPassword = QStringLiteral("vqm");
 
 int main(int argc, char** argv)
 {
+    // Before any password is read.
+    corvane::disableCoreDumps();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvane-setup"));
     QCommandLineParser parser;
