@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/secretstore.h"
 #include "base/settings.h"
+#include "db/stagedfiles.h"
 #include "db/workingdatabase.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@ Session startSession(const QString& workDir, SecretStore& secrets, Settings& set
 {
     Session session;
     session.db = openWorkingDatabase(workDir, secrets, progress);
+    // The planner holds the folder: no save of another copy is under way.
+    removeStrayStagedFiles(*session.db);
     session.preferences = Preferences::load(settings);
     settings.setValue(SettingKey::WorkDIR, QDir(workDir).absolutePath());
     settings.sync();

@@ -20,8 +20,9 @@ struct Session {
 };
 
 // The start after the help file is set, in order: open corvane.mdb in the working folder with the
-// stored DBPassword, bring its structure up to date, read the preferences, and record the working
-// folder under WorkDIR. Any failure is thrown; the caller shows the start message.
+// stored DBPassword, bring its structure up to date, finish the picture files of a save a kill cut
+// short and remove those of saves killed before their commit, read the preferences, and record
+// the working folder under WorkDIR. Any failure is thrown; the caller shows the start message.
 Session startSession(const QString& workDir, SecretStore& secrets, Settings& settings,
                      UpgradeProgress& progress);
 

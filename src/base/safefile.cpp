@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace corvane {
 
@@ -48,7 +49,10 @@ int syncFolder(const QString& folder)
 
 } // namespace
 
-SafeFile::SafeFile(QString path) : m_path(std::move(path)) {}
+SafeFile::SafeFile(QString path, QString temporaryPrefix)
+    : m_path(std::move(path)), m_prefix(std::move(temporaryPrefix))
+{
+}
 
 SafeFile::~SafeFile()
 {
@@ -76,9 +80,9 @@ void SafeFile::open()
     struct stat earlier {};
     const bool replacing = ::stat(QFile::encodeName(m_target).constData(), &earlier) == 0;
     for (int attempt = 0; m_fd < 0; ++attempt) {
-        m_temporary =
-            folder + QStringLiteral("/.corvane-%1.tmp")
-                         .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+        m_temporary = folder + QLatin1Char('/') + m_prefix +
+                      QStringLiteral("%1.tmp").arg(QRandomGenerator::global()->generate64(), 16, 16,
+                                                   QLatin1Char('0'));
         m_fd = ::open(QFile::encodeName(m_temporary).constData(),
                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd < 0) {
@@ -143,6 +147,26 @@ void SafeFile::commit()
                                    "back.")
                         .arg(shownPath(), qt_error_string(error)));
     }
+}
+
+QString SafeFile::release()
+{
+    if (m_fd < 0) {
+        fail(EBADF);
+    }
+    struct stat target {};
+    if (::stat(QFile::encodeName(m_target).constData(), &target) == 0 && S_ISDIR(target.st_mode)) {
+        fail(EISDIR);
+    }
+    if (::fsync(m_fd) != 0) {
+        fail(errno);
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (const int error = closeFile(fd); error != 0) {
+        fail(error);
+    }
+    return std::exchange(m_temporary, QString());
 }
 
 void SafeFile::discard() noexcept

@@ -13,7 +13,9 @@ namespace corvane {
 // device"). A linked target is followed: the file it leads to is replaced and the link stays.
 class SafeFile {
 public:
-    explicit SafeFile(QString path);
+    // `temporaryPrefix` starts the temporary file's name, so that leftovers of one kind can be
+    // told from another's.
+    explicit SafeFile(QString path, QString temporaryPrefix = QStringLiteral(".corvane-"));
     ~SafeFile(); // a file never committed is discarded
     SafeFile(const SafeFile&) = delete;
     SafeFile& operator=(const SafeFile&) = delete;
@@ -27,13 +29,22 @@ public:
     // Leaves the earlier file as it was and removes the temporary one.
     void discard() noexcept;
 
+    // For a file that must change together with rows in the database: syncs the new content
+    // under its temporary name and hands that file over instead of putting it in place; the
+    // caller renames it over target() once the rows are committed, or removes it. A folder in the
+    // target's place fails here already. Throws Error(FileError); the file is discarded then.
+    QString release();
+
     const QString& path() const { return m_path; }
+    // What the file replaces: the path given with its links followed (set by open()).
+    const QString& target() const { return m_target; }
 
 private:
     [[noreturn]] void fail(int error);
     QString shownPath() const;
 
     QString m_path;   // as given
+    QString m_prefix; // of the temporary file's name
     QString m_target; // what it resolves to
     QString m_temporary;
     int m_fd = -1;

@@ -4,6 +4,7 @@
 #include "base/secretstore.h"
 #include "base/settings.h"
 #include "db/schemaupgrade.h"
+#include "db/stagedfiles.h"
 
 #include <QDir>
 #include <optional>
@@ -74,6 +75,12 @@ std::unique_ptr<NavDatabase> openWorkingDatabase(const QString& workDir, SecretS
     NavDatabase::checkFile(path);
     auto db = openWithStoredPassword(path, secrets).db;
     SchemaUpgrade(*db, progress);
+    // A save killed after its commit left files to put in place. One that still cannot be done
+    // stays recorded for the next time; it does not keep the program from starting.
+    try {
+        finishStagedFiles(*db);
+    } catch (const Error&) {
+    }
     return db;
 }
 

@@ -25,8 +25,8 @@ KeyedDatabase openWithStoredPassword(const QString& path, SecretStore& secrets);
 
 // Opens corvane.mdb in the working folder as every Corvane program does: a missing or unusable
 // file is reported before the keychain is asked for DBPassword, then the database is opened with
-// the stored password (as openWithStoredPassword() does) and its structure brought up to date.
-// Any failure is thrown.
+// the stored password (as openWithStoredPassword() does), its structure brought up to date, and
+// the file changes of a save cut short after its commit carried out. Any failure is thrown.
 std::unique_ptr<NavDatabase> openWorkingDatabase(const QString& workDir, SecretStore& secrets,
                                                  UpgradeProgress& progress);
 

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/prompter.h"
 #include "db/navdatabase.h"
+#include "db/stagedfiles.h"
 #include "refdata/envelopefile.h"
 
 #include <QDir>
@@ -79,33 +80,6 @@ void reportSaveError(Prompter& prompter, const QString& description)
                      MessageButtons::Ok, QStringLiteral("Error Entering Values"));
 }
 
-// The file as it was before a write, so that a failure after the write can put it back.
-struct FileBackup {
-    QString path;
-    std::optional<QByteArray> bytes;
-
-    static FileBackup of(const QString& path)
-    {
-        FileBackup b{path, std::nullopt};
-        if (QFileInfo(path).isFile()) {
-            b.bytes = readWholeFile(path);
-        }
-        return b;
-    }
-    void restore() const noexcept
-    {
-        try {
-            if (bytes) {
-                writeFileAtomically(path, *bytes);
-            } else {
-                QFile::remove(path);
-            }
-        } catch (...) {
-            // The database error that brought us here is what the pilot is told.
-        }
-    }
-};
-
 bool registrationExists(NavDatabase& db, const QString& registration)
 {
     return !db.query(QStringLiteral("SELECT registration FROM acdata WHERE registration=?"),
@@ -113,22 +87,18 @@ bool registrationExists(NavDatabase& db, const QString& registration)
                 .isEmpty();
 }
 
-// Commits the row's transaction with the aircraft's picture written beside it: the file is
-// written first and put back as it was when the commit fails, so row and file change together.
-void commitWithPicture(Transaction& tx, const QString& file,
-                       const std::optional<QByteArray>& picture)
+// After the commit: puts the staged picture files in place. The rows are kept whatever happens
+// here; a file that cannot be put in place yet stays staged for the next start, which the pilot
+// is told.
+void finishPictures(NavDatabase& db, Prompter& prompter, const QString& done)
 {
-    if (!picture) {
-        tx.commit();
-        return;
-    }
-    const FileBackup before = FileBackup::of(file);
-    writeFileAtomically(file, *picture);
     try {
-        tx.commit();
-    } catch (...) {
-        before.restore();
-        throw;
+        finishStagedFiles(db);
+    } catch (const Error& e) {
+        prompter.message(QStringLiteral("The aircraft is %1, but its envelope picture could not "
+                                        "be %1 yet: %2. Corvane tries again at its next start.")
+                             .arg(done, e.description()),
+                         MessageIcon::Exclamation);
     }
 }
 
@@ -278,13 +248,25 @@ bool SaveAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
         }
         record[3].second = storedComment(fields.comment);
 
+        // Row and picture change together: see StagedFile.
+        std::optional<StagedFile> staged;
+        if (picture) {
+            staged.emplace(db, pictureFile, *picture);
+        }
         Transaction tx(db);
         if (mode == AircraftSaveMode::Add) {
             db.insert(kTable, record);
         } else {
             db.update(kTable, record, QStringLiteral("registration=?"), {fields.registration});
         }
-        commitWithPicture(tx, pictureFile, picture);
+        if (staged) {
+            staged->record();
+        }
+        tx.commit();
+        if (staged) {
+            staged->committed();
+        }
+        finishPictures(db, prompter, QStringLiteral("saved"));
         return true;
     } catch (const Error& e) {
         reportSaveError(prompter, e.description());
@@ -332,8 +314,10 @@ bool copyAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
         if (source.isEmpty() && QFile::exists(blankEnvelopeFile(workDir))) {
             source = blankEnvelopeFile(workDir);
         }
-        const std::optional<QByteArray> picture =
-            source.isEmpty() ? std::nullopt : std::optional(readWholeFile(source));
+        std::optional<StagedFile> staged;
+        if (!source.isEmpty()) {
+            staged.emplace(db, targetFile, readWholeFile(source));
+        }
 
         // One transaction: a failure cannot leave tmpac behind to break the next copy.
         Transaction tx(db);
@@ -347,7 +331,14 @@ bool copyAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
         }
         db.execute(QStringLiteral("INSERT INTO acdata SELECT * FROM tmpac"));
         db.execute(QStringLiteral("DROP TABLE tmpac"));
-        commitWithPicture(tx, targetFile, picture);
+        if (staged) {
+            staged->record();
+        }
+        tx.commit();
+        if (staged) {
+            staged->committed();
+        }
+        finishPictures(db, prompter, QStringLiteral("copied"));
         return true;
     } catch (const Error& e) {
         prompter.message(QStringLiteral("Error message: ") + e.description(), MessageIcon::Error,
@@ -364,9 +355,19 @@ bool deleteAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
                          MessageIcon::Question, MessageButtons::OkCancel) != Answer::Ok) {
         return false;
     }
-    db.execute(QStringLiteral("DELETE FROM acdata WHERE registration=?"), {registration});
-
     const QString problem = envelopeNameProblem(registration);
+    {
+        Transaction tx(db);
+        db.execute(QStringLiteral("DELETE FROM acdata WHERE registration=?"), {registration});
+        // Both spellings of the extension: other writers use the lower-case one.
+        for (const QString& extension : {QStringLiteral(".BMP"), QStringLiteral(".bmp")}) {
+            const QString file = QDir(workDir).absoluteFilePath(registration + extension);
+            if (problem.isEmpty() && QFileInfo::exists(file)) {
+                stageRemoval(db, file);
+            }
+        }
+        tx.commit();
+    }
     if (!problem.isEmpty()) {
         prompter.message(QStringLiteral("The aircraft is deleted. No envelope picture file was "
                                         "touched: the registration '%1' cannot name a file (%2).")
@@ -374,16 +375,7 @@ bool deleteAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
                          MessageIcon::Information);
         return true;
     }
-    // Both spellings of the extension: other writers use the lower-case one.
-    for (const QString& extension : {QStringLiteral(".BMP"), QStringLiteral(".bmp")}) {
-        QFile file(QDir(workDir).absoluteFilePath(registration + extension));
-        if (file.exists() && !file.remove()) {
-            prompter.message(QStringLiteral("The aircraft is deleted, but its envelope picture "
-                                            "file '%1' could not be deleted: %2")
-                                 .arg(file.fileName(), file.errorString()),
-                             MessageIcon::Exclamation);
-        }
-    }
+    finishPictures(db, prompter, QStringLiteral("deleted"));
     return true;
 }
 

@@ -52,8 +52,8 @@ QString registrationOfLine(const QString& line);
 // Stores the typed aircraft: a new row (Add) or the row of the typed registration (Modify), then
 // the envelope picture (a BMP file's bytes) to <registration>.BMP in the working folder. Refuses
 // a duplicate on Add, a registration that cannot be a file name there, and values the columns
-// cannot hold, each with its message. Row and picture are stored together or not at all.
-// Returns whether it stored.
+// cannot hold, each with its message. Row and picture are stored together or not at all, a kill at
+// any moment included (the picture is staged: see StagedFile). Returns whether it stored.
 bool SaveAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
                   AircraftSaveMode mode, const AircraftFields& fields,
                   const std::optional<QByteArray>& picture);

@@ -3,6 +3,7 @@
 #include "base/prompter.h"
 #include "db/navdatabase.h"
 #include "db/schema.h"
+#include "db/stagedfiles.h"
 #include "route/newroute.h"
 
 namespace corvane {
@@ -18,7 +19,7 @@ const QStringList& ownTables()
     static const QStringList names{
         QStringLiteral("route_info"), QStringLiteral("route_editor"), QStringLiteral("wpdata"),
         QStringLiteral("acdata"),     QStringLiteral("SID"),          QStringLiteral("STAR"),
-        QStringLiteral("Parameters"), QStringLiteral("tmpac"),
+        QStringLiteral("Parameters"), QStringLiteral("tmpac"),        StagedFilesTable,
     };
     return names;
 }

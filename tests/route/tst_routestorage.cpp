@@ -493,6 +493,8 @@ void tst_RouteStorage::refusedNames_data()
     QTest::newRow("an index's name")
         << QStringLiteral("wpdata") << QStringLiteral("icao_name") << true;
     QTest::newRow("a later table") << QStringLiteral("flight") << QStringLiteral("plans") << true;
+    // Made by the first save of an aircraft picture, so a route must not take the name before.
+    QTest::newRow("staged+files") << QStringLiteral("staged") << QStringLiteral("files") << true;
     QTest::newRow("tab") << QStringLiteral("EF\tHK") << QStringLiteral("ESSA") << false;
     QTest::newRow("nul") << QString(QStringLiteral("EFHK") + QChar(0)) << QStringLiteral("ESSA")
                          << false;
