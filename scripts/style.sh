@@ -19,8 +19,14 @@ if [ ! -f "$build/compile_commands.json" ]; then
   echo "clang-tidy needs $build/compile_commands.json: build first (./test.sh)" >&2
   exit 1
 fi
+# clang cannot read GCC's precompiled headers: clang-tidy gets the compile commands without them,
+# which also shows a file that compiles only because the precompiled header includes for it.
+tidydb=$(mktemp -d)
+trap 'rm -rf "$tidydb"' EXIT
+sed -e 's| -Winvalid-pch||g' -e 's| -include [^ ]*cmake_pch\.hxx||g' \
+  "$build/compile_commands.json" > "$tidydb/compile_commands.json"
 # Every compiled file once; headers are checked through the files that include them.
 mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$')
 echo "clang-tidy: ${#units[@]} files"
 printf '%s\n' "${units[@]}" |
-  xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet --warnings-as-errors='*' 2>/dev/null
+  xargs -P "$(nproc)" -n 4 clang-tidy -p "$tidydb" --quiet --warnings-as-errors='*' 2>/dev/null

@@ -2,6 +2,7 @@
 
 #include "base/appcontext.h"
 #include "base/prompter.h"
+#include "base/ui/controls.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
 #include "db/navdatabase.h"
@@ -11,6 +12,7 @@
 #include "exchange/ui/frmourairports.h"
 #include "exchange/ui/frmprogress.h"
 #include "exchange/ui/frmreplace.h"
+#include "refdata/envelopefile.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -31,13 +33,6 @@ namespace corvane {
 namespace {
 
 QPointer<frmImpExp> s_window;
-
-QPushButton* button(const char* name, const char* caption, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 } // namespace
 
@@ -144,16 +139,11 @@ void frmImpExp::stopRunning()
     }
 }
 
-QString frmImpExp::workingFolder() const
-{
-    return QFileInfo(m_ctx.db.path()).absolutePath();
-}
-
 void frmImpExp::refreshFiles()
 {
     m_file1->clear();
     const QStringList files =
-        QDir(workingFolder())
+        QDir(workingFolder(m_ctx.db))
             .entryList({QStringLiteral("*.crv")}, QDir::Files | QDir::Readable,
                        QDir::Name | QDir::IgnoreCase);
     m_file1->addItems(files);
@@ -224,8 +214,8 @@ void frmImpExp::runExport()
     const QString criterion = db == ExchangeDatabase::Aircraft ? QString() : frmCriteria::ask(this);
     frmProgress progress([this] { return m_stop; }, this);
     ExportDatabase(m_ctx.db, m_ctx.prompter, progress, db,
-                   QDir(workingFolder()).filePath(typed + ExchangeFile::Extension), criterion,
-                   currentExportOptions());
+                   QDir(workingFolder(m_ctx.db)).filePath(typed + ExchangeFile::Extension),
+                   criterion, currentExportOptions());
     m_closeWhenDone = true;
 }
 
@@ -251,7 +241,7 @@ void frmImpExp::runImport()
                       },
                       [](int topic) { HelpWindow::showTopic(topic); }};
     const bool whole = ImportFile(m_ctx.db, m_ctx.prompter, hooks,
-                                  QDir(workingFolder()).filePath(item->text()), database());
+                                  QDir(workingFolder(m_ctx.db)).filePath(item->text()), database());
     m_closeWhenDone = whole;
 }
 
