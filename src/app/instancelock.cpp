@@ -1,11 +1,13 @@
 #include "app/instancelock.h"
 
+#include "base/writeguard.h"
+
 #include <QDir>
 
 namespace corvane {
 
 InstanceLock::InstanceLock(const QString& workDir)
-    : m_lock(QDir(workDir).filePath(QStringLiteral("corvane.lock")))
+    : m_lock(QDir(workDir).filePath(InstanceLockFileName))
 {
     // Staleness by the owner's process alone: a copy that runs for days still holds the folder.
     m_lock.setStaleLockTime(0);

@@ -3,6 +3,7 @@
 #include "app/ui/application.h"
 #include "app/ui/frmmain.h"
 #include "base/appcontext.h"
+#include "base/coredumps.h"
 #include "base/programlauncher.h"
 #include "base/secretstore.h"
 #include "base/settings.h"
@@ -15,6 +16,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before the password is read.
+    corvane::disableCoreDumps();
     QApplication app(argc, argv);
     corvane::HelpWindow::installHelpKey(app);
     corvane::installCaptionFit(app);

@@ -89,6 +89,22 @@ void KeychainSecretStore::write(const QString& key, const QString& value)
     }
 }
 
+void KeychainSecretStore::remove(const QString& key)
+{
+    auto* job = new QKeychain::DeletePasswordJob(kService);
+    job->setKey(key);
+    const auto outcome = runJob(job, m_timeoutMs);
+    if (!outcome->finished) {
+        throw Error(ErrorNumber::SecretUnavailable,
+                    timeoutText(m_timeoutMs) + QStringLiteral(" when removing ") + key);
+    }
+    if (outcome->error != QKeychain::NoError && outcome->error != QKeychain::EntryNotFound) {
+        throw Error(
+            ErrorNumber::SecretUnavailable,
+            QStringLiteral("The keychain could not remove %1: %2").arg(key, outcome->errorString));
+    }
+}
+
 QString MemorySecretStore::read(const QString& key)
 {
     const auto it = m_values.find(key);

@@ -5,13 +5,15 @@
 
 namespace corvane {
 
-// Where the database password lives. Both calls throw Error(SecretUnavailable) with a description
-// that never contains the secret; read() throws Error(SecretNotFound) for a key never stored.
+// Where the database password lives. Every call throws Error(SecretUnavailable) with a
+// description that never contains the secret; read() throws Error(SecretNotFound) for a key never
+// stored. Removing a key that is not there is no failure.
 class SecretStore {
 public:
     virtual ~SecretStore() = default;
     virtual QString read(const QString& key) = 0;
     virtual void write(const QString& key, const QString& value) = 0;
+    virtual void remove(const QString& key) = 0;
 };
 
 // The platform's protected storage through QtKeychain (Secret Service or KWallet on Linux),
@@ -22,6 +24,7 @@ public:
     explicit KeychainSecretStore(int timeoutMs = 5000) : m_timeoutMs(timeoutMs) {}
     QString read(const QString& key) override;
     void write(const QString& key, const QString& value) override;
+    void remove(const QString& key) override;
 
 private:
     int m_timeoutMs;
@@ -36,6 +39,7 @@ class MemorySecretStore : public SecretStore {
 public:
     QString read(const QString& key) override;
     void write(const QString& key, const QString& value) override { m_values[key] = value; }
+    void remove(const QString& key) override { m_values.erase(key); }
 
 private:
     std::map<QString, QString> m_values;

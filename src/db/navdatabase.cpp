@@ -1,6 +1,7 @@
 #include "db/navdatabase.h"
 
 #include "base/error.h"
+#include "base/writeguard.h"
 #include "db/columnconversion.h"
 
 #include <QAtomicInt>
@@ -221,6 +222,9 @@ NavDatabase::~NavDatabase()
 std::unique_ptr<NavDatabase> NavDatabase::openKeyed(const QString& path, const QString& password,
                                                     int flags)
 {
+    // Before the engine makes the file or its journal: no writer of the program may replace
+    // them from now on.
+    protectDatabaseFile(path);
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr);
     std::unique_ptr<NavDatabase> db(new NavDatabase(handle, path));

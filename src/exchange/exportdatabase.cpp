@@ -2,12 +2,11 @@
 
 #include "base/error.h"
 #include "base/prompter.h"
+#include "base/safefile.h"
 #include "base/version.h"
 #include "db/navdatabase.h"
 #include "exchange/exchangeprogress.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
 #include <charconv>
 
 namespace corvane {
@@ -167,46 +166,54 @@ void tell(Prompter& prompter, const QString& text, MessageIcon icon)
     prompter.message(text, icon, MessageButtons::Ok);
 }
 
-// Writes the file; the counts come from the caller's reading of the table.
+// Writes the file; the counts come from the caller's reading of the table. A failure to open or
+// commit is told here, a failed write by the caller once its progress is closed; each with the
+// file system's cause.
 class ExportWriter {
 public:
     ExportWriter(Prompter& prompter, const QString& path) : m_prompter(prompter), m_file(path) {}
 
     bool open()
     {
-        if (m_file.open(QIODevice::WriteOnly)) {
+        try {
+            m_file.open();
             return true;
+        } catch (const Error& e) {
+            tell(m_prompter, e.description(), MessageIcon::Exclamation);
+            return false;
         }
-        tell(m_prompter,
-             QStringLiteral("The file %1 cannot be created: %2")
-                 .arg(QFileInfo(m_file.fileName()).absoluteFilePath(), m_file.errorString()),
-             MessageIcon::Exclamation);
-        return false;
     }
 
+    // Throws FileFailed, for the caller to tell once its progress is closed.
     void write(const QByteArray& bytes)
     {
-        // A failed write shows at commit(), which then keeps the earlier file.
-        m_file.write(bytes);
+        try {
+            m_file.write(bytes);
+        } catch (const Error& e) {
+            throw FileFailed{e.description()};
+        }
     }
 
     bool commit()
     {
-        if (m_file.commit()) {
+        try {
+            m_file.commit();
             return true;
+        } catch (const Error& e) {
+            tell(m_prompter, e.description(), MessageIcon::Exclamation);
+            return false;
         }
-        tell(m_prompter,
-             QStringLiteral("The file %1 could not be written: %2")
-                 .arg(QFileInfo(m_file.fileName()).absoluteFilePath(), m_file.errorString()),
-             MessageIcon::Exclamation);
-        return false;
     }
 
-    void discard() { m_file.cancelWriting(); }
+    void discard() { m_file.discard(); }
+
+    struct FileFailed {
+        QString description;
+    };
 
 private:
     Prompter& m_prompter;
-    QSaveFile m_file;
+    SafeFile m_file;
 };
 
 } // namespace
@@ -356,6 +363,12 @@ ExportResult ExportDatabase(NavDatabase& db, Prompter& prompter, ExchangeProgres
         tell(prompter, t.pickName + QStringLiteral(" Exported Successfully"),
              MessageIcon::Information);
         return ExportResult::Written;
+    } catch (const ExportWriter::FileFailed& failed) {
+        if (progressOpen) {
+            progress.close();
+        }
+        tell(prompter, failed.description, MessageIcon::Exclamation);
+        return ExportResult::Failed;
     } catch (const Error& e) {
         file.discard();
         if (progressOpen) {

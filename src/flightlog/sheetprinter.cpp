@@ -1,8 +1,11 @@
 #include "flightlog/sheetprinter.h"
 
 #include "base/error.h"
+#include "base/safefile.h"
 #include "base/twips.h"
+#include "base/writeguard.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -10,7 +13,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -97,13 +99,14 @@ void printSheets(QPagedPaintDevice& device, const QList<PrintedSheet>& sheets)
 
 void writeSheetsPdf(const QString& path, const QList<PrintedSheet>& sheets)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw Error(ErrorNumber::FileError,
-                    QStringLiteral("%1 could not be written: %2").arg(path, file.errorString()));
-    }
+    // Refused before the sheets are drawn; the file itself is only touched once the whole
+    // document is made.
+    checkWriteTarget(path);
+    QByteArray document;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&document);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setTitle(QFileInfo(path).completeBaseName());
         writer.setCreator(QStringLiteral("Corvane"));
         writer.setResolution(1200);
@@ -112,10 +115,7 @@ void writeSheetsPdf(const QString& path, const QList<PrintedSheet>& sheets)
                                          QPageLayout::Millimeter));
         printSheets(writer, sheets);
     }
-    if (!file.commit()) {
-        throw Error(ErrorNumber::FileError,
-                    QStringLiteral("%1 could not be written: %2").arg(path, file.errorString()));
-    }
+    writeFileSafely(path, document);
 }
 
 } // namespace corvane

@@ -27,8 +27,8 @@ constexpr int LongestLine = 77;
 // continuing on new pages as the text needs. Throws Error when the device cannot be painted on.
 void printSheets(QPagedPaintDevice& device, const QList<PrintedSheet>& sheets);
 
-// Writes the sheets to a PDF file (A4) through a temporary file, so a failure leaves an earlier
-// file whole. Throws Error(FileError) naming what failed.
+// Writes the sheets to a PDF file (A4) through SafeFile, so a failure leaves an earlier file
+// whole and the database is never written over. Throws Error(FileError) naming what failed.
 void writeSheetsPdf(const QString& path, const QList<PrintedSheet>& sheets);
 
 } // namespace corvane

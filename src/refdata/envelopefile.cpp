@@ -2,13 +2,13 @@
 
 #include "base/error.h"
 #include "base/programlauncher.h"
+#include "base/safefile.h"
 #include "base/settings.h"
 #include "db/navdatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace corvane {
 
@@ -93,11 +93,7 @@ QString blankEnvelopeFile(const QString& workDir)
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw Error(ErrorNumber::FileError,
-                    QStringLiteral("Cannot write '%1': %2").arg(path, file.errorString()));
-    }
+    writeFileSafely(path, bytes);
 }
 
 QByteArray readWholeFile(const QString& path)

@@ -35,8 +35,9 @@ QString existingEnvelopeFile(const QString& workDir, const QString& registration
 // The empty graph paper that Clear loads and a copy without a picture of its own gets.
 QString blankEnvelopeFile(const QString& workDir);
 
-// Replaces `path` with `bytes` in one step: a failed write leaves an earlier file whole. Throws
-// Error(FileError) with the file system's description.
+// Replaces `path` with `bytes` in one step (SafeFile): a failed write leaves an earlier file
+// whole, and a picture file linked to the database is refused. Throws Error(FileError) with the
+// file system's description.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 // Reads a whole file; throws Error(FileError) with the file system's description.

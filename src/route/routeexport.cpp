@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/prompter.h"
+#include "base/safefile.h"
 #include "db/navdatabase.h"
 #include "nav/navigation.h"
 #include "refdata/coordinates.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QXmlStreamWriter>
 
@@ -425,13 +425,7 @@ RouteFile buildRouteFile(const RouteForExport& route, RouteFileFormat format)
 
 void writeRouteFile(const QString& path, const QByteArray& content)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
-        !file.commit()) {
-        throw Error(ErrorNumber::FileError,
-                    QStringLiteral("The file %1 could not be written: %2")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
-    }
+    writeFileSafely(path, content);
 }
 
 QString decimalLatitude(float packed)

@@ -59,7 +59,8 @@ struct RouteFile {
 // position outside the globe).
 RouteFile buildRouteFile(const RouteForExport& route, RouteFileFormat format);
 
-// Writes the file whole or not at all; throws Error naming the file when it cannot.
+// Writes the file whole or not at all through SafeFile; throws Error naming the file and the
+// cause when it cannot, or when the file is the database or one of the files beside it.
 void writeRouteFile(const QString& path, const QByteArray& content);
 
 // A latitude or longitude of the waypoint database in decimal degrees with five decimals (about a

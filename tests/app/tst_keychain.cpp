@@ -204,6 +204,13 @@ void tst_Keychain::changePasswordThenRestart()
     // A restart opens the database with the new password from the keychain; the old one fails.
     KeychainSecretStore keychain;
     QCOMPARE(keychain.read(SettingKey::DBPassword), changed);
+    // The pending entry that carried the change through is gone.
+    try {
+        keychain.read(SettingKey::DBPasswordPending);
+        QFAIL("DBPasswordPending is still in the keychain");
+    } catch (const Error& e) {
+        QCOMPARE(e.number(), ErrorNumber::SecretNotFound);
+    }
     NoProgress progress;
     Session session = startSession(env.dir(), keychain, env.settings, progress);
     QVERIFY(session.db);
@@ -239,16 +246,9 @@ void tst_Keychain::storePasswordOnlyWhenItOpens()
     QVERIFY2(wrong.err.contains("Nothing was stored."), wrong.err.constData());
     QCOMPARE(keychain.read(SettingKey::DBPassword), before);
 
-    // The keychain holds another folder's password: kept unless replacing is asked for.
-    const SetupRun kept = runSetup({QStringLiteral("--store-password"), env.dir()}, brought,
-                                   {brought}, m_home.path());
-    QCOMPARE(kept.exitCode, SetupExitKeychainConflict);
-    QVERIFY(kept.err.contains("--replace-keychain-password"));
-    QCOMPARE(keychain.read(SettingKey::DBPassword), before);
-
-    const SetupRun stored = runSetup({QStringLiteral("--store-password"),
-                                      QStringLiteral("--replace-keychain-password"), env.dir()},
-                                     brought, {brought}, m_home.path());
+    // The password opens this folder's database: stored whatever the keychain held.
+    const SetupRun stored = runSetup({QStringLiteral("--store-password"), env.dir()}, brought,
+                                     {brought}, m_home.path());
     QVERIFY2(stored.exitCode == 0, stored.err.constData());
     QCOMPARE(stored.leaks, QStringList());
     QCOMPARE(keychain.read(SettingKey::DBPassword), brought);

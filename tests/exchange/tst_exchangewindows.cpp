@@ -75,6 +75,7 @@ private Q_SLOTS:
     void windowSwitchesBetweenExportAndImport();
     void exportAsksForFirAndAppendsCrv();
     void exportWithoutNameWarnsAndStaysOpen();
+    void exportThroughALinkToTheDatabaseIsRefused();
     void criterionPromptHasOnlyContinue();
     void importQuestionsAndReplacePrompts();
     void replacePromptTextsAndCloseBox();
@@ -174,6 +175,30 @@ void tst_ExchangeWindows::exportWithoutNameWarnsAndStaysOpen()
                  QStringLiteral("You didn't specify a file name to export to. Please try again")});
     QCOMPARE(env.prompter.shown.at(0).icon, MessageIcon::Exclamation);
     QVERIFY(w.isVisible());
+}
+
+// x.crv leads to corvane.mdb: refused before the FIR is asked, and the window stays for another
+// name.
+void tst_ExchangeWindows::exportThroughALinkToTheDatabaseIsRefused()
+{
+    TestEnvironment env;
+    fillReferenceTables(env.db());
+    QVERIFY(QFile::link(QStringLiteral("corvane.mdb"), env.path(QStringLiteral("x.crv"))));
+    const QByteArray database = fileBytes(env.databasePath());
+    frmImpExp w(env.context());
+    w.show();
+    child<QLineEdit>(&w, "txtFName")->setText(QStringLiteral("x"));
+    ModalScript fir(QStringLiteral("frmCriteria"), {});
+    child<QPushButton>(&w, "btnAction")->click();
+    QCOMPARE(fir.shown, 0);
+    QCOMPARE(env.prompter.shown.size(), 1);
+    QVERIFY2(env.prompter.shown.at(0).text.startsWith(
+                 QStringLiteral("The file %1 leads to ").arg(env.path(QStringLiteral("x.crv")))),
+             qPrintable(env.prompter.shown.at(0).text));
+    QCOMPARE(env.prompter.shown.at(0).icon, MessageIcon::Exclamation);
+    QVERIFY(w.isVisible());
+    QCOMPARE(fileBytes(env.databasePath()), database);
+    QVERIFY(QFileInfo(env.path(QStringLiteral("x.crv"))).isSymLink());
 }
 
 void tst_ExchangeWindows::criterionPromptHasOnlyContinue()

@@ -2,6 +2,7 @@
 // criterion, the empty table, values the format cannot carry, atomic replacement, and round
 // trips through the import under a point and a comma locale.
 #include "exchangefixture.h"
+#include "support/writetargets.h"
 
 #include <QtTest>
 
@@ -21,6 +22,10 @@ private Q_SLOTS:
     void unwritableValuesAskAndNoKeepsEarlierFile();
     void unwritableValuesYesWritesTheOthers();
     void fileThatCannotBeCreated();
+    void databaseIsNeverTheTarget_data() { databaseTargetRows(QStringLiteral("x.crv")); }
+    void databaseIsNeverTheTarget();
+    void fullDiskKeepsTheEarlierFile_data();
+    void fullDiskKeepsTheEarlierFile();
     void roundTripIsByteIdentical_data();
     void roundTripIsByteIdentical();
     void commaFileImportsUnderPointLocale();
@@ -200,6 +205,64 @@ void tst_Export::fileThatCannotBeCreated()
                                                       env.path(QStringLiteral("no such folder"))),
              qPrintable(env.prompter.shown.at(0).text));
     QVERIFY(!QFile::exists(out));
+}
+
+void tst_Export::databaseIsNeverTheTarget()
+{
+    QFETCH(QString, target);
+    TestEnvironment env;
+    fillReferenceTables(env.db());
+    const QString path = makeDatabaseLinks(env.dir(), QStringLiteral("x.crv"), target);
+    const QByteArray database = fileBytes(env.databasePath());
+    const CurrentFolder here(env.dir());
+    SilentProgress progress;
+    QCOMPARE(ExportDatabase(env.db(), env.prompter, progress, ExchangeDatabase::Waypoints, path, {},
+                            fixedExportOptions()),
+             ExportResult::Failed);
+    QCOMPARE(env.prompter.shown.size(), 1);
+    QVERIFY2(env.prompter.shown.at(0).text.contains(QStringLiteral("Nothing was written")),
+             qPrintable(env.prompter.shown.at(0).text));
+    QCOMPARE(fileBytes(env.databasePath()), database);
+    QVERIFY(!QFile::exists(env.databasePath() + QStringLiteral("-journal")));
+    QVERIFY(env.db().query(QStringLiteral("SELECT count(*) FROM wpdata")).first().value(0).toInt() >
+            0);
+}
+
+// The file system fills at the first byte, or once the header and some records are written.
+void tst_Export::fullDiskKeepsTheEarlierFile_data()
+{
+    QTest::addColumn<int>("room");
+    QTest::addColumn<int>("records");
+    QTest::newRow("no room") << 0 << 0;
+    QTest::newRow("room for a part") << 8192 << 400;
+}
+
+void tst_Export::fullDiskKeepsTheEarlierFile()
+{
+    QFETCH(int, room);
+    QFETCH(int, records);
+    TestEnvironment env;
+    fillReferenceTables(env.db());
+    for (int i = 0; i < records; ++i) {
+        env.db().insert(QStringLiteral("wpdata"),
+                        waypointRecord(QStringLiteral("ZZZZ"), QStringLiteral("P%1").arg(i)));
+    }
+    const FullDisk disk(env.path(QStringLiteral("disk")));
+    CORVANE_REQUIRE_MOUNT(disk);
+    const QByteArray earlier("# the backup of last week\r\n");
+    disk.put(QStringLiteral("backup.crv"), earlier);
+    disk.fill(room);
+    SilentProgress progress;
+    const QString out = disk.path(QStringLiteral("backup.crv"));
+    QCOMPARE(ExportDatabase(env.db(), env.prompter, progress, ExchangeDatabase::Waypoints, out, {},
+                            fixedExportOptions()),
+             ExportResult::Failed);
+    QCOMPARE(env.prompter.texts(),
+             QStringList{QStringLiteral("The file %1 could not be written: %2")
+                             .arg(out, qt_error_string(ENOSPC))});
+    QCOMPARE(env.prompter.shown.at(0).icon, MessageIcon::Exclamation);
+    QCOMPARE(fileBytes(out), earlier);
+    QCOMPARE(filesIn(disk.path({})), QStringList{QStringLiteral("backup.crv")});
 }
 
 void tst_Export::roundTripIsByteIdentical_data()

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 
@@ -28,6 +29,7 @@ private slots:
     void opensOnTheNavigationLog();
     void textsCannotBeEdited();
     void savesTheSelectedSheet();
+    void pdfThroughALinkToTheDatabaseIsRefused();
     void printsWithEnterAndClosesWithEscape();
     void withoutAPrinterOffersAPdf();
     void fuelWarningShown();
@@ -113,8 +115,30 @@ void TestPrintPreview::savesTheSelectedSheet()
     answer = f.env.path(QStringLiteral("missing/wb.pdf"));
     save->click();
     QCOMPARE(f.env.prompter.shown.size(), 1);
-    QVERIFY(f.env.prompter.shown.first().text.startsWith(
-        QStringLiteral("The PDF file could not be written: ")));
+    QCOMPARE(f.env.prompter.shown.first().text,
+             QStringLiteral("The PDF file was not saved.\n\nThe file %1 could not be written: %2")
+                 .arg(answer, qt_error_string(ENOENT)));
+}
+
+// "x" becomes x.pdf, which leads to the database.
+void TestPrintPreview::pdfThroughALinkToTheDatabaseIsRefused()
+{
+    FlightLogFixture f;
+    frmPrintPreview w(f.env.prompter, f.build(), f.env.dir());
+    QVERIFY(QFile::link(QStringLiteral("corvane.mdb"), f.env.path(QStringLiteral("x.pdf"))));
+    QFile db(f.env.databasePath());
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    const QByteArray database = db.readAll();
+    db.close();
+    w.setFileChooser([&](const QString&) { return f.env.path(QStringLiteral("x")); });
+    child<QPushButton>(&w, "btnSavePdf")->click();
+    QCOMPARE(f.env.prompter.shown.size(), 1);
+    QVERIFY2(f.env.prompter.shown.first().text.startsWith(
+                 QStringLiteral("The PDF file was not saved.\n\nThe file %1 leads to ")
+                     .arg(f.env.path(QStringLiteral("x.pdf")))),
+             qPrintable(f.env.prompter.shown.first().text));
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    QCOMPARE(db.readAll(), database);
 }
 
 void TestPrintPreview::printsWithEnterAndClosesWithEscape()

@@ -3,6 +3,7 @@
 
 #include "flightlogfixture.h"
 #include "support/thrown.h"
+#include "support/writetargets.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -27,6 +28,9 @@ private slots:
     void longLogContinuesOnNewPages();
     void plotOnlyOnWeightBalancePage();
     void unwritableFile();
+    void databaseIsNeverTheTarget_data() { databaseTargetRows(QStringLiteral("x.pdf")); }
+    void databaseIsNeverTheTarget();
+    void fullDiskKeepsTheEarlierFile();
 };
 
 namespace {
@@ -230,6 +234,41 @@ void TestSheetPdf::unwritableFile()
                  writeSheetsPdf(pdf, {{log.navigationLog, {}}});
              }),
              ErrorNumber::FileError);
+}
+
+void TestSheetPdf::databaseIsNeverTheTarget()
+{
+    QFETCH(QString, target);
+    FlightLogFixture f;
+    const FlightLog log = f.build();
+    const QString path = makeDatabaseLinks(f.env.dir(), QStringLiteral("x.pdf"), target);
+    const QByteArray database = bytesOf(f.env.databasePath());
+    const CurrentFolder here(f.env.dir());
+    const Error e = thrown([&] { writeSheetsPdf(path, {{log.navigationLog, {}}}); });
+    QCOMPARE(e.number(), ErrorNumber::FileError);
+    QVERIFY2(e.description().contains(QStringLiteral("Nothing was written")),
+             qPrintable(e.description()));
+    QCOMPARE(bytesOf(f.env.databasePath()), database);
+    QVERIFY(!QFile::exists(f.env.databasePath() + QStringLiteral("-journal")));
+}
+
+void TestSheetPdf::fullDiskKeepsTheEarlierFile()
+{
+    FlightLogFixture f;
+    const FlightLog log = f.build();
+    const FullDisk disk(f.env.path(QStringLiteral("stick")));
+    CORVANE_REQUIRE_MOUNT(disk);
+    const QByteArray earlier("%PDF-1.4 yesterday's log");
+    disk.put(QStringLiteral("log.pdf"), earlier);
+    disk.fill(4096);
+    const QString pdf = disk.path(QStringLiteral("log.pdf"));
+    QCOMPARE(
+        thrown([&] {
+            writeSheetsPdf(pdf, {{log.navigationLog, {}}, {log.weightBalance, log.cgPlot}});
+        }).description(),
+        QStringLiteral("The file %1 could not be written: %2").arg(pdf, qt_error_string(ENOSPC)));
+    QCOMPARE(bytesOf(pdf), earlier);
+    QCOMPARE(filesIn(disk.path({})), QStringList{QStringLiteral("log.pdf")});
 }
 
 QTEST_MAIN(TestSheetPdf)

@@ -6,6 +6,8 @@
 #include "refdata/envelopefile.h"
 #include "refdata/ui/frmacdata.h"
 #include "support/testenv.h"
+#include "support/thrown.h"
+#include "support/writetargets.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <cerrno>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -177,6 +181,10 @@ private slots:
     void refusedValuesWriteNothing_data();
     void refusedValuesWriteNothing();
     void pictureThatCannotBeWrittenStoresNoRow();
+    void pictureLinkedToTheDatabaseStoresNoRow();
+    void pictureWriterNeverWritesTheDatabase_data() { databaseTargetRows(QStringLiteral("x.BMP")); }
+    void pictureWriterNeverWritesTheDatabase();
+    void fullDiskKeepsTheEarlierPicture();
     void modifyOfVanishedRow();
     void copyMakesAnIndependentAircraft();
     void copyRefusals();
@@ -338,9 +346,61 @@ void tst_AircraftSave::pictureThatCannotBeWrittenStoresNoRow()
     QVERIFY(!SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Add, typedAircraft(),
                           Picture));
     QCOMPARE(env.prompter.shown.size(), 1);
-    QVERIFY(env.prompter.shown[0].text.startsWith(QStringLiteral("Error message: Cannot write")));
+    QCOMPARE(env.prompter.shown[0].text,
+             QStringLiteral("Error message: The file %1 could not be written: %2")
+                 .arg(env.path(QStringLiteral("D-EDST.BMP")), qt_error_string(EISDIR)));
     QCOMPARE(env.prompter.shown[0].title, QStringLiteral("Error Entering Values"));
     QVERIFY(tableContents(env.db()).isEmpty());
+}
+
+// A picture file that leads to the database: refused before the row is stored.
+void tst_AircraftSave::pictureLinkedToTheDatabaseStoresNoRow()
+{
+    TestEnvironment env;
+    QVERIFY(QFile::link(QStringLiteral("corvane.mdb"), env.path(QStringLiteral("D-EDST.BMP"))));
+    QVERIFY(!SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Add, typedAircraft(),
+                          Picture));
+    QCOMPARE(env.prompter.shown.size(), 1);
+    QVERIFY2(
+        env.prompter.shown[0].text.startsWith(QStringLiteral("Error message: The file %1 leads to ")
+                                                  .arg(env.path(QStringLiteral("D-EDST.BMP")))),
+        qPrintable(env.prompter.shown[0].text));
+    QVERIFY(tableContents(env.db()).isEmpty());
+    env.reopen();
+    QVERIFY(tableContents(env.db()).isEmpty());
+    QVERIFY(QFileInfo(env.path(QStringLiteral("D-EDST.BMP"))).isSymLink());
+}
+
+void tst_AircraftSave::pictureWriterNeverWritesTheDatabase()
+{
+    QFETCH(QString, target);
+    TestEnvironment env;
+    const QString path = makeDatabaseLinks(env.dir(), QStringLiteral("x.BMP"), target);
+    const QByteArray database = fileBytes(env.databasePath());
+    const CurrentFolder here(env.dir());
+    QCOMPARE(thrownErrorNumber([&] { writeFileAtomically(path, Picture); }),
+             ErrorNumber::FileError);
+    QCOMPARE(fileBytes(env.databasePath()), database);
+    QVERIFY(!QFile::exists(env.databasePath() + QStringLiteral("-journal")));
+}
+
+void tst_AircraftSave::fullDiskKeepsTheEarlierPicture()
+{
+    TestEnvironment env;
+    const FullDisk disk(env.path(QStringLiteral("pictures")));
+    CORVANE_REQUIRE_MOUNT(disk);
+    disk.put(QStringLiteral("D-EDST.BMP"), Picture);
+    disk.fill();
+    const QString path = disk.path(QStringLiteral("D-EDST.BMP"));
+    try {
+        writeFileAtomically(path, QByteArray(20000, 'B'));
+        QFAIL("a full disk was taken for a success");
+    } catch (const Error& e) {
+        QCOMPARE(e.description(), QStringLiteral("The file %1 could not be written: %2")
+                                      .arg(path, qt_error_string(ENOSPC)));
+    }
+    QCOMPARE(fileBytes(path), Picture);
+    QCOMPARE(filesIn(disk.path({})), QStringList{QStringLiteral("D-EDST.BMP")});
 }
 
 void tst_AircraftSave::modifyOfVanishedRow()

@@ -5,6 +5,7 @@
 #include "route/routestorage.h"
 #include "support/exportroutefixture.h"
 #include "support/testenv.h"
+#include "support/writetargets.h"
 #include "support/xmlcheck.h"
 
 #include <QFile>
@@ -134,6 +135,9 @@ private slots:
     void decimalDegrees();
     void savedRoute();
     void windowExport();
+    void databaseIsNeverTheTarget_data() { databaseTargetRows(QStringLiteral("x.gpx")); }
+    void databaseIsNeverTheTarget();
+    void fullDiskKeepsTheEarlierFile();
     void defaultFileName_data();
     void defaultFileName();
 
@@ -571,6 +575,37 @@ void TestRouteExport::windowExport()
                             "exported as \"CHANNELISLAN\".")
                  .arg(path));
     QCOMPARE(m_env->prompter.shown.first().icon, MessageIcon::Exclamation);
+}
+
+void TestRouteExport::databaseIsNeverTheTarget()
+{
+    QFETCH(QString, target);
+    const QString path = makeDatabaseLinks(m_env->dir(), QStringLiteral("x.gpx"), target);
+    const QByteArray database = bytesOf(m_env->databasePath());
+    const CurrentFolder here(m_env->dir());
+    QVERIFY(!exportEditedRoute(m_env->db(), m_env->prompter, RouteFileFormat::Gpx, path));
+    QCOMPARE(m_env->prompter.shown.size(), 1);
+    QVERIFY2(m_env->prompter.shown.first().text.contains(QStringLiteral("Nothing was written")),
+             qPrintable(m_env->prompter.shown.first().text));
+    QCOMPARE(bytesOf(m_env->databasePath()), database);
+    QVERIFY(!QFile::exists(m_env->databasePath() + QStringLiteral("-journal")));
+}
+
+void TestRouteExport::fullDiskKeepsTheEarlierFile()
+{
+    const FullDisk disk(m_env->path(QStringLiteral("card")));
+    CORVANE_REQUIRE_MOUNT(disk);
+    const QByteArray earlier("<?xml version=\"1.0\"?><flight-plan/>");
+    disk.put(QStringLiteral("EGLL_EGJJ.fpl"), earlier);
+    disk.fill();
+    const QString path = disk.path(QStringLiteral("EGLL_EGJJ.fpl"));
+    QVERIFY(!exportEditedRoute(m_env->db(), m_env->prompter, RouteFileFormat::GarminFpl, path));
+    QCOMPARE(m_env->prompter.texts(),
+             QStringList{QStringLiteral("The route was not exported.\n\nThe file %1 could not be "
+                                        "written: %2")
+                             .arg(path, qt_error_string(ENOSPC))});
+    QCOMPARE(bytesOf(path), earlier);
+    QCOMPARE(filesIn(disk.path({})), QStringList{QStringLiteral("EGLL_EGJJ.fpl")});
 }
 
 void TestRouteExport::defaultFileName_data()

@@ -28,6 +28,7 @@ private slots:
     void exportsThroughTheFileDialog();
     void replaceQuestion();
     void refusedBeforeAnyFileIsAsked();
+    void linkToTheDatabaseRefusedBeforeTheReplaceQuestion();
     void helpKey();
 
 private:
@@ -138,6 +139,26 @@ void TestRouteExportWindow::refusedBeforeAnyFileIsAsked()
     QCOMPARE(m_env->prompter.texts(),
              QStringList{QStringLiteral("The route was not exported.\n\nThe checkpoint NOSUCH of "
                                         "FIR EGTT (line 20) is not in the waypoint database.")});
+}
+
+// A file chosen in the dialog that leads to the database: no question whether to replace "it".
+void TestRouteExportWindow::linkToTheDatabaseRefusedBeforeTheReplaceQuestion()
+{
+    const QString fpl = m_env->path(QStringLiteral("EGLL_EGJJ.fpl"));
+    QVERIFY(QFile::link(QStringLiteral("corvane.mdb"), fpl));
+    QFile db(m_env->databasePath());
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    const QByteArray database = db.readAll();
+    db.close();
+    m_env->prompter.answer(Answer::Yes);
+    onModal(QStringLiteral("dlgExportRoute"), [&](QDialog* d) { d->accept(); });
+    m_editor->action(QStringLiteral("mnuFileExport"))->trigger();
+    QCOMPARE(m_env->prompter.shown.size(), 1);
+    QVERIFY2(m_env->prompter.shown.first().text.startsWith(
+                 QStringLiteral("The route was not exported.\n\nThe file %1 leads to ").arg(fpl)),
+             qPrintable(m_env->prompter.shown.first().text));
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    QCOMPARE(db.readAll(), database);
 }
 
 void TestRouteExportWindow::helpKey()

@@ -21,6 +21,17 @@ inline int thrownErrorNumber(const Call& call)
     return 0;
 }
 
+// The Error the call throws; number 0 and no description when it throws none.
+inline Error thrown(const Call& call)
+{
+    try {
+        call();
+    } catch (const Error& e) {
+        return e;
+    }
+    return Error(0, {});
+}
+
 } // namespace corvane::test
 
 Q_DECLARE_METATYPE(corvane::test::Call)

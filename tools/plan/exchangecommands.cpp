@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/prompter.h"
+#include "base/writeguard.h"
 #include "db/navdatabase.h"
 #include "exchange/exchangeprogress.h"
 #include "exchange/exportdatabase.h"
@@ -103,16 +104,6 @@ std::optional<Arguments> parse(PlanContext& context, const QString& command, QSt
     return parsed;
 }
 
-// Without the window's ".crv" a slip of the keyboard could name the database itself, which the
-// export would replace with a text file.
-bool isDatabaseFile(const NavDatabase& db, const QString& file)
-{
-    const QString database = QFileInfo(db.path()).canonicalFilePath();
-    const QFileInfo target(file);
-    const QString path = target.exists() ? target.canonicalFilePath() : target.absoluteFilePath();
-    return path == database || path.startsWith(database + QLatin1Char('-'));
-}
-
 } // namespace
 
 int runExportCommand(PlanContext& context, const QStringList& arguments)
@@ -126,10 +117,12 @@ int runExportCommand(PlanContext& context, const QStringList& arguments)
         context.err << "corvane-plan export: aircraft have no FIR; export them without --fir\n";
         return PlanExit::Usage;
     }
+    // Without the window's ".crv" a slip of the keyboard could name the database itself.
     NavDatabase& db = context.db();
-    if (isDatabaseFile(db, a->file)) {
-        context.err << "corvane-plan export: " << a->file
-                    << " is the planner's database; give another file name\n";
+    try {
+        checkWriteTarget(a->file);
+    } catch (const Error& e) {
+        context.err << "corvane-plan export: " << e.description() << '\n';
         return PlanExit::Failed;
     }
     TextPrompter prompter(context, a->flags.contains(SkipUnwritable) ? Answer::Yes : Answer::No);

@@ -1,6 +1,7 @@
 #include "exportroutecommand.h"
 
 #include "base/error.h"
+#include "base/writeguard.h"
 #include "route/routeexport.h"
 
 #include <QDir>
@@ -63,6 +64,7 @@ int runExportRouteCommand(PlanContext& context, const QStringList& arguments)
     }
     NavDatabase& db = context.db();
     try {
+        checkWriteTarget(a->file);
         const RouteForExport route = readRouteForExport(db, a->route);
         const RouteFile file = buildRouteFile(route, a->format);
         for (const QString& warning : file.warnings) {

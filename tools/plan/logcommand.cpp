@@ -1,6 +1,7 @@
 #include "logcommand.h"
 
 #include "base/error.h"
+#include "base/writeguard.h"
 #include "db/navdatabase.h"
 #include "flightlog/printcommand.h"
 #include "flightlog/sheetprinter.h"
@@ -94,6 +95,9 @@ int runLogCommand(PlanContext& context, const QStringList& arguments)
     }
     NavDatabase& db = context.db();
     try {
+        if (a->pdf) {
+            checkWriteTarget(*a->pdf);
+        }
         // A saved route is printed from a copy in the editor's place that is rolled back, so
         // neither it nor the edited route changes.
         std::optional<Transaction> scratch;

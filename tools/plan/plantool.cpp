@@ -5,6 +5,7 @@
 #include "legscommand.h"
 #include "ourairportscommand.h"
 
+#include "base/coredumps.h"
 #include "base/error.h"
 #include "base/preferences.h"
 #include "base/secretstore.h"
@@ -155,6 +156,8 @@ int handOverToLogHelper(char** argv, QTextStream& err)
 
 int planMain(int argc, char** argv, const PlanExecutable& executable)
 {
+    // Before the password is read; the helper, started anew by exec, does it again.
+    disableCoreDumps();
     // Kept as given: the application takes its own options out of argv.
     std::vector<char*> given(argv, argv + argc);
     given.push_back(nullptr);

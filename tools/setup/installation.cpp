@@ -2,12 +2,15 @@
 
 #include "base/error.h"
 #include "base/preferences.h"
+#include "base/safefile.h"
 #include "base/secretstore.h"
 #include "base/settings.h"
 #include "db/navdatabase.h"
+#include "db/workingdatabase.h"
 #include "refdata/envelopescale.h"
 #include "seeding.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +19,7 @@
 #include <QPolygonF>
 #include <QUuid>
 #include <memory>
+#include <sqlite3.h>
 
 namespace corvane {
 
@@ -72,6 +76,19 @@ void checkPassword(const QString& password)
     }
 }
 
+// Through the program's one writer, as every file it writes.
+void writeBitmap(const QImage& image, const QString& file)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "BMP")) {
+        throw Error(ErrorNumber::FileError,
+                    QStringLiteral("Cannot make the picture '%1'").arg(file));
+    }
+    writeFileSafely(file, bytes);
+}
+
 // An interrupted installation leaves its half-made database under a temporary name.
 void removeUnfinishedDatabases(const QDir& dir)
 {
@@ -85,12 +102,12 @@ void removeUnfinishedDatabases(const QDir& dir)
 
 } // namespace
 
-bool writeBlankPicture(const QString& file)
+void writeBlankPicture(const QString& file)
 {
-    return graphPaper().save(file, "BMP");
+    writeBitmap(graphPaper(), file);
 }
 
-bool writeDefaultEnvelopePicture(const QString& file)
+void writeDefaultEnvelopePicture(const QString& file)
 {
     // The normal-category envelope of the sample aircraft, in metres and kilograms, drawn with
     // the same scale as its acdata row (1.90 + 0.70 m, 600 + 650 kg).
@@ -106,7 +123,7 @@ bool writeDefaultEnvelopePicture(const QString& file)
     }
     p.drawPolyline(outline);
     p.end();
-    return image.save(file, "BMP");
+    writeBitmap(image, file);
 }
 
 void install(const QString& dir, const QString& password, SecretStore& secrets,
@@ -136,12 +153,12 @@ void install(const QString& dir, const QString& password, SecretStore& secrets,
             seedDeliveredDatabase(*db, Preferences());
         }
         const QString blank = target.absoluteFilePath(QStringLiteral("blank.bmp"));
-        if (!QFileInfo::exists(blank) && !writeBlankPicture(blank)) {
-            throw Error(ErrorNumber::FileError, QStringLiteral("Cannot write '%1'").arg(blank));
+        if (!QFileInfo::exists(blank)) {
+            writeBlankPicture(blank);
         }
         const QString envelope = target.absoluteFilePath(QStringLiteral("XXABC.BMP"));
-        if (!QFileInfo::exists(envelope) && !writeDefaultEnvelopePicture(envelope)) {
-            throw Error(ErrorNumber::FileError, QStringLiteral("Cannot write '%1'").arg(envelope));
+        if (!QFileInfo::exists(envelope)) {
+            writeDefaultEnvelopePicture(envelope);
         }
         secrets.write(SettingKey::DBPassword, password);
         if (!QFile::rename(buildPath, finalPath)) {
@@ -160,49 +177,61 @@ void changePassword(const QString& dir, const QString& newPassword, SecretStore&
     const QString path = QDir(dir).absoluteFilePath(kDatabase);
     NavDatabase::checkFile(path);
     checkPassword(newPassword);
-    QString oldPassword;
+    KeyedDatabase opened;
     try {
-        oldPassword = secrets.read(SettingKey::DBPassword);
+        opened = openWithStoredPassword(path, secrets);
+    } catch (const Error& e) {
+        const QString advice = QStringLiteral("Store the database's present password first with "
+                                              "--store-password.");
+        if (e.number() == SQLITE_NOTADB) {
+            throw Error(e.number(), QStringLiteral("The password in the keychain does not open "
+                                                   "'%1' (%2). ")
+                                            .arg(path, e.description()) +
+                                        advice);
+        }
+        throw Error(e.number(), e.description() + QStringLiteral(". ") + advice);
+    }
+    if (opened.password == newPassword) {
+        opened.db.reset();
+        secrets.remove(SettingKey::DBPasswordPending);
+        return;
+    }
+
+    // Every program that opens the database tries the pending password when DBPassword fails,
+    // so the file and the keychain agree at every moment of the change, a kill included: until
+    // the re-encryption commits the file opens with DBPassword, afterwards with the pending one.
+    try {
+        secrets.write(SettingKey::DBPasswordPending, newPassword);
     } catch (const Error& e) {
         throw Error(e.number(),
-                    e.description() + QStringLiteral(". Store the database's present password "
-                                                     "first with --store-password."));
+                    e.description() + QStringLiteral(". The database keeps its old password."));
     }
-    {
-        std::unique_ptr<NavDatabase> db;
-        try {
-            db = NavDatabase::open(path, oldPassword);
-        } catch (const Error& e) {
-            throw Error(e.number(),
-                        QStringLiteral("The password in the keychain does not open '%1' (%2). "
-                                       "Store the database's present password first with "
-                                       "--store-password.")
-                            .arg(path, e.description()));
-        }
-        db->rekey(newPassword);
-    }
-    // The file now opens with the new password only; the keychain must follow, or the planner
-    // could not open it any more.
     try {
-        NavDatabase::open(path, newPassword);
-        secrets.write(SettingKey::DBPassword, newPassword);
+        opened.db->rekey(newPassword);
     } catch (const Error& e) {
         try {
-            NavDatabase::open(path, newPassword)->rekey(oldPassword);
-        } catch (const Error& back) {
-            throw Error(e.number(),
-                        QStringLiteral("%1. The database could not be put back to its old "
-                                       "password either (%2): it opens with the new one, which "
-                                       "must now be stored with --store-password.")
-                            .arg(e.description(), back.description()));
+            secrets.remove(SettingKey::DBPasswordPending);
+        } catch (const Error&) {
+            // Left behind, it is only ever tried when DBPassword does not open the file.
         }
         throw Error(e.number(),
                     e.description() + QStringLiteral(". The database keeps its old password."));
     }
+    opened.db.reset();
+    NavDatabase::open(path, newPassword);
+    try {
+        secrets.write(SettingKey::DBPassword, newPassword);
+    } catch (const Error& e) {
+        throw Error(e.number(),
+                    e.description() +
+                        QStringLiteral(". The database has its new password, which the keychain "
+                                       "keeps as DBPasswordPending: Corvane opens the database "
+                                       "with it and stores it as DBPassword at its next start."));
+    }
+    secrets.remove(SettingKey::DBPasswordPending);
 }
 
-bool storePassword(const QString& dir, const QString& password, SecretStore& secrets,
-                   bool replaceKeychainPassword)
+bool storePassword(const QString& dir, const QString& password, SecretStore& secrets)
 {
     const QString path = QDir(dir).absoluteFilePath(kDatabase);
     NavDatabase::checkFile(path);
@@ -214,16 +243,20 @@ bool storePassword(const QString& dir, const QString& password, SecretStore& sec
                                                "stored.")
                                     .arg(path, e.description()));
     }
-    checkKeychainEntry(secrets, password, replaceKeychainPassword);
+    // The password opens this folder's database, so it is stored whatever the keychain held:
+    // what it held cannot open this database (one password opens an encrypted file).
+    bool stored = true;
     try {
-        if (secrets.read(SettingKey::DBPassword) == password) {
-            return false;
-        }
+        stored = secrets.read(SettingKey::DBPassword) != password;
     } catch (const Error&) {
         // Not stored yet, or unreadable: writing it says which.
     }
-    secrets.write(SettingKey::DBPassword, password);
-    return true;
+    if (stored) {
+        secrets.write(SettingKey::DBPassword, password);
+    }
+    // A change of password cut short is settled by the password that opens the file.
+    secrets.remove(SettingKey::DBPasswordPending);
+    return stored;
 }
 
 } // namespace corvane

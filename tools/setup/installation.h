@@ -15,18 +15,19 @@ class SecretStore;
 void install(const QString& dir, const QString& password, SecretStore& secrets,
              bool replaceKeychainPassword = false);
 
-// Re-encrypts dir's database from the password in `secrets` to `newPassword`, then stores that.
-// When it cannot be stored, the database is put back to the old password. Throws Error.
+// Re-encrypts dir's database from the password in `secrets` (as every program opens it) to
+// `newPassword`, which the keychain holds as DBPasswordPending from before the re-encryption until
+// it is stored as DBPassword: a kill at any moment leaves a keychain that opens the database.
+// Throws Error, saying which password the database has.
 void changePassword(const QString& dir, const QString& newPassword, SecretStore& secrets);
 
-// Stores `password` once it has opened dir's database (one brought from another machine).
-// Refuses a keychain that holds a different password unless `replaceKeychainPassword`. Returns
-// false when the keychain held that password already. Throws Error; then nothing is stored.
-bool storePassword(const QString& dir, const QString& password, SecretStore& secrets,
-                   bool replaceKeychainPassword = false);
+// Stores `password` as DBPassword once it has opened dir's database (one brought from another
+// machine, or after a change of password elsewhere), whatever the keychain held. Returns false
+// when the keychain held that password already. Throws Error; then nothing is stored.
+bool storePassword(const QString& dir, const QString& password, SecretStore& secrets);
 
-// The pictures on their own (also for tests).
-bool writeBlankPicture(const QString& file);
-bool writeDefaultEnvelopePicture(const QString& file);
+// The pictures on their own (also for tests). Throw Error(FileError) with the cause.
+void writeBlankPicture(const QString& file);
+void writeDefaultEnvelopePicture(const QString& file);
 
 } // namespace corvane

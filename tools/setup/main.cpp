@@ -4,6 +4,7 @@
 #include "installation.h"
 #include "passwordinput.h"
 
+#include "base/coredumps.h"
 #include "base/error.h"
 #include "base/secretstore.h"
 #include "base/workingfolder.h"
@@ -27,6 +28,8 @@ const QString kDeliveredPassword = QStringLiteral("vqm");
 
 int main(int argc, char** argv)
 {
+    // Before any password is read.
+    corvane::disableCoreDumps();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvane-setup"));
     QCommandLineParser parser;
@@ -49,11 +52,12 @@ int main(int argc, char** argv)
     const QCommandLineOption store(
         QStringLiteral("store-password"),
         QStringLiteral("Ask for the password of DIR's database (one brought from another "
-                       "machine), check that it opens it, and store it in the keychain."));
+                       "machine), check that it opens it, and store it in the keychain in place "
+                       "of whatever the keychain held."));
     const QCommandLineOption replace(
         QStringLiteral("replace-keychain-password"),
-        QStringLiteral("Replace a different password already in the keychain (another working "
-                       "folder's, which then no longer opens)."));
+        QStringLiteral("When installing: replace a different password already in the keychain "
+                       "(another working folder's, which then no longer opens)."));
     // Refused with an explanation rather than as an unknown option.
     QCommandLineOption oldPassword(QStringLiteral("password"), QString(),
                                    QStringLiteral("password"));
@@ -90,8 +94,7 @@ int main(int argc, char** argv)
         if (parser.isSet(store)) {
             const QString password =
                 corvane::readPassword(QStringLiteral("Password of the database"), false);
-            const bool stored =
-                corvane::storePassword(dir, password, secrets, parser.isSet(replace));
+            const bool stored = corvane::storePassword(dir, password, secrets);
             std::printf(stored ? "The password opens the database in %s and is stored in the "
                                  "keychain.\n"
                                : "The keychain holds the password of the database in %s "

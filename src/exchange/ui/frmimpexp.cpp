@@ -1,10 +1,12 @@
 #include "exchange/ui/frmimpexp.h"
 
 #include "base/appcontext.h"
+#include "base/error.h"
 #include "base/prompter.h"
 #include "base/ui/controls.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
+#include "base/writeguard.h"
 #include "db/navdatabase.h"
 #include "exchange/exportdatabase.h"
 #include "exchange/importfile.h"
@@ -210,12 +212,19 @@ void frmImpExp::runExport()
             MessageIcon::Exclamation, MessageButtons::Ok);
         return;
     }
+    const QString path = QDir(workingFolder(m_ctx.db)).filePath(typed + ExchangeFile::Extension);
+    // A name that leads to the database is refused before anything is asked; the window stays
+    // open for another name.
+    try {
+        checkWriteTarget(path);
+    } catch (const Error& e) {
+        m_ctx.prompter.message(e.description(), MessageIcon::Exclamation, MessageButtons::Ok);
+        return;
+    }
     const ExchangeDatabase db = database();
     const QString criterion = db == ExchangeDatabase::Aircraft ? QString() : frmCriteria::ask(this);
     frmProgress progress([this] { return m_stop; }, this);
-    ExportDatabase(m_ctx.db, m_ctx.prompter, progress, db,
-                   QDir(workingFolder(m_ctx.db)).filePath(typed + ExchangeFile::Extension),
-                   criterion, currentExportOptions());
+    ExportDatabase(m_ctx.db, m_ctx.prompter, progress, db, path, criterion, currentExportOptions());
     m_closeWhenDone = true;
 }
 

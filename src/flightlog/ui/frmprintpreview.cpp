@@ -176,7 +176,7 @@ void frmPrintPreview::saveAsPdf()
             writeSheetsPdf(path, selectedSheets());
         } catch (const Error& e) {
             m_prompter.message(
-                QStringLiteral("The PDF file could not be written: %1").arg(e.description()),
+                QStringLiteral("The PDF file was not saved.\n\n%1").arg(e.description()),
                 MessageIcon::Exclamation);
         }
     });

@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "base/prompter.h"
 #include "base/ui/helpwindow.h"
+#include "base/writeguard.h"
 #include "db/navdatabase.h"
 #include "route/ui/frmrouteeditor.h"
 
@@ -46,6 +47,15 @@ void exportRoute(frmRouteEditor* editor, AppContext& ctx)
     const std::optional<ExportChoice> choice = chooseExportFile(
         editor, folder, defaultExportFileName(route.name, RouteFileFormat::GarminFpl));
     if (!choice) {
+        return;
+    }
+    // The database behind a link is refused before the pilot is asked to replace "it".
+    try {
+        checkWriteTarget(choice->path);
+    } catch (const Error& e) {
+        ctx.prompter.message(
+            QStringLiteral("The route was not exported.\n\n%1").arg(e.description()),
+            MessageIcon::Exclamation);
         return;
     }
     if (QFileInfo::exists(choice->path) &&

@@ -2,6 +2,7 @@
 #include "base/version.h"
 #include "exchange/exchangefixture.h"
 #include "support/planrun.h"
+#include "support/writetargets.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -40,6 +41,9 @@ private Q_SLOTS:
     void unwritableValuesAnsweredNoUnlessAsked();
     void failuresExitNonZero_data();
     void failuresExitNonZero();
+    void databaseIsNeverTheTarget_data() { databaseTargetRows(QStringLiteral("x.crv")); }
+    void databaseIsNeverTheTarget();
+    void fullDiskFailsAndKeepsTheEarlierFile();
 
 private:
     Run plan(TestEnvironment& env, const QStringList& arguments);
@@ -240,6 +244,45 @@ void tst_ExchangeCommands::failuresExitNonZero()
     // Nothing written anywhere: the database is as it was and no file was left.
     QCOMPARE(fileBytes(env.databasePath()), database);
     QCOMPARE(QDir(env.dir()).entryList({QStringLiteral("*.crv")}, QDir::Files), QStringList());
+}
+
+void tst_ExchangeCommands::databaseIsNeverTheTarget()
+{
+    QFETCH(QString, target);
+    TestEnvironment env;
+    fillReferenceTables(env.db());
+    env.closeDatabase();
+    const QString path = makeDatabaseLinks(env.dir(), QStringLiteral("x.crv"), target);
+    const QByteArray database = fileBytes(env.databasePath());
+    const Run r = plan(env, {QStringLiteral("export"), QStringLiteral("waypoints"), path});
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.startsWith(QStringLiteral("corvane-plan export: The file ")) &&
+                 r.err.contains(QStringLiteral("Nothing was written")),
+             qPrintable(r.err));
+    QCOMPARE(fileBytes(env.databasePath()), database);
+    QVERIFY(!QFile::exists(env.databasePath() + QStringLiteral("-journal")));
+}
+
+// A backup run by a scheduled job onto a full disk: a failure, never "exported successfully".
+void tst_ExchangeCommands::fullDiskFailsAndKeepsTheEarlierFile()
+{
+    TestEnvironment env;
+    fillReferenceTables(env.db());
+    env.closeDatabase();
+    const FullDisk disk(env.path(QStringLiteral("backup")));
+    CORVANE_REQUIRE_MOUNT(disk);
+    const QByteArray earlier("# last week's backup\r\n");
+    disk.put(QStringLiteral("waypoints.crv"), earlier);
+    disk.fill();
+    const QString file = disk.path(QStringLiteral("waypoints.crv"));
+    const Run r = plan(env, {QStringLiteral("export"), QStringLiteral("waypoints"), file});
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, QStringLiteral("The file %1 could not be written: %2\n")
+                        .arg(file, qt_error_string(ENOSPC)));
+    QCOMPARE(fileBytes(file), earlier);
+    QCOMPARE(filesIn(disk.path({})), QStringList{QStringLiteral("waypoints.crv")});
 }
 
 QTEST_GUILESS_MAIN(tst_ExchangeCommands)

@@ -3,6 +3,7 @@
 #include "support/exportroutefixture.h"
 #include "support/planrun.h"
 #include "support/testenv.h"
+#include "support/writetargets.h"
 #include "support/xmlcheck.h"
 
 #include <QFile>
@@ -23,6 +24,9 @@ private slots:
     void warningsAndRefusals();
     void usage_data();
     void usage();
+    void databaseIsNeverTheTarget_data() { databaseTargetRows(QStringLiteral("x.gpx")); }
+    void databaseIsNeverTheTarget();
+    void fullDiskFailsAndKeepsTheEarlierFile();
 
 private:
     struct Run {
@@ -43,7 +47,7 @@ TestExportRouteCommand::Run TestExportRouteCommand::plan(const QStringList& argu
                 QStringList{QStringLiteral("--dir"), m_env->dir(),
                             QStringLiteral("--password-stdin"), QStringLiteral("export-route")} +
                     arguments,
-                TestPassword.toUtf8() + '\n');
+                TestPassword.toUtf8() + '\n', {}, m_env->dir());
     // The tool's own lines, without what Qt may say about the machine.
     QString err;
     for (const QString& line : QString::fromUtf8(r.err).split(u'\n')) {
@@ -144,6 +148,42 @@ void TestExportRouteCommand::usage()
     const Run r = plan(arguments);
     QCOMPARE(r.exitCode, 2);
     QCOMPARE(r.err.section(u'\n', 0, 0), QStringLiteral("corvane-plan export-route: ") + why);
+}
+
+// Both formats, each target: refused with exit 3, the database as it was.
+void TestExportRouteCommand::databaseIsNeverTheTarget()
+{
+    QFETCH(QString, target);
+    const QString path = makeDatabaseLinks(m_env->dir(), QStringLiteral("x.gpx"), target);
+    const QByteArray database = bytesOf(m_env->databasePath());
+    for (const QString& format : {QStringLiteral("--gpx"), QStringLiteral("--fpl")}) {
+        const Run r = plan({format, path});
+        QCOMPARE(r.exitCode, 3);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.startsWith(QStringLiteral("corvane-plan export-route: The file ")) &&
+                     r.err.contains(QStringLiteral("Nothing was written")),
+                 qPrintable(r.err));
+        QCOMPARE(bytesOf(m_env->databasePath()), database);
+        QVERIFY(!QFile::exists(m_env->databasePath() + QStringLiteral("-journal")));
+    }
+}
+
+void TestExportRouteCommand::fullDiskFailsAndKeepsTheEarlierFile()
+{
+    const FullDisk disk(m_env->path(QStringLiteral("card")));
+    CORVANE_REQUIRE_MOUNT(disk);
+    const QByteArray earlier("<gpx/>");
+    disk.put(QStringLiteral("route.gpx"), earlier);
+    disk.fill();
+    const QString file = disk.path(QStringLiteral("route.gpx"));
+    const Run r = plan({QStringLiteral("--gpx"), file});
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, QStringLiteral("corvane-plan export-route: The file %1 could not be written: "
+                                   "%2\n")
+                        .arg(file, qt_error_string(ENOSPC)));
+    QCOMPARE(bytesOf(file), earlier);
+    QCOMPARE(filesIn(disk.path({})), QStringList{QStringLiteral("route.gpx")});
 }
 
 QTEST_GUILESS_MAIN(TestExportRouteCommand)

@@ -2,6 +2,7 @@
 #include "support/planrun.h"
 #include "support/routefixture.h"
 #include "support/testenv.h"
+#include "support/writetargets.h"
 
 #include <QFile>
 #include <QImage>
@@ -21,10 +22,13 @@ private slots:
     void savedRouteChangesNothing();
     void pdf();
     void failures();
+    void databaseIsNeverTheTarget_data() { databaseTargetRows(QStringLiteral("x.pdf")); }
+    void databaseIsNeverTheTarget();
+    void fullDiskFailsAndKeepsTheEarlierFile();
 
 private:
     using Run = PlanRun;
-    Run plan(const QStringList& arguments);
+    Run plan(const QStringList& arguments, const QString& locale = QStringLiteral("de_DE.UTF-8"));
     QByteArray dump();
 
     QTemporaryDir m_home; // the tool's own settings, never the user's
@@ -44,7 +48,8 @@ QByteArray expected(const char* name)
 
 } // namespace
 
-TestLogCommand::Run TestLogCommand::plan(const QStringList& arguments)
+// Run in the working folder, so that relative names land there.
+TestLogCommand::Run TestLogCommand::plan(const QStringList& arguments, const QString& locale)
 {
     // German short dates, dd.MM.yy, whatever the machine's own settings.
     return runPlan(
@@ -52,7 +57,7 @@ TestLogCommand::Run TestLogCommand::plan(const QStringList& arguments)
         QStringList{QStringLiteral("--dir"), m_env->dir(), QStringLiteral("--password-stdin"),
                     QStringLiteral("log"), QStringLiteral("--date"), QStringLiteral("2026-12-15")} +
             arguments,
-        TestPassword.toUtf8() + '\n', {{QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8")}});
+        TestPassword.toUtf8() + '\n', {{QStringLiteral("LC_ALL"), locale}}, m_env->dir());
 }
 
 // Every row of the route tables, for comparing before and after.
@@ -170,6 +175,40 @@ void TestLogCommand::failures()
     QCOMPARE(r.exitCode, 3);
     QVERIFY(r.out.isEmpty()); // nothing half printed
     QVERIFY(r.err.contains("corvane-plan log: "));
+}
+
+void TestLogCommand::databaseIsNeverTheTarget()
+{
+    QFETCH(QString, target);
+    const QString path = makeDatabaseLinks(m_env->dir(), QStringLiteral("x.pdf"), target);
+    const QByteArray database = bytesOf(m_env->databasePath());
+    const Run r = plan({QStringLiteral("--pdf"), path});
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.contains("corvane-plan log: The file ") && r.err.contains("Nothing was written"),
+             r.err.constData());
+    QCOMPARE(bytesOf(m_env->databasePath()), database);
+    QVERIFY(!QFile::exists(m_env->databasePath() + QStringLiteral("-journal")));
+}
+
+void TestLogCommand::fullDiskFailsAndKeepsTheEarlierFile()
+{
+    const FullDisk disk(m_env->path(QStringLiteral("stick")));
+    CORVANE_REQUIRE_MOUNT(disk);
+    const QByteArray earlier("%PDF-1.4 yesterday's log");
+    disk.put(QStringLiteral("log.pdf"), earlier);
+    disk.fill(8192);
+    const QString file = disk.path(QStringLiteral("log.pdf"));
+    const Run r = plan({QStringLiteral("--pdf"), file}, QStringLiteral("C.UTF-8"));
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.endsWith(QStringLiteral("corvane-plan log: The file %1 could not be written: "
+                                           "%2\n")
+                                .arg(file, qt_error_string(ENOSPC))
+                                .toUtf8()),
+             r.err.constData());
+    QCOMPARE(bytesOf(file), earlier);
+    QCOMPARE(filesIn(disk.path({})), QStringList{QStringLiteral("log.pdf")});
 }
 
 QTEST_GUILESS_MAIN(TestLogCommand)

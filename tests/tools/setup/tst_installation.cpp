@@ -4,6 +4,7 @@
 #include "base/secretstore.h"
 #include "base/settings.h"
 #include "db/navdatabase.h"
+#include "db/workingdatabase.h"
 #include "installation.h"
 #include "refdata/envelopescale.h"
 #include "support/testenv.h"
@@ -24,6 +25,20 @@ public:
     {
         throw Error(ErrorNumber::SecretUnavailable, QStringLiteral("locked"));
     }
+};
+
+// A keychain that refuses to store one key: locked between two calls of the same run.
+class RefusingSecretStore : public MemorySecretStore {
+public:
+    explicit RefusingSecretStore(QString key) : refused(std::move(key)) {}
+    void write(const QString& key, const QString& value) override
+    {
+        if (key == refused) {
+            throw Error(ErrorNumber::SecretUnavailable, QStringLiteral("locked"));
+        }
+        MemorySecretStore::write(key, value);
+    }
+    QString refused;
 };
 
 QString failureOf(const std::function<void()>& step)
@@ -193,6 +208,25 @@ void tst_Installation::changePasswordFailures()
     QVERIFY(opensWith(env.databasePath(), QStringLiteral("old")));
     QVERIFY(!opensWith(env.databasePath(), QStringLiteral("new")));
 
+    // The keychain takes the pending password, then refuses DBPassword: the database keeps its
+    // new password, which every program finds as the pending one.
+    RefusingSecretStore late(SettingKey::DBPassword);
+    late.MemorySecretStore::write(SettingKey::DBPassword, QStringLiteral("old"));
+    QVERIFY(failureOf([&] { changePassword(env.dir(), QStringLiteral("new"), late); })
+                .startsWith(QStringLiteral("locked. The database has its new password, which the "
+                                           "keychain keeps as DBPasswordPending")));
+    QVERIFY(opensWith(env.databasePath(), QStringLiteral("new")));
+    QCOMPARE(late.read(SettingKey::DBPasswordPending), QStringLiteral("new"));
+    QCOMPARE(openWithStoredPassword(env.databasePath(), late).password, QStringLiteral("new"));
+    // Once the keychain takes it, the next opening stores it as DBPassword.
+    late.refused.clear();
+    QCOMPARE(openWithStoredPassword(env.databasePath(), late).password, QStringLiteral("new"));
+    QCOMPARE(late.read(SettingKey::DBPassword), QStringLiteral("new"));
+    QVERIFY_THROWS_EXCEPTION(Error, late.read(SettingKey::DBPasswordPending));
+    changePassword(env.dir(), QStringLiteral("old"), late);
+    QVERIFY(opensWith(env.databasePath(), QStringLiteral("old")));
+    QVERIFY_THROWS_EXCEPTION(Error, late.read(SettingKey::DBPasswordPending));
+
     // Nothing stored, a stored password that does not open it, an empty new one: no change.
     MemorySecretStore empty;
     QVERIFY(failureOf([&] {
@@ -227,15 +261,14 @@ void tst_Installation::storePasswordOnlyWhenItOpens()
     QCOMPARE(secrets.read(SettingKey::DBPassword), QStringLiteral("brought"));
     QVERIFY(!storePassword(env.dir(), QStringLiteral("brought"), secrets));
 
-    // Another folder's password is kept unless replacing is asked for.
+    // Whatever the keychain holds (another folder's password, or one this database had before a
+    // change cut short), a password that opens this database is stored, and a pending one goes.
     MemorySecretStore other;
     other.write(SettingKey::DBPassword, QStringLiteral("theirs"));
-    QVERIFY(failureOf([&] {
-                storePassword(env.dir(), QStringLiteral("brought"), other);
-            }).startsWith(QStringLiteral("The keychain already holds a different")));
-    QCOMPARE(other.read(SettingKey::DBPassword), QStringLiteral("theirs"));
-    QVERIFY(storePassword(env.dir(), QStringLiteral("brought"), other, true));
+    other.write(SettingKey::DBPasswordPending, QStringLiteral("half-changed"));
+    QVERIFY(storePassword(env.dir(), QStringLiteral("brought"), other));
     QCOMPARE(other.read(SettingKey::DBPassword), QStringLiteral("brought"));
+    QVERIFY_THROWS_EXCEPTION(Error, other.read(SettingKey::DBPasswordPending));
 }
 
 QTEST_GUILESS_MAIN(tst_Installation)
