@@ -2,18 +2,24 @@
 # The project's style, checked as CI checks it: clang-format finds nothing to change and clang-tidy
 # (with .clang-tidy) finds nothing, in src, tools and tests. Needs a configured build folder for
 # clang-tidy's compile commands (default build/, made by ./test.sh).
-#   scripts/style.sh [BUILD_DIR]
+#   scripts/style.sh [--format-only] [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 corvane_install_packages "${CORVANE_STYLE_PACKAGES[@]}"
 
+format_only=""
+if [ "${1:-}" = "--format-only" ]; then
+  format_only=1
+  shift
+fi
 build=${1:-build}
 mapfile -t sources < <(git ls-files 'src/*.cpp' 'src/*.h' 'tools/*.cpp' 'tools/*.h' \
   'tests/*.cpp' 'tests/*.h')
 
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
+[ -n "$format_only" ] && exit 0
 
 if [ ! -f "$build/compile_commands.json" ]; then
   echo "clang-tidy needs $build/compile_commands.json: build first (./test.sh)" >&2
