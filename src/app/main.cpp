@@ -1,9 +1,10 @@
-#include "app/instancelock.h"
+#include "app/keyloss.h"
 #include "app/systeminfo.h"
 #include "app/ui/application.h"
 #include "app/ui/frmmain.h"
 #include "base/appcontext.h"
 #include "base/coredumps.h"
+#include "base/instancelock.h"
 #include "base/programlauncher.h"
 #include "base/secretstore.h"
 #include "base/settings.h"
@@ -25,7 +26,8 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationVersion(corvane::programVersion());
 
-    corvane::MessageBoxPrompter prompter;
+    corvane::MessageBoxPrompter boxes;
+    corvane::KeyLossPrompter prompter(boxes);
     corvane::Settings settings;
     corvane::MachineSettings machine;
     corvane::KeychainSecretStore secrets;
@@ -34,7 +36,8 @@ int main(int argc, char** argv)
     const corvane::InstanceLock lock(QDir::currentPath());
     if (lock.alreadyRunning()) {
         static_cast<corvane::Prompter&>(prompter).message(
-            corvane::alreadyRunningText(QDir::currentPath()), corvane::MessageIcon::Exclamation);
+            corvane::alreadyRunningText(QDir::currentPath(), lock.holder()),
+            corvane::MessageIcon::Exclamation);
         return 1;
     }
 
@@ -44,6 +47,8 @@ int main(int argc, char** argv)
     if (!session.db) {
         return 1;
     }
+    // Every window's event loop ends once the action that found the key lost has returned.
+    prompter.watch(*session.db, [] { QCoreApplication::exit(1); });
 
     corvane::AppContext context{*session.db,         settings, machine,
                                 session.preferences, prompter, launcher};

@@ -21,6 +21,8 @@ constexpr int SecretUnavailable = 4001; // the keychain did not give the databas
 constexpr int SecretNotFound = 4003;    // the keychain answered but holds no such entry
 constexpr int SecretConflict = 4004;    // the keychain holds another database's password
 constexpr int FileError = 4002;         // a file could not be created, written or read
+constexpr int FolderInUse = 4006;       // another program holds the working folder's lock
+constexpr int DatabaseKeyLost = 4007;   // the open database's password was changed elsewhere
 } // namespace ErrorNumber
 
 // The one error type of the program: a number and a description, as the engine's errors have.

@@ -253,6 +253,7 @@ std::unique_ptr<NavDatabase> NavDatabase::openKeyed(const QString& path, const Q
     // The default 2 MB page cache holds a few thousand waypoints; past that every list decrypts
     // the whole table again. 64 MB holds a large country's points; pages are only taken as read.
     db->execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kCacheKiB));
+    db->m_opened = true;
     return db;
 }
 
@@ -325,6 +326,9 @@ void NavDatabase::rekey(const QString& password)
     if (password.isEmpty()) {
         throw Error(ErrorNumber::InvalidArgument, QStringLiteral("The database password is empty"));
     }
+    if (m_keyLost) {
+        throw Error(ErrorNumber::DatabaseKeyLost, keyLostText());
+    }
     const QByteArray key = password.toUtf8();
     if (const int rc = sqlite3_rekey(m_db, key.constData(), static_cast<int>(key.size()));
         rc != SQLITE_OK) {
@@ -334,7 +338,51 @@ void NavDatabase::rekey(const QString& password)
     query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
 }
 
+QString NavDatabase::keyLostText()
+{
+    return QStringLiteral("Corvane can no longer read the database: another program changed its "
+                          "password while Corvane had it open. Nothing more is read from it or "
+                          "written to it. Start Corvane again to open it with the password now "
+                          "in the keychain.");
+}
+
+template <typename Work> auto NavDatabase::keyed(Work&& work) -> decltype(work())
+{
+    if (m_keyLost) {
+        throw Error(ErrorNumber::DatabaseKeyLost, keyLostText());
+    }
+    try {
+        return work();
+    } catch (const Error& e) {
+        if (m_opened && e.number() == SQLITE_NOTADB) {
+            loseKey();
+        }
+        throw;
+    }
+}
+
+void NavDatabase::loseKey()
+{
+    m_keyLost = true;
+    // Nothing of ours is half-written: the other program re-encrypted the file under an exclusive
+    // lock, so no transaction of this connection was open. A statement still held elsewhere (a
+    // long import's) keeps the connection until it goes; the destructor closes it then.
+    if (!sqlite3_next_stmt(m_db, nullptr)) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+    if (m_onKeyLost) {
+        m_onKeyLost();
+    }
+    throw Error(ErrorNumber::DatabaseKeyLost, keyLostText());
+}
+
 RowSet NavDatabase::query(const QString& sql, const QVariantList& params)
+{
+    return keyed([&] { return queryKeyed(sql, params); });
+}
+
+RowSet NavDatabase::queryKeyed(const QString& sql, const QVariantList& params)
 {
     Statement st(m_db, sql, params);
     auto columns = std::make_shared<Row::Columns>();
@@ -360,13 +408,15 @@ RowSet NavDatabase::query(const QString& sql, const QVariantList& params)
 
 int NavDatabase::execute(const QString& sql, const QVariantList& params)
 {
-    if (changesSchema(sql)) {
-        forgetColumns();
-    }
-    Statement st(m_db, sql, params);
-    while (st.step()) {
-    }
-    return sqlite3_changes(m_db);
+    return keyed([&] {
+        if (changesSchema(sql)) {
+            forgetColumns();
+        }
+        Statement st(m_db, sql, params);
+        while (st.step()) {
+        }
+        return sqlite3_changes(m_db);
+    });
 }
 
 const QList<ColumnInfo>& NavDatabase::columnCache(const QString& table)
@@ -657,10 +707,12 @@ QByteArrayView Cursor::utf8(int position) const
 
 PreparedStatement NavDatabase::prepare(const QString& sql, const QList<ColumnInfo>& convertTo)
 {
-    if (changesSchema(sql)) {
-        forgetColumns();
-    }
-    return PreparedStatement(std::make_unique<PreparedStatement::Impl>(m_db, sql, convertTo));
+    return keyed([&] {
+        if (changesSchema(sql)) {
+            forgetColumns();
+        }
+        return PreparedStatement(std::make_unique<PreparedStatement::Impl>(m_db, sql, convertTo));
+    });
 }
 
 PreparedStatement NavDatabase::prepareInsert(const QString& table)
@@ -692,7 +744,7 @@ PreparedStatement NavDatabase::prepareUpdate(const QString& table, const QString
 
 Cursor NavDatabase::cursor(const QString& sql, const QVariantList& params)
 {
-    return Cursor(std::make_unique<Cursor::Impl>(m_db, sql, params));
+    return keyed([&] { return Cursor(std::make_unique<Cursor::Impl>(m_db, sql, params)); });
 }
 
 } // namespace corvane

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -100,6 +101,14 @@ public:
     // failure the file keeps the old one.
     void rekey(const QString& password);
 
+    // When another program changes the file's password while this connection is open, the next
+    // read fails ("file is encrypted or is not a database"). The connection then closes: that
+    // call and every later one throw Error(DatabaseKeyLost) with keyLostText() without touching
+    // the file, and `handler` (if any) is called once, before the first of them is thrown.
+    void setKeyLostHandler(std::function<void()> handler) { m_onKeyLost = std::move(handler); }
+    bool keyLost() const { return m_keyLost; }
+    static QString keyLostText();
+
     // One statement with bound parameters; returns the rows it gives.
     RowSet query(const QString& sql, const QVariantList& params = {});
     // One statement with bound parameters; returns the number of rows it changed.
@@ -141,9 +150,16 @@ private:
     const QList<ColumnInfo>& columnCache(const QString& table);
     const ColumnInfo& column(const QString& table, const QString& name);
     void forgetColumns() { m_columns.clear(); }
+    RowSet queryKeyed(const QString& sql, const QVariantList& params);
+    // Runs one call of the engine, watching for a key that stopped working.
+    template <typename Work> auto keyed(Work&& work) -> decltype(work());
+    [[noreturn]] void loseKey();
 
     sqlite3* m_db;
     QString m_path;
+    bool m_opened = false; // past the first read: a failing key now means it was changed
+    bool m_keyLost = false;
+    std::function<void()> m_onKeyLost;
     std::map<QString, QList<ColumnInfo>> m_columns; // by lower-case table name
 };
 

@@ -1,6 +1,6 @@
-// One planner per working folder: a second copy finds the folder held, and a crashed copy's lock
-// does not keep the folder.
-#include "app/instancelock.h"
+// One program at a time per working folder: a second one finds the folder held and learns by
+// whom, and a crashed holder's lock does not keep the folder.
+#include "base/instancelock.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -27,7 +27,11 @@ void tst_InstanceLock::secondCopyFindsTheFolderHeld()
     {
         const InstanceLock first(dir.path());
         QVERIFY(!first.alreadyRunning());
-        QVERIFY(InstanceLock(dir.path()).alreadyRunning());
+        QCOMPARE(first.holder(), QString());
+        const InstanceLock second(dir.path());
+        QVERIFY(second.alreadyRunning());
+        QCOMPARE(second.holder(), QStringLiteral("tst_instancelock (process %1)")
+                                      .arg(QCoreApplication::applicationPid()));
         QVERIFY(!InstanceLock(other.path()).alreadyRunning());
     }
     // The first copy has ended.
@@ -54,10 +58,18 @@ void tst_InstanceLock::crashedCopyDoesNotHoldTheFolder()
 
 void tst_InstanceLock::message()
 {
-    QCOMPARE(alreadyRunningText(QStringLiteral("/home/pilot/Corvane")),
-             QStringLiteral("Corvane is already running in this folder:\n/home/pilot/Corvane\n\n"
-                            "Switch to its window, or end it before you start Corvane here "
-                            "again."));
+    const QString running =
+        QStringLiteral("Corvane is already running in this folder:\n/home/pilot/Corvane\n\n"
+                       "Switch to its window, or end it before you start Corvane here again.");
+    QCOMPARE(alreadyRunningText(QStringLiteral("/home/pilot/Corvane")), running);
+    QCOMPARE(alreadyRunningText(QStringLiteral("/home/pilot/Corvane"),
+                                QStringLiteral("the Corvane planner (process 12)")),
+             running);
+    QCOMPARE(alreadyRunningText(QStringLiteral("/home/pilot/Corvane"),
+                                QStringLiteral("corvane-setup (process 12)")),
+             QStringLiteral("This folder is in use by corvane-setup (process 12):\n"
+                            "/home/pilot/Corvane\n\nStart Corvane here again once it has "
+                            "finished."));
 }
 
 QTEST_MAIN(tst_InstanceLock)

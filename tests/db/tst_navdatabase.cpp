@@ -39,6 +39,7 @@ private Q_SLOTS:
     void quotedTableNames();
     void selectIntoKeepsDeclaredTypes();
     void unknownColumnIsRefused();
+    void keyChangedElsewhereClosesTheConnection();
 };
 
 void tst_NavDatabase::missingFileFailsAndIsNotCreated()
@@ -493,6 +494,58 @@ void tst_NavDatabase::unknownColumnIsRefused()
         QCOMPARE(e.number(), ErrorNumber::UnknownField);
     }
     QVERIFY(env.db().tableExists(QStringLiteral("wpdata")));
+}
+
+void tst_NavDatabase::keyChangedElsewhereClosesTheConnection()
+{
+    TestEnvironment env;
+    NavDatabase& db = env.db();
+    int told = 0;
+    db.setKeyLostHandler([&] { ++told; });
+    db.insert(QStringLiteral("wpdata"),
+              waypointRecord(QStringLiteral("EFIN"), QStringLiteral("A")));
+    // Another program gives the file a new password while this connection is open.
+    NavDatabase::open(env.databasePath(), TestPassword)->rekey(QStringLiteral("changed"));
+    QFile file(env.databasePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray changed = file.readAll();
+    file.close();
+
+    // The first call finds out and says so in plain words, once; later ones fail at once.
+    const auto failure = [&](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const Error& e) {
+            return QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+        }
+        return QStringLiteral("(no failure)");
+    };
+    const QString lost =
+        QStringLiteral("%1 %2").arg(ErrorNumber::DatabaseKeyLost).arg(NavDatabase::keyLostText());
+    QCOMPARE(failure([&] { db.query(QStringLiteral("SELECT * FROM wpdata")); }), lost);
+    QVERIFY(db.keyLost());
+    QCOMPARE(told, 1);
+    QCOMPARE(failure([&] {
+                 Transaction tx(db);
+                 db.insert(QStringLiteral("wpdata"),
+                           waypointRecord(QStringLiteral("EFIN"), QStringLiteral("B")));
+                 tx.commit();
+             }),
+             lost);
+    QCOMPARE(failure([&] { db.cursor(QStringLiteral("SELECT * FROM wpdata")); }), lost);
+    QCOMPARE(failure([&] { db.prepareInsert(QStringLiteral("wpdata")); }), lost);
+    QCOMPARE(told, 1);
+    env.closeDatabase();
+
+    // The file is as the other program left it, whole, with the row written before the change.
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), changed);
+    QVERIFY(!QFile::exists(env.databasePath() + QStringLiteral("-journal")));
+    auto reopened = NavDatabase::open(env.databasePath(), QStringLiteral("changed"));
+    QCOMPARE(reopened->query(QStringLiteral("SELECT icao_name FROM wpdata"))
+                 .first()
+                 .text(QStringLiteral("icao_name")),
+             QStringLiteral("A"));
 }
 
 QTEST_GUILESS_MAIN(tst_NavDatabase)

@@ -1,6 +1,7 @@
 #include "installation.h"
 
 #include "base/error.h"
+#include "base/instancelock.h"
 #include "base/preferences.h"
 #include "base/safefile.h"
 #include "base/secretstore.h"
@@ -177,6 +178,19 @@ void changePassword(const QString& dir, const QString& newPassword, SecretStore&
     const QString path = QDir(dir).absoluteFilePath(kDatabase);
     NavDatabase::checkFile(path);
     checkPassword(newPassword);
+    // A program that has the database open goes on with the password it opened it with, and could
+    // read nothing more once the file has a new one. Held to the end, so none starts meanwhile.
+    const InstanceLock lock(dir);
+    if (lock.alreadyRunning()) {
+        QString holder = lock.holder();
+        holder[0] = holder[0].toUpper();
+        throw Error(ErrorNumber::FolderInUse,
+                    QStringLiteral("%1 has the folder '%2' open. Close it, then change the "
+                                   "password: a program that has the database open cannot read "
+                                   "it any more once its password has changed. Nothing was "
+                                   "changed.")
+                        .arg(holder, QDir(dir).absolutePath()));
+    }
     KeyedDatabase opened;
     try {
         opened = openWithStoredPassword(path, secrets);

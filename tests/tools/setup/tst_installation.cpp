@@ -1,6 +1,7 @@
 // The installation step without the real keychain: what it writes, what it refuses, and that a
 // failure leaves no half-made database behind.
 #include "base/error.h"
+#include "base/instancelock.h"
 #include "base/secretstore.h"
 #include "base/settings.h"
 #include "db/navdatabase.h"
@@ -226,6 +227,19 @@ void tst_Installation::changePasswordFailures()
     changePassword(env.dir(), QStringLiteral("old"), late);
     QVERIFY(opensWith(env.databasePath(), QStringLiteral("old")));
     QVERIFY_THROWS_EXCEPTION(Error, late.read(SettingKey::DBPasswordPending));
+
+    // Another program has the folder open: refused, naming it, before anything changes.
+    {
+        const InstanceLock planner(env.dir());
+        QCOMPARE(failureOf([&] { changePassword(env.dir(), QStringLiteral("new"), installed); }),
+                 QStringLiteral("Tst_installation (process %1) has the folder '%2' open. Close "
+                                "it, then change the password: a program that has the database "
+                                "open cannot read it any more once its password has changed. "
+                                "Nothing was changed.")
+                     .arg(QCoreApplication::applicationPid())
+                     .arg(QDir(env.dir()).absolutePath()));
+    }
+    QVERIFY(opensWith(env.databasePath(), QStringLiteral("old")));
 
     // Nothing stored, a stored password that does not open it, an empty new one: no change.
     MemorySecretStore empty;
