@@ -7,7 +7,7 @@ CORVANE_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libegl-dev
   libsqlcipher-dev qtkeychain-qt6-dev
   # run
-  qt6-qpa-plugins libsecret-1-0 gnome-keyring dbus dbus-daemon xdg-utils
+  qt6-qpa-plugins libqt6svg6 libsecret-1-0 gnome-keyring dbus dbus-daemon xdg-utils
   # look inside the database by hand
   sqlcipher
   # check the install tree and build the Debian package

@@ -2,25 +2,37 @@
 # The project's style, checked as CI checks it: clang-format finds nothing to change and clang-tidy
 # (with .clang-tidy) finds nothing, in src, tools and tests. Needs a configured build folder for
 # clang-tidy's compile commands (default build/, made by ./test.sh).
-#   scripts/style.sh [BUILD_DIR]
+#   scripts/style.sh [--format-only] [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 corvane_install_packages "${CORVANE_STYLE_PACKAGES[@]}"
 
+format_only=""
+if [ "${1:-}" = "--format-only" ]; then
+  format_only=1
+  shift
+fi
 build=${1:-build}
 mapfile -t sources < <(git ls-files 'src/*.cpp' 'src/*.h' 'tools/*.cpp' 'tools/*.h' \
   'tests/*.cpp' 'tests/*.h')
 
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
+[ -n "$format_only" ] && exit 0
 
 if [ ! -f "$build/compile_commands.json" ]; then
   echo "clang-tidy needs $build/compile_commands.json: build first (./test.sh)" >&2
   exit 1
 fi
+# clang cannot read GCC's precompiled headers: clang-tidy gets the compile commands without them,
+# which also shows a file that compiles only because the precompiled header includes for it.
+tidydb=$(mktemp -d)
+trap 'rm -rf "$tidydb"' EXIT
+sed -e 's| -Winvalid-pch||g' -e 's| -include [^ ]*cmake_pch\.hxx||g' \
+  "$build/compile_commands.json" > "$tidydb/compile_commands.json"
 # Every compiled file once; headers are checked through the files that include them.
 mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$')
 echo "clang-tidy: ${#units[@]} files"
 printf '%s\n' "${units[@]}" |
-  xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet --warnings-as-errors='*' 2>/dev/null
+  xargs -P "$(nproc)" -n 4 clang-tidy -p "$tidydb" --quiet --warnings-as-errors='*' 2>/dev/null

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/safefile.h"
+#include "base/twips.h"
 #include "base/writeguard.h"
 
 #include <QBuffer>
@@ -57,7 +58,6 @@ void printSheets(QPagedPaintDevice& device, const QList<PrintedSheet>& sheets)
     painter.setFont(font);
     painter.setPen(Qt::black);
     const QFontMetricsF metrics(font, &device);
-    const double dotsPerTwip = device.logicalDpiY() / 1440.0;
     const double bottom = device.height();
 
     bool firstPage = true;
@@ -67,15 +67,16 @@ void printSheets(QPagedPaintDevice& device, const QList<PrintedSheet>& sheets)
         }
         firstPage = false;
         if (!sheet.plot.isNull()) {
-            const double twipsX = device.logicalDpiX() / 1440.0;
             // Enlarged pixel by pixel first: a screen-sized picture stretched by the printer or
             // the PDF reader comes out blurred, and the red lines pale.
             const int factor = std::clamp(device.logicalDpiX() / 96, 1, 8);
             const QImage sharp = sheet.plot.scaled(sheet.plot.size() * factor,
                                                    Qt::IgnoreAspectRatio, Qt::FastTransformation);
-            painter.drawImage(QRectF(PlotLeftTwips * twipsX, PlotTopTwips * dotsPerTwip,
-                                     sheet.plot.width() * 15 * twipsX,
-                                     sheet.plot.height() * 15 * dotsPerTwip),
+            // The plot's bitmap is drawn at 15 twips to its pixel.
+            painter.drawImage(QRectF(twipsToDots(PlotLeftTwips, device.logicalDpiX()),
+                                     twipsToDots(PlotTopTwips, device.logicalDpiY()),
+                                     twipsToDots(sheet.plot.width() * 15, device.logicalDpiX()),
+                                     twipsToDots(sheet.plot.height() * 15, device.logicalDpiY())),
                               sharp);
         }
         double baseline = metrics.ascent();

@@ -16,7 +16,6 @@ constexpr int kTypeWidth = 7;
 constexpr int kNameWidth = 15;
 constexpr int kGap = 16;
 constexpr int kLengthWidth = 5;
-constexpr int kReadTypeWidth = 5;
 
 // The longest procedure a leg distance (a 16-bit whole number) can take.
 constexpr int kMaxLength = 32767;
@@ -43,15 +42,6 @@ QString procedureListLine(const QString& type, const QString& name, const QStrin
     PadRight(nameText, kNameWidth);
     return typeText + nameText + QString(kGap, QLatin1Char(' ')) +
            length.rightJustified(kLengthWidth, QLatin1Char(' '));
-}
-
-ProcedureLineFields readProcedureLine(const QString& line)
-{
-    ProcedureLineFields f;
-    f.type = line.left(kReadTypeWidth).remove(QLatin1Char(' '));
-    f.length = line.right(kLengthWidth).trimmed();
-    f.name = line.mid(kReadTypeWidth, line.size() - kReadTypeWidth - kLengthWidth).trimmed();
-    return f;
 }
 
 QString procedureLengthText(const QVariant& stored)

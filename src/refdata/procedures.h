@@ -25,25 +25,12 @@ struct ProcedureKey {
     bool operator==(const ProcedureKey&) const = default;
 };
 
-// What a list line shows, and what is read back from it.
-struct ProcedureLineFields {
-    QString type;
-    QString name;
-    QString length; // without blanks
-
-    bool operator==(const ProcedureLineFields&) const = default;
-};
-
 // "Type    Name                         Length NM", over the lines below in a fixed-pitch font.
 QString procedureListHeader();
 
 // The type in 7 characters, the name padded to 15 (never cut), 16 blanks, the length
 // right-aligned in 5: 43 characters for a name of up to 15.
 QString procedureListLine(const QString& type, const QString& name, const QString& length);
-
-// The line read back: type from the first 5 characters, length from the last 5, the name from
-// what lies between, each without surrounding blanks.
-ProcedureLineFields readProcedureLine(const QString& line);
 
 // A stored length as the list and the edit window show it: a whole number without decimals.
 QString procedureLengthText(const QVariant& stored);

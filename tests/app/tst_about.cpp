@@ -80,16 +80,19 @@ void TestAbout::systemInfo()
     QFile toolFile(tools + QLatin1Char('/') + systemInfoFileName());
     QVERIFY(toolFile.open(QIODevice::WriteOnly));
     toolFile.close();
-    if (started == QLatin1String("tools"))
+    if (started == QLatin1String("tools")) {
         started = toolFile.fileName();
+    }
 
     const QString machineFile = env.path(QStringLiteral("machine-wide.ini"));
     {
         QSettings ini(machineFile, QSettings::IniFormat);
-        if (!pathValue.isEmpty())
+        if (!pathValue.isEmpty()) {
             ini.setValue(SystemInfoKey::Path, pathValue);
-        if (!locationValue.isEmpty())
+        }
+        if (!locationValue.isEmpty()) {
             ini.setValue(SystemInfoKey::Location, locationValue == "tools" ? tools : empty);
+        }
     }
     MachineSettings machine(machineFile);
     env.launcher.failAll = launcherFails;

@@ -27,13 +27,15 @@ QString makeFile(const QString& dir, const QString& name, bool executable)
 {
     QDir().mkpath(dir);
     QFile f(QDir(dir).filePath(name));
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly)) {
         qFatal("cannot write a test file");
+    }
     f.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/argument.txt\"\n");
     f.close();
     QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner;
-    if (executable)
+    if (executable) {
         perms |= QFile::ExeOwner;
+    }
     f.setPermissions(perms);
     return f.fileName();
 }
@@ -47,8 +49,9 @@ QStringList listedFiles(QListView* files)
 {
     QStringList names;
     const QModelIndex root = files->rootIndex();
-    for (int row = 0; row < files->model()->rowCount(root); ++row)
+    for (int row = 0; row < files->model()->rowCount(root); ++row) {
         names << files->model()->index(row, 0, root).data().toString();
+    }
     return names;
 }
 
@@ -60,15 +63,17 @@ bool openFolder(frmLocate& dlg, const QString& dir)
     auto* files = dlg.findChild<QListView*>(QStringLiteral("lstFile"));
     // The file list may show its folder through a filter.
     QAbstractItemModel* shown = files->model();
-    if (auto* proxy = qobject_cast<QAbstractProxyModel*>(shown))
+    if (auto* proxy = qobject_cast<QAbstractProxyModel*>(shown)) {
         shown = proxy->sourceModel();
+    }
     QSignalSpy loaded(qobject_cast<QFileSystemModel*>(shown), &QFileSystemModel::directoryLoaded);
 
     drives->setCurrentIndex(drives->findData(QStorageInfo(dir).rootPath()));
     auto* dirModel = qobject_cast<QFileSystemModel*>(dirs->model());
     dirs->setCurrentIndex(dirModel->index(dir));
-    if (labelPath(dlg) != QDir::toNativeSeparators(dir))
+    if (labelPath(dlg) != QDir::toNativeSeparators(dir)) {
         return false;
+    }
     return loaded.wait(5000) || !listedFiles(files).isEmpty();
 }
 
@@ -78,8 +83,9 @@ bool clickFile(frmLocate& dlg, const QString& name)
     const QModelIndexList found =
         files->model()->match(files->model()->index(0, 0, files->rootIndex()), Qt::DisplayRole,
                               name, 1, Qt::MatchExactly);
-    if (found.isEmpty())
+    if (found.isEmpty()) {
         return false;
+    }
     files->scrollTo(found[0]);
     QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(found[0]).center());
     return true;
@@ -96,10 +102,12 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto* dlg = qobject_cast<frmLocate*>(QApplication::activeModalWidget());
             seen = dlg != nullptr;
-            if (dlg && m_onDialog)
+            if (dlg && m_onDialog) {
                 m_onDialog(*dlg);
-            if (auto* left = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            }
+            if (auto* left = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                 left->reject();
+            }
         });
         m_timer.start(0);
     }

@@ -31,8 +31,9 @@ Controls controls(frmPreferences& dlg)
                dlg.findChild<QComboBox*>(QStringLiteral("cmbPower")),
                dlg.findChild<QPushButton*>(QStringLiteral("btnOK")),
                dlg.findChild<QPushButton*>(QStringLiteral("btnCancel"))};
-    if (!c.fir || !c.taxi || !c.plane || !c.fl || !c.power || !c.ok || !c.cancel)
+    if (!c.fir || !c.taxi || !c.plane || !c.fl || !c.power || !c.ok || !c.cancel) {
         qFatal("frmPreferences lacks a control");
+    }
     return c;
 }
 
@@ -131,14 +132,16 @@ void TestPreferences::opensWithStoredValuesOrDefaults()
 void TestPreferences::planesComeInTableOrder()
 {
     TestEnvironment env;
-    for (const char* reg : {"ZZTOP", "AAONE", "MMMID"})
+    for (const char* reg : {"ZZTOP", "AAONE", "MMMID"}) {
         addAircraft(env.db(), QString::fromLatin1(reg));
+    }
 
     frmPreferences dlg(env.context());
     const Controls c = controls(dlg);
     QStringList items;
-    for (int i = 0; i < c.plane->count(); ++i)
+    for (int i = 0; i < c.plane->count(); ++i) {
         items << c.plane->itemText(i);
+    }
     QCOMPARE(items, (QStringList{"ZZTOP", "AAONE", "MMMID"}));
 }
 
@@ -181,18 +184,20 @@ void TestPreferences::cancelChangesNothing()
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     const Controls c = controls(dlg);
     editEverything(c);
-    if (escape)
+    if (escape) {
         QTest::keyClick(c.fl, Qt::Key_Escape);
-    else
+    } else {
         QTest::mouseClick(c.cancel, Qt::LeftButton);
+    }
 
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
     QVERIFY(!dlg.isVisible());
     QCOMPARE(env.preferences, before);
     Settings reread(settingsFile(env));
     for (const QString& key : {SettingKey::DefFIR, SettingKey::DefTaxi, SettingKey::DefAC,
-                               SettingKey::DefFL, SettingKey::DefCruise})
+                               SettingKey::DefFL, SettingKey::DefCruise}) {
         QVERIFY2(!reread.contains(key), qPrintable(key));
+    }
 }
 
 QTEST_MAIN(TestPreferences)

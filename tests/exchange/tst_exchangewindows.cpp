@@ -6,6 +6,7 @@
 #include "exchange/ui/frmimpexp.h"
 #include "exchange/ui/frmreplace.h"
 #include "exchangefixture.h"
+#include "support/modalwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,15 +25,6 @@ using namespace corvane;
 using namespace corvane::test;
 
 namespace {
-
-template <typename T> T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) {
-        qFatal("no control %s in %s", name, qPrintable(w->objectName()));
-    }
-    return c;
-}
 
 // Acts on every modal window of the given name as it shows, one action each, in order.
 class ModalScript : public QObject {

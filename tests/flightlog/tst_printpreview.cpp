@@ -3,6 +3,7 @@
 #include "route/ui/frmrouteeditor.h"
 
 #include "flightlogfixture.h"
+#include "support/modalwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,15 +38,6 @@ private slots:
 };
 
 namespace {
-
-template <typename T> T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) {
-        qFatal("no control %s in %s", name, qPrintable(w->objectName()));
-    }
-    return c;
-}
 
 // Closes the modal window named `name` as soon as it shows; tells whether it showed.
 std::shared_ptr<bool> closeModal(const QString& name)

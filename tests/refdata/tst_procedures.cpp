@@ -98,8 +98,6 @@ void tst_Procedures::listLine()
     if (name.size() <= 15) {
         QCOMPARE(made.size(), 43);
     }
-    const ProcedureLineFields back{type, name, length};
-    QCOMPARE(readProcedureLine(made), back);
 }
 
 void tst_Procedures::header()

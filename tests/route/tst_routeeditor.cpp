@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "base/ui/helpwindow.h"
 #include "route/ui/frmrouteeditor.h"
+#include "support/modalwindow.h"
 #include "support/testenv.h"
 
 #include <QAction>
@@ -27,36 +28,9 @@ using namespace corvane::test;
 
 namespace {
 
-template <typename T> T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) {
-        qFatal("no control %s in %s", name, qPrintable(w->objectName()));
-    }
-    return c;
-}
-
 QTableView* grid(frmRouteEditor& editor)
 {
     return child<QTableView>(&editor, "dbGridREditor");
-}
-
-// Runs `act` on the modal window `name` as soon as it shows, then closes it if it is still open.
-std::shared_ptr<bool> onModal(const QString& name, std::function<void(QDialog*)> act)
-{
-    auto seen = std::make_shared<bool>(false);
-    QTimer::singleShot(0, [name, seen, act = std::move(act)] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || d->objectName() != name) {
-            return;
-        }
-        *seen = true;
-        act(d);
-        if (d->isVisible()) {
-            d->reject();
-        }
-    });
-    return seen;
 }
 
 // Lets what the grid queued run: the cell's commit after Enter, then the recalculation or the
@@ -550,6 +524,8 @@ void tst_RouteEditor::commandsAndPrintingState()
             auto* b = child<QToolButton>(&editor, item.button);
             QCOMPARE(b->defaultAction(), a);
             QCOMPARE(b->toolTip(), QString::fromLatin1(item.tip));
+            // Its picture is drawn from the compiled-in drawing, whatever the icon theme.
+            QVERIFY2(!a->icon().pixmap(24, 24).isNull(), item.button);
         }
     }
     QCOMPARE(editor.action(QStringLiteral("mnuFilePrint"))->shortcut(),
@@ -559,8 +535,8 @@ void tst_RouteEditor::commandsAndPrintingState()
     // A command given enables its item; Print also needs a route that can be printed.
     int printed = 0;
     int saved = 0;
-    editor.setCommand(QStringLiteral("mnuFileSave"), [&] { ++saved; });
-    editor.setCommand(QStringLiteral("mnuFilePrint"), [&] { ++printed; });
+    editor.setCommand(EditorCommand::FileSave, [&] { ++saved; });
+    editor.setCommand(EditorCommand::FilePrint, [&] { ++printed; });
     QVERIFY(editor.action(QStringLiteral("mnuFileSave"))->isEnabled());
     QVERIFY(!editor.printable());
     QVERIFY(!editor.action(QStringLiteral("mnuFilePrint"))->isEnabled());
@@ -583,7 +559,7 @@ void tst_RouteEditor::commandsAndPrintingState()
     delete HelpWindow::instance();
 
     // A failure escaping a command is shown, not thrown into the event loop.
-    editor.setCommand(QStringLiteral("mnuPrelsSID"),
+    editor.setCommand(EditorCommand::PrelsSID,
                       [] { throw Error(ErrorNumber::NoCurrentRecord, QStringLiteral("gone")); });
     editor.action(QStringLiteral("mnuPrelsSID"))->trigger();
     QCOMPARE(env.prompter.texts(), QStringList{"gone"});

@@ -5,11 +5,11 @@
 #include "setupoffer.h"
 
 #include "base/ui/messageboxprompter.h"
+#include "base/workingfolder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
-#include <QStandardPaths>
 
 int main(int argc, char** argv)
 {
@@ -17,8 +17,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setDesktopFileName(QStringLiteral("example.corvane.Corvane"));
 
-    const QString workDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                            QStringLiteral("/Corvane");
+    const QString workDir = corvane::defaultWorkingFolder();
     const QString bin = QCoreApplication::applicationDirPath();
 
     if (!QFileInfo::exists(workDir + QStringLiteral("/corvane.mdb"))) {

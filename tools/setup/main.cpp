@@ -7,11 +7,11 @@
 #include "base/coredumps.h"
 #include "base/error.h"
 #include "base/secretstore.h"
+#include "base/workingfolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QStandardPaths>
 #include <cstdio>
 
 namespace {
@@ -79,10 +79,7 @@ int main(int argc, char** argv)
     if (args.size() > 1) {
         fail(QStringLiteral("Only one working folder may be given."));
     }
-    const QString dir =
-        args.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                             QStringLiteral("/Corvane")
-                       : args.first();
+    const QString dir = args.isEmpty() ? corvane::defaultWorkingFolder() : args.first();
     const QString shownDir = QDir(dir).absolutePath();
 
     try {

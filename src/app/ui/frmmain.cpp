@@ -191,8 +191,8 @@ void frmMain::openRouteEditor()
             // One route editor, not modal, beside this window; closing it ends it.
             m_routeEditor = new frmRouteEditor(m_ctx, this);
             m_routeEditor->setAttribute(Qt::WA_DeleteOnClose);
-            m_routeEditor->setCommand(QStringLiteral("mnuFileExit"), [this] { close(); });
-            m_routeEditor->setCommand(QStringLiteral("mnuHelpAbout"), [this] { openAbout(); });
+            m_routeEditor->setCommand(EditorCommand::FileExit, [this] { close(); });
+            m_routeEditor->setCommand(EditorCommand::HelpAbout, [this] { openAbout(); });
             installProcedureCommands(*m_routeEditor, m_ctx);
             installAircraftCommand(*m_routeEditor, m_ctx);
             connectRouteStorage(*m_routeEditor, m_ctx);

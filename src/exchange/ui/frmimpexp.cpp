@@ -3,6 +3,7 @@
 #include "base/appcontext.h"
 #include "base/error.h"
 #include "base/prompter.h"
+#include "base/ui/controls.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
 #include "base/writeguard.h"
@@ -13,6 +14,7 @@
 #include "exchange/ui/frmourairports.h"
 #include "exchange/ui/frmprogress.h"
 #include "exchange/ui/frmreplace.h"
+#include "refdata/envelopefile.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -33,13 +35,6 @@ namespace corvane {
 namespace {
 
 QPointer<frmImpExp> s_window;
-
-QPushButton* button(const char* name, const char* caption, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 } // namespace
 
@@ -146,16 +141,11 @@ void frmImpExp::stopRunning()
     }
 }
 
-QString frmImpExp::workingFolder() const
-{
-    return QFileInfo(m_ctx.db.path()).absolutePath();
-}
-
 void frmImpExp::refreshFiles()
 {
     m_file1->clear();
     const QStringList files =
-        QDir(workingFolder())
+        QDir(workingFolder(m_ctx.db))
             .entryList({QStringLiteral("*.crv")}, QDir::Files | QDir::Readable,
                        QDir::Name | QDir::IgnoreCase);
     m_file1->addItems(files);
@@ -222,7 +212,7 @@ void frmImpExp::runExport()
             MessageIcon::Exclamation, MessageButtons::Ok);
         return;
     }
-    const QString path = QDir(workingFolder()).filePath(typed + ExchangeFile::Extension);
+    const QString path = QDir(workingFolder(m_ctx.db)).filePath(typed + ExchangeFile::Extension);
     // A name that leads to the database is refused before anything is asked; the window stays
     // open for another name.
     try {
@@ -260,7 +250,7 @@ void frmImpExp::runImport()
                       },
                       [](int topic) { HelpWindow::showTopic(topic); }};
     const bool whole = ImportFile(m_ctx.db, m_ctx.prompter, hooks,
-                                  QDir(workingFolder()).filePath(item->text()), database());
+                                  QDir(workingFolder(m_ctx.db)).filePath(item->text()), database());
     m_closeWhenDone = whole;
 }
 

@@ -32,7 +32,6 @@ public:
     static void stopRunning();
 
     bool running() const { return m_running; }
-    QString workingFolder() const;
     void refreshFiles();
 
 protected:

@@ -5,6 +5,7 @@
 #include "base/preferences.h"
 #include "base/prompter.h"
 #include "base/typednumber.h"
+#include "base/ui/controls.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
 #include "base/ui/uppercase.h"
@@ -32,12 +33,6 @@ namespace corvane {
 namespace {
 
 const QString HelpPage = QStringLiteral("ourairports");
-
-template <typename T> T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 } // namespace
 

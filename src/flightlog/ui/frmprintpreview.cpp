@@ -1,6 +1,7 @@
 #include "flightlog/ui/frmprintpreview.h"
 
 #include "base/prompter.h"
+#include "base/twips.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
 #include "flightlog/sheetprinter.h"
@@ -22,12 +23,6 @@
 namespace corvane {
 
 namespace {
-
-// Twips to pixels at the screen's logical resolution.
-int pixels(const QWidget* w, int twips)
-{
-    return twips * w->logicalDpiX() / 1440;
-}
 
 QPlainTextEdit* sheetBox(const char* name, const QString& text, QWidget* parent)
 {
@@ -124,7 +119,7 @@ frmPrintPreview::frmPrintPreview(Prompter& prompter, const FlightLog& log, const
     layout->addWidget(m_SSTab1, 1);
     layout->addLayout(buttons);
 
-    setFixedSize(pixels(this, 9288), pixels(this, 6288));
+    setFixedSize(twipsToPixels(9288, logicalDpiX()), twipsToPixels(6288, logicalDpiX()));
 
     connect(m_btnPrint, &QPushButton::clicked, this, &frmPrintPreview::print);
     connect(m_btnSavePdf, &QPushButton::clicked, this, &frmPrintPreview::saveAsPdf);

@@ -246,7 +246,7 @@ std::optional<QString> runAircraftSelection(AppContext& ctx, QWidget* parent)
 
 void installAircraftCommand(frmRouteEditor& editor, AppContext& ctx)
 {
-    editor.setCommand(QStringLiteral("mnuPrelsAircraft"), [&editor, &ctx] {
+    editor.setCommand(EditorCommand::PrelsAircraft, [&editor, &ctx] {
         runAircraftSelection(ctx, &editor);
         editor.recalculate();
         editor.refreshHeader();

@@ -44,7 +44,7 @@ void runPrintCommand(AppContext& ctx, const RouteResults& results, QWidget* pare
 void installPrintCommand(frmRouteEditor& editor, AppContext& ctx)
 {
     frmRouteEditor* e = &editor;
-    editor.setCommand(QStringLiteral("mnuFilePrint"), [e, &ctx] {
+    editor.setCommand(EditorCommand::FilePrint, [e, &ctx] {
         runPrintCommand(ctx, e->state().results, e, [e] { e->recalculate(); });
     });
 }

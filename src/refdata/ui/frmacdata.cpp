@@ -2,6 +2,7 @@
 
 #include "base/appcontext.h"
 #include "base/prompter.h"
+#include "base/ui/controls.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
 #include "base/ui/selectall.h"
@@ -29,10 +30,10 @@ namespace {
 
 constexpr int kFirstHelpTopic = 10;
 
-QPushButton* button(const char* name, const char* caption, QWidget* parent)
+// Enter belongs to the fields here, not to a default button.
+QPushButton* plainButton(const char* name, const char* caption, QWidget* parent)
 {
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
+    auto* b = button(name, caption, parent);
     b->setAutoDefault(false);
     return b;
 }
@@ -330,10 +331,10 @@ QWidget* frmAcdata::envelopeTab()
     scale.add("lblFrom", "From", m_txtFrom);
     scale.add("lblTo", "To", m_txtTo);
 
-    QPushButton* add = button("btnAdd", "A&dd", tab);
-    QPushButton* clear = button("btnClear", "&Clear", tab);
-    QPushButton* refresh = button("btnRefresh", "&Refresh ", tab);
-    QPushButton* paint = button("btnPaint", "&Launch PaintBrush", tab);
+    QPushButton* add = plainButton("btnAdd", "A&dd", tab);
+    QPushButton* clear = plainButton("btnClear", "&Clear", tab);
+    QPushButton* refresh = plainButton("btnRefresh", "&Refresh ", tab);
+    QPushButton* paint = plainButton("btnPaint", "&Launch PaintBrush", tab);
     auto* tools = new QGridLayout;
     tools->addWidget(add, 0, 0);
     tools->addWidget(clear, 0, 1);

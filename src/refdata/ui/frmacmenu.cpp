@@ -1,6 +1,7 @@
 #include "refdata/ui/frmacmenu.h"
 
 #include "base/appcontext.h"
+#include "base/ui/controls.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
 #include "refdata/aircraftsave.h"
@@ -14,17 +15,6 @@
 #include <QVBoxLayout>
 
 namespace corvane {
-
-namespace {
-
-QPushButton* button(const char* name, const char* caption, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-} // namespace
 
 frmAcmenu::frmAcmenu(AppContext& ctx, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_ctx(ctx),

@@ -2,6 +2,7 @@
 
 #include "base/appcontext.h"
 #include "base/prompter.h"
+#include "base/ui/controls.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
 #include "base/ui/monospace.h"
@@ -16,17 +17,6 @@
 #include <QVBoxLayout>
 
 namespace corvane {
-
-namespace {
-
-QPushButton* button(const char* name, const char* caption, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-} // namespace
 
 frmSIDSTAR::frmSIDSTAR(AppContext& ctx, const QStringList& aerodromes, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_ctx(ctx),

@@ -1,6 +1,7 @@
 #include "refdata/ui/frmsidstardata.h"
 
 #include "base/appcontext.h"
+#include "base/ui/controls.h"
 #include "base/ui/digitsonly.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
@@ -17,17 +18,6 @@
 #include <QVBoxLayout>
 
 namespace corvane {
-
-namespace {
-
-QLineEdit* lineEdit(const char* name, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
-} // namespace
 
 frmSIDSTARdata::frmSIDSTARdata(AppContext& ctx, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_ctx(ctx),

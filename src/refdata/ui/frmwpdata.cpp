@@ -1,6 +1,7 @@
 #include "refdata/ui/frmwpdata.h"
 
 #include "base/appcontext.h"
+#include "base/ui/controls.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
 #include "base/ui/selectall.h"
@@ -20,13 +21,6 @@
 namespace corvane {
 
 namespace {
-
-QLineEdit* lineEdit(const char* name, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
 
 // Wide enough for the given number of typical characters.
 int widthFor(const QWidget* field, int characters)

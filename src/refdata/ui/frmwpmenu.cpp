@@ -1,6 +1,7 @@
 #include "refdata/ui/frmwpmenu.h"
 
 #include "base/appcontext.h"
+#include "base/ui/controls.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
 #include "base/ui/monospace.h"
@@ -106,13 +107,6 @@ private:
 QRadioButton* option(const char* name, const char* caption, QWidget* parent)
 {
     auto* b = new QRadioButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-QPushButton* button(const char* name, const char* caption, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
     b->setObjectName(QString::fromLatin1(name));
     return b;
 }

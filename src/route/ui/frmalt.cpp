@@ -1,6 +1,7 @@
 #include "route/ui/frmalt.h"
 
 #include "base/appcontext.h"
+#include "base/ui/controls.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
 #include "route/ui/aerodromelist.h"
@@ -15,27 +16,11 @@
 
 namespace corvane {
 
-namespace {
-QPushButton* button(const char* name, const char* caption, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-QLineEdit* box(const char* name, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-} // namespace
-
 AlternateDialog::AlternateDialog(AppContext& ctx, Alternate which, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_ctx(ctx),
-      m_which(which), m_cmbAlt(new QComboBox(this)), m_txtFL(box("txtFL", this)),
-      m_txtDist(box("txtDist", this)), m_txtALTwd(box("txtALTwd", this)),
-      m_txtALTws(box("txtALTws", this)), m_btnOK(button("btnOK", "&OK", this)),
+      m_which(which), m_cmbAlt(new QComboBox(this)), m_txtFL(lineEdit("txtFL", this)),
+      m_txtDist(lineEdit("txtDist", this)), m_txtALTwd(lineEdit("txtALTwd", this)),
+      m_txtALTws(lineEdit("txtALTws", this)), m_btnOK(button("btnOK", "&OK", this)),
       m_btnCancel(button("btnCancel", "Cancel", this))
 {
     const bool first = which == Alternate::First;

@@ -1,6 +1,7 @@
 #include "route/ui/frmdep.h"
 
 #include "base/appcontext.h"
+#include "base/ui/controls.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
 #include "route/ui/aerodromelist.h"
@@ -14,15 +15,6 @@
 #include <QVBoxLayout>
 
 namespace corvane {
-
-namespace {
-QPushButton* button(const char* name, const char* caption, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-} // namespace
 
 RouteEndDialog::RouteEndDialog(AppContext& ctx, RouteEnd end, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_ctx(ctx),

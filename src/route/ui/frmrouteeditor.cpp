@@ -4,188 +4,65 @@
 #include "base/error.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
-#include "base/ui/uppercase.h"
 #include "refdata/ui/newwaypoint.h"
 #include "route/routelegs.h"
+#include "route/ui/routegrid.h"
 #include "route/ui/routegridmodel.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
-#include <QStyledItemDelegate>
-#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+// The toolbar pictures live in this static library; a static library's resources are
+// registered by hand.
+static void registerToolbarPictures()
+{
+    Q_INIT_RESOURCE(toolbar);
+}
+
 namespace corvane {
 
 namespace {
 
-constexpr int kDefaultColumnTwips = 650;
-constexpr int kFirColumn = 2;
-constexpr int kCheckPointColumn = 3;
-constexpr int kFirTwips = 900;
-constexpr int kCheckPointTwips = 1450;
-
-// A value of the width each column should show whole, in the grid's font.
-const char* const kTypicalValues[RouteLegs::ColumnCount] = {
-    "9999", "UM999", "WWWW", "WWWWW", "360", "999", "360", "360", "9999", "999", "999",
+// The objectName of each command's menu item.
+const std::pair<EditorCommand, const char*> kCommandNames[] = {
+    {EditorCommand::FileNew, "mnuFileNew"},
+    {EditorCommand::FileOpen, "mnuFileOpen"},
+    {EditorCommand::FileSave, "mnuFileSave"},
+    {EditorCommand::FileDelete, "mnuFileDelete"},
+    {EditorCommand::FileExport, "mnuFileExport"},
+    {EditorCommand::FilePrint, "mnuFilePrint"},
+    {EditorCommand::FileClose, "mnuFileClose"},
+    {EditorCommand::FileExit, "mnuFileExit"},
+    {EditorCommand::PrelsAircraft, "mnuPrelsAircraft"},
+    {EditorCommand::PrelsDeparture, "mnuPrelsDeparture"},
+    {EditorCommand::PrelsArrival, "mnuPrelsArrival"},
+    {EditorCommand::PrelsAlternate, "mnuPrelsAlternate"},
+    {EditorCommand::PrelsSecondAlternate, "mnuPrelsSecondAlternate"},
+    {EditorCommand::PrelsSID, "mnuPrelsSID"},
+    {EditorCommand::PrelsSTAR, "mnuPrelsSTAR"},
+    {EditorCommand::HelpContents, "mnuHelpContents"},
+    {EditorCommand::HelpRouteEditor, "mnuHelpRouteEditor"},
+    {EditorCommand::HelpAbout, "mnuHelpAbout"},
 };
 
-// Typed cells: one line of text, turned into upper case as it is typed and no longer than the
-// column holds; the model stores (or refuses) it when the editor closes.
-class CellDelegate : public QStyledItemDelegate {
-public:
-    CellDelegate(const RouteGridModel* model, QObject* parent)
-        : QStyledItemDelegate(parent), m_model(model)
-    {
-    }
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                          const QModelIndex& index) const override
-    {
-        auto* edit = new QLineEdit(parent);
-        edit->setFrame(false);
-        if (const int size = m_model->textSize(index.column()); size > 0) {
-            edit->setMaxLength(size);
-        }
-        typeInUpperCase(edit);
-        return edit;
-    }
-
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
-    }
-
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override
-    {
-        model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
-    }
-
-private:
-    const RouteGridModel* m_model;
-};
-
-// The grid: typing starts editing the current cell (never a search through the rows), Delete
-// removes the selected rows, Insert (also from an open cell editor, which passes the key on)
-// enters a new waypoint, and gaining the focus sets the column widths.
-class RouteGrid : public QTableView {
-public:
-    struct Handlers {
-        std::function<void()> onDelete;
-        std::function<void()> onInsert;
-        std::function<void()> onFocus;
-    };
-
-    RouteGrid(Handlers handlers, QWidget* parent) : QTableView(parent), m_on(std::move(handlers)) {}
-
-    void keyboardSearch(const QString&) override {}
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
-            event->accept();
-            m_on.onInsert();
-            return;
-        }
-        if (event->key() == Qt::Key_Delete && state() != EditingState &&
-            selectionModel()->hasSelection()) {
-            event->accept();
-            m_on.onDelete();
-            return;
-        }
-        QTableView::keyPressEvent(event);
-    }
-
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QTableView::focusInEvent(event);
-        m_on.onFocus();
-    }
-
-private:
-    Handlers m_on;
-};
-
-enum class Picture { New, Open, Save, Print, Delete, Help };
-
-// Small drawn pictures for the toolbar, so the buttons look the same whatever icon theme the
-// desktop has (or none).
-QIcon toolPicture(Picture kind)
+const char* commandName(EditorCommand command)
 {
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPen outline(QColor(0x30, 0x30, 0x30), 1.2);
-    p.setPen(outline);
-    switch (kind) {
-    case Picture::New: {
-        QPainterPath page;
-        page.moveTo(5, 2.5);
-        page.lineTo(14, 2.5);
-        page.lineTo(19, 7.5);
-        page.lineTo(19, 21.5);
-        page.lineTo(5, 21.5);
-        page.closeSubpath();
-        p.setBrush(Qt::white);
-        p.drawPath(page);
-        p.drawLine(QPointF(14, 2.5), QPointF(14, 7.5));
-        p.drawLine(QPointF(14, 7.5), QPointF(19, 7.5));
-        break;
+    for (const auto& [c, name] : kCommandNames) {
+        if (c == command) {
+            return name;
+        }
     }
-    case Picture::Open:
-        p.setBrush(QColor(0xe8, 0xc0, 0x5a));
-        p.drawRect(QRectF(2.5, 6.5, 19, 14));
-        p.drawRect(QRectF(2.5, 4.5, 8, 3));
-        break;
-    case Picture::Save:
-        p.setBrush(QColor(0x3a, 0x6e, 0xb5));
-        p.drawRect(QRectF(3.5, 3.5, 17, 17));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(7.5, 3.5, 9, 6));
-        p.drawRect(QRectF(6.5, 13.5, 11, 7));
-        break;
-    case Picture::Print:
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(6.5, 2.5, 11, 8));
-        p.setBrush(QColor(0x80, 0x80, 0x80));
-        p.drawRect(QRectF(2.5, 9.5, 19, 8));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(6.5, 14.5, 11, 7));
-        break;
-    case Picture::Delete:
-        p.setPen(QPen(QColor(0xc0, 0x20, 0x20), 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(6, 6), QPointF(18, 18));
-        p.drawLine(QPointF(18, 6), QPointF(6, 18));
-        break;
-    case Picture::Help: {
-        p.setBrush(QColor(0x3a, 0x6e, 0xb5));
-        p.drawEllipse(QRectF(2.5, 2.5, 19, 19));
-        QFont f = p.font();
-        f.setBold(true);
-        f.setPixelSize(15);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(2.5, 2.5, 19, 19), Qt::AlignCenter, QStringLiteral("?"));
-        break;
-    }
-    }
-    return QIcon(pm);
+    return "";
 }
 
 QLineEdit* shownBox(const char* name, int chars, QWidget* parent)
@@ -212,7 +89,8 @@ QLabel* caption(const char* text, QWidget* parent)
 
 frmRouteEditor::frmRouteEditor(AppContext& ctx, QWidget* parent)
     : QMainWindow(parent, Qt::Window), m_ctx(ctx), m_model(new RouteGridModel(ctx.db, this)),
-      m_grid(new RouteGrid({.onDelete = [this] { deleteSelectedRows(); },
+      m_grid(new RouteGrid(m_model,
+                           {.onDelete = [this] { deleteSelectedRows(); },
                             .onInsert = [this] { newWaypoint(); },
                             .onFocus = [this] { SetGridColumnWidths(); }},
                            this)),
@@ -223,22 +101,6 @@ frmRouteEditor::frmRouteEditor(AppContext& ctx, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmRouteEditor"));
     setWindowTitle(QStringLiteral("Corvane Route Editor"));
-
-    m_grid->setObjectName(QStringLiteral("dbGridREditor"));
-    m_grid->setModel(m_model);
-    m_grid->setItemDelegate(new CellDelegate(m_model, m_grid));
-    m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                            QAbstractItemView::EditKeyPressed);
-    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_grid->setWordWrap(false);
-    QFont bold = m_grid->font();
-    bold.setBold(true);
-    m_grid->setFont(bold);
-    m_grid->horizontalHeader()->setDefaultSectionSize(twips(kDefaultColumnTwips));
-    m_grid->horizontalHeader()->setHighlightSections(false);
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
-    m_grid->verticalHeader()->setMinimumWidth(
-        m_grid->fontMetrics().horizontalAdvance(QStringLiteral("**")) + 8);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -305,13 +167,7 @@ frmRouteEditor::frmRouteEditor(AppContext& ctx, QWidget* parent)
     refreshHeader();
     recalculate();
 
-    // Wide enough for every column, the row markers and the scroll bar.
-    int gridWidth = m_grid->verticalHeader()->sizeHint().width() + 2 * m_grid->frameWidth() +
-                    m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
-    for (int c = 0; c < m_model->columnCount(); ++c) {
-        gridWidth += m_grid->horizontalHeader()->sectionSize(c);
-    }
-    m_grid->setMinimumWidth(std::min(gridWidth, 1000));
+    m_grid->setMinimumWidth(std::min(m_grid->widthForAllColumns(), 1000));
     resize(sizeHint().width(), std::max(sizeHint().height(), 460));
 }
 
@@ -341,20 +197,13 @@ void frmRouteEditor::showEvent(QShowEvent* event)
     move(x, y);
 }
 
-int frmRouteEditor::twips(int value) const
-{
-    // 15 twips to a pixel on a screen of 96 dots per inch.
-    return qRound(value * m_grid->logicalDpiX() / (15.0 * 96.0));
-}
-
-QAction* frmRouteEditor::addCommand(QMenu* menu, const char* name, const char* text)
+QAction* frmRouteEditor::addCommand(QMenu* menu, EditorCommand command, const char* text)
 {
     auto* a = menu->addAction(QString::fromLatin1(text));
-    const QString objectName = QString::fromLatin1(name);
-    a->setObjectName(objectName);
+    a->setObjectName(QString::fromLatin1(commandName(command)));
     a->setEnabled(false);
-    m_actions.insert(objectName, a);
-    connect(a, &QAction::triggered, this, [this, objectName] { runCommand(objectName); });
+    m_actions[command] = a;
+    connect(a, &QAction::triggered, this, [this, command] { runCommand(command); });
     return a;
 }
 
@@ -362,67 +211,68 @@ void frmRouteEditor::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    addCommand(file, "mnuFileNew", "&New Route");
-    addCommand(file, "mnuFileOpen", "&Open Route....");
-    addCommand(file, "mnuFileSave", "&Save Route");
-    addCommand(file, "mnuFileDelete", "&Delete route....");
-    addCommand(file, "mnuFileExport", "E&xport for GPS...");
+    addCommand(file, EditorCommand::FileNew, "&New Route");
+    addCommand(file, EditorCommand::FileOpen, "&Open Route....");
+    addCommand(file, EditorCommand::FileSave, "&Save Route");
+    addCommand(file, EditorCommand::FileDelete, "&Delete route....");
+    addCommand(file, EditorCommand::FileExport, "E&xport for GPS...");
     file->addSeparator();
-    addCommand(file, "mnuFilePrint", "Print &Route")
+    addCommand(file, EditorCommand::FilePrint, "Print &Route")
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     file->addSeparator();
-    addCommand(file, "mnuFileClose", "&Close");
-    addCommand(file, "mnuFileExit", "&Exit");
+    addCommand(file, EditorCommand::FileClose, "&Close");
+    addCommand(file, EditorCommand::FileExit, "&Exit");
 
     QMenu* prels = menuBar()->addMenu(QStringLiteral("&Preliminaries"));
     prels->setObjectName(QStringLiteral("mnuPrels"));
-    addCommand(prels, "mnuPrelsAircraft", "Air&craft selection and loading...");
+    addCommand(prels, EditorCommand::PrelsAircraft, "Air&craft selection and loading...");
     prels->addSeparator();
-    addCommand(prels, "mnuPrelsDeparture", "&Departure From...");
-    addCommand(prels, "mnuPrelsArrival", "&Arrival At...");
-    addCommand(prels, "mnuPrelsAlternate", "A&lternate...");
-    addCommand(prels, "mnuPrelsSecondAlternate", "Second Al&ternate...");
+    addCommand(prels, EditorCommand::PrelsDeparture, "&Departure From...");
+    addCommand(prels, EditorCommand::PrelsArrival, "&Arrival At...");
+    addCommand(prels, EditorCommand::PrelsAlternate, "A&lternate...");
+    addCommand(prels, EditorCommand::PrelsSecondAlternate, "Second Al&ternate...");
     prels->addSeparator();
-    addCommand(prels, "mnuPrelsSID", "&SID...");
-    addCommand(prels, "mnuPrelsSTAR", "S&TAR...");
+    addCommand(prels, EditorCommand::PrelsSID, "&SID...");
+    addCommand(prels, EditorCommand::PrelsSTAR, "S&TAR...");
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    addCommand(help, "mnuHelpContents", "&Help Contents...");
-    addCommand(help, "mnuHelpRouteEditor", "Help on &Route Editor");
+    addCommand(help, EditorCommand::HelpContents, "&Help Contents...");
+    addCommand(help, EditorCommand::HelpRouteEditor, "Help on &Route Editor");
     help->addSeparator();
-    addCommand(help, "mnuHelpAbout", "&About Corvane");
+    addCommand(help, EditorCommand::HelpAbout, "&About Corvane");
 
-    setCommand(QStringLiteral("mnuFileClose"), [this] { close(); });
-    setCommand(QStringLiteral("mnuHelpContents"), [] { HelpWindow::showContents(); });
-    setCommand(QStringLiteral("mnuHelpRouteEditor"), [] { HelpWindow::showTopic(HelpTopic); });
+    setCommand(EditorCommand::FileClose, [this] { close(); });
+    setCommand(EditorCommand::HelpContents, [] { HelpWindow::showContents(); });
+    setCommand(EditorCommand::HelpRouteEditor, [] { HelpWindow::showTopic(HelpTopic); });
 }
 
 void frmRouteEditor::buildToolbar()
 {
+    registerToolbarPictures();
     QToolBar* bar = addToolBar(QStringLiteral("Route"));
     bar->setObjectName(QStringLiteral("tbrRoute"));
     bar->setMovable(false);
     bar->setIconSize(QSize(24, 24));
     struct Button {
         const char* name;
-        const char* command;
-        Picture picture;
+        EditorCommand command;
+        const char* picture; // drawn the same whatever icon theme the desktop has, or none
         const char* tip;
     };
     const Button buttons[] = {
-        {"btnNew", "mnuFileNew", Picture::New, "Start Planning a New Route"},
-        {"btnOpen", "mnuFileOpen", Picture::Open, "Open existing Route in Editor"},
-        {"btnSave", "mnuFileSave", Picture::Save, "Save Current Route"},
-        {"btnPrint", "mnuFilePrint", Picture::Print, "Print Flight Plan From Current Route"},
-        {"btnDelete", "mnuFileDelete", Picture::Delete, "Delete an existing route"},
-        {"btnHelp", "mnuHelpRouteEditor", Picture::Help, "Display Help on Route editor"},
+        {"btnNew", EditorCommand::FileNew, "new", "Start Planning a New Route"},
+        {"btnOpen", EditorCommand::FileOpen, "open", "Open existing Route in Editor"},
+        {"btnSave", EditorCommand::FileSave, "save", "Save Current Route"},
+        {"btnPrint", EditorCommand::FilePrint, "print", "Print Flight Plan From Current Route"},
+        {"btnDelete", EditorCommand::FileDelete, "delete", "Delete an existing route"},
+        {"btnHelp", EditorCommand::HelpRouteEditor, "help", "Display Help on Route editor"},
     };
     for (const Button& b : buttons) {
-        QAction* a = m_actions.value(QString::fromLatin1(b.command));
-        a->setIcon(toolPicture(b.picture));
+        QAction* a = m_actions.at(b.command);
+        a->setIcon(QIcon(QStringLiteral(":/toolbar/%1.svg").arg(QLatin1String(b.picture))));
         a->setToolTip(QString::fromLatin1(b.tip));
-        if (b.picture == Picture::Help) {
+        if (b.command == EditorCommand::HelpRouteEditor) {
             bar->addSeparator();
         }
         bar->addAction(a);
@@ -430,39 +280,45 @@ void frmRouteEditor::buildToolbar()
     }
 }
 
-QAction* frmRouteEditor::action(const QString& objectName) const
+QAction* frmRouteEditor::action(EditorCommand command) const
 {
-    return m_actions.value(objectName);
+    return m_actions.at(command);
 }
 
-void frmRouteEditor::setCommand(const QString& objectName, std::function<void()> command)
+QAction* frmRouteEditor::action(const QString& objectName) const
 {
-    if (!m_actions.contains(objectName)) {
-        qWarning("frmRouteEditor has no command %s", qPrintable(objectName));
-        return;
+    for (const auto& [command, a] : m_actions) {
+        if (a->objectName() == objectName) {
+            return a;
+        }
     }
-    m_commands[objectName] = std::move(command);
+    return nullptr;
+}
+
+void frmRouteEditor::setCommand(EditorCommand item, std::function<void()> command)
+{
+    m_commands[item] = std::move(command);
     updateCommandStates();
 }
 
-void frmRouteEditor::runCommand(const QString& name)
+void frmRouteEditor::runCommand(EditorCommand item)
 {
-    const auto found = m_commands.constFind(name);
-    if (found == m_commands.constEnd()) {
+    const auto found = m_commands.find(item);
+    if (found == m_commands.end()) {
         return;
     }
-    const std::function<void()> command = *found; // the command may replace itself
+    const std::function<void()> command = found->second; // the command may replace itself
     guarded(m_ctx.prompter, command);
 }
 
 void frmRouteEditor::updateCommandStates()
 {
-    for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it) {
-        bool enabled = m_commands.contains(it.key());
-        if (it.key() == QLatin1String("mnuFilePrint")) {
+    for (const auto& [command, a] : m_actions) {
+        bool enabled = m_commands.contains(command);
+        if (command == EditorCommand::FilePrint) {
             enabled = enabled && m_printable;
         }
-        it.value()->setEnabled(enabled);
+        a->setEnabled(enabled);
     }
 }
 
@@ -493,28 +349,9 @@ void frmRouteEditor::showTotals()
 
 void frmRouteEditor::refreshGrid()
 {
-    QHeaderView* columns = m_grid->horizontalHeader();
-    QList<int> widths;
-    for (int c = 0; c < columns->count(); ++c) {
-        widths << columns->sectionSize(c);
-    }
-    const QModelIndex current = m_grid->currentIndex();
-    const std::optional<int> line = m_followLine ? m_followLine : m_model->lineOf(current.row());
+    const std::optional<int> follow = m_followLine;
     m_followLine.reset();
-
-    guarded(m_ctx.prompter, [this] { m_model->reread(); });
-
-    if (columns->count() == widths.size()) {
-        for (int c = 0; c < widths.size(); ++c) {
-            columns->resizeSection(c, widths.at(c));
-        }
-    }
-    if (current.isValid()) {
-        const QModelIndex next = m_model->index(m_model->rowOfLine(line), current.column());
-        if (next != m_grid->currentIndex()) {
-            m_grid->setCurrentIndex(next);
-        }
-    }
+    m_grid->reread([this] { guarded(m_ctx.prompter, [this] { m_model->reread(); }); }, follow);
 }
 
 void frmRouteEditor::refreshHeader()
@@ -527,27 +364,21 @@ void frmRouteEditor::refreshHeader()
     }
 }
 
+RouteHeaderFields frmRouteEditor::header() const
+{
+    return {.from = m_txtFrom->text(), .to = m_txtTo->text(), .aircraft = m_txtAC->text()};
+}
+
+void frmRouteEditor::clearHeader()
+{
+    for (QLineEdit* box : {m_txtFrom, m_txtTo, m_txtAC, m_txtTotDist, m_txtTotTime}) {
+        box->clear();
+    }
+}
+
 void frmRouteEditor::SetGridColumnWidths()
 {
-    if (m_model->columnCount() < RouteLegs::ColumnCount) {
-        return;
-    }
-    QHeaderView* columns = m_grid->horizontalHeader();
-    const QFontMetrics cells(m_grid->font());
-    // The item's text margin on either side, as the style draws it, and the grid line.
-    const int margins =
-        2 * (m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1) + 1;
-    for (int c = 0; c < RouteLegs::ColumnCount; ++c) {
-        const int readable =
-            std::max(columns->sectionSizeHint(c),
-                     cells.horizontalAdvance(QString::fromLatin1(kTypicalValues[c])) + margins);
-        if (c == kFirColumn || c == kCheckPointColumn) {
-            const int given = twips(c == kFirColumn ? kFirTwips : kCheckPointTwips);
-            columns->resizeSection(c, std::max(given, readable));
-        } else if (columns->sectionSize(c) < readable) {
-            columns->resizeSection(c, readable);
-        }
-    }
+    m_grid->setColumnWidths();
 }
 
 void frmRouteEditor::onRowStored(std::optional<int> before, int line)

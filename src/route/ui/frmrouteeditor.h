@@ -2,43 +2,66 @@
 
 #include "route/recalculate.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <functional>
+#include <map>
 #include <optional>
 
 class QAction;
 class QLabel;
 class QLineEdit;
-class QTableView;
 class QTimer;
 
 namespace corvane {
 
 struct AppContext;
+class RouteGrid;
 class RouteGridModel;
+
+// The editor's menu items, each a QAction named as its comment says.
+enum class EditorCommand {
+    FileNew,              // mnuFileNew (btnNew)
+    FileOpen,             // mnuFileOpen (btnOpen)
+    FileSave,             // mnuFileSave (btnSave)
+    FileDelete,           // mnuFileDelete (btnDelete)
+    FileExport,           // mnuFileExport
+    FilePrint,            // mnuFilePrint (btnPrint, Ctrl+P)
+    FileClose,            // mnuFileClose (built in)
+    FileExit,             // mnuFileExit
+    PrelsAircraft,        // mnuPrelsAircraft
+    PrelsDeparture,       // mnuPrelsDeparture
+    PrelsArrival,         // mnuPrelsArrival
+    PrelsAlternate,       // mnuPrelsAlternate
+    PrelsSecondAlternate, // mnuPrelsSecondAlternate
+    PrelsSID,             // mnuPrelsSID
+    PrelsSTAR,            // mnuPrelsSTAR
+    HelpContents,         // mnuHelpContents (built in)
+    HelpRouteEditor,      // mnuHelpRouteEditor (btnHelp, F1; built in)
+    HelpAbout,            // mnuHelpAbout
+};
+
+// What the route header shows: txtFrom, txtTo, txtAC.
+struct RouteHeaderFields {
+    QString from;
+    QString to;
+    QString aircraft;
+};
 
 // The route editor: the grid of legs over route_editor, the route header's end points and
 // aircraft, the totals and the printing note. Not modal; it stays open beside the main window.
 // After every stored row (and whenever another window asks) the whole route is recalculated.
 //
 // Other windows plug in through this public interface:
-//  - Commands. Every menu item and toolbar button is a QAction named as below; a toolbar button
-//    shares its menu item's action. Items whose windows are not built in yet are disabled until a
-//    command is given with setCommand(), which also enables them. "Print &Route" (and btnPrint)
-//    is enabled only while it has a command and the route can be printed.
-//      &File:          mnuFileNew (btnNew), mnuFileOpen (btnOpen), mnuFileSave (btnSave),
-//                      mnuFileDelete (btnDelete), mnuFileExport, mnuFilePrint (btnPrint,
-//                      Ctrl+P), mnuFileClose (built in), mnuFileExit
-//      &Preliminaries: mnuPrelsAircraft, mnuPrelsDeparture, mnuPrelsArrival, mnuPrelsAlternate,
-//                      mnuPrelsSecondAlternate, mnuPrelsSID, mnuPrelsSTAR
-//      &Help:          mnuHelpContents (built in), mnuHelpRouteEditor (btnHelp, F1; built in),
-//                      mnuHelpAbout
-//    The main window gives mnuFileExit (close the main window, which asks) and mnuHelpAbout.
+//  - Commands (EditorCommand). A toolbar button shares its menu item's action. Items whose
+//    windows are not built in yet are disabled until a command is given with setCommand(), which
+//    also enables them. "Print &Route" (and btnPrint) is enabled only while it has a command and
+//    the route can be printed. The main window gives FileExit (close the main window, which
+//    asks) and HelpAbout.
 //  - recalculate(): RecalculateRoute, then totals, printing state, grid and column widths. Call
 //    it after anything that changes the route (a preliminaries dialog, opening a route).
 //  - refreshGrid(): re-reads the legs without rebuilding the grid's columns.
-//  - refreshHeader(): txtFrom, txtTo, txtAC from the editor row of route_info.
+//  - refreshHeader(): txtFrom, txtTo, txtAC from the editor row of route_info; header() reads
+//    them, clearHeader() empties them with the totals.
 //  - state(): the route results and the SID dialog's length text, as the last recalculation
 //    left them; the SID dialog writes its length text into the writable one.
 class frmRouteEditor : public QMainWindow {
@@ -52,15 +75,20 @@ public:
     explicit frmRouteEditor(AppContext& ctx, QWidget* parent = nullptr);
     ~frmRouteEditor() override;
 
-    // The menu item (and its toolbar button) of that objectName; nullptr for an unknown name.
+    // The menu item (and its toolbar button).
+    QAction* action(EditorCommand command) const;
+    // The menu item of that objectName, as the pilot's keys reach it; nullptr for an unknown
+    // name.
     QAction* action(const QString& objectName) const;
     // Runs `command` when the item is chosen, and enables the item. Failures that escape the
     // command are shown to the pilot.
-    void setCommand(const QString& objectName, std::function<void()> command);
+    void setCommand(EditorCommand item, std::function<void()> command);
 
     void recalculate();
     void refreshGrid();
     void refreshHeader();
+    RouteHeaderFields header() const;
+    void clearHeader();
     const RouteWindowState& state() const { return m_state; }
     RouteWindowState& state() { return m_state; }
     bool printable() const { return m_printable; }
@@ -75,14 +103,13 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
-    QAction* addCommand(QMenu* menu, const char* name, const char* caption);
-    void runCommand(const QString& name);
+    QAction* addCommand(QMenu* menu, EditorCommand command, const char* caption);
+    void runCommand(EditorCommand command);
     void updateCommandStates();
     void showTotals();
     void onRowStored(std::optional<int> before, int line);
     void deleteSelectedRows();
     void newWaypoint();
-    int twips(int value) const;
 
     AppContext& m_ctx;
     RouteWindowState m_state;
@@ -91,7 +118,7 @@ private:
     std::optional<int> m_followLine; // the leg the current cell stays on after a store
 
     RouteGridModel* m_model;
-    QTableView* m_grid;
+    RouteGrid* m_grid;
     QLineEdit* m_txtFrom;
     QLineEdit* m_txtTo;
     QLineEdit* m_txtAC;
@@ -99,8 +126,8 @@ private:
     QLineEdit* m_txtTotTime;
     QLabel* m_lblPrels;
     QTimer* m_recalculation; // one recalculation after the grid's stores, once the cell is closed
-    QHash<QString, QAction*> m_actions;
-    QHash<QString, std::function<void()>> m_commands;
+    std::map<EditorCommand, QAction*> m_actions;
+    std::map<EditorCommand, std::function<void()>> m_commands;
 };
 
 } // namespace corvane

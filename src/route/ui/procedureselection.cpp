@@ -252,10 +252,11 @@ bool chooseProcedure(AppContext& ctx, ProcedureType type, QWidget* parent)
 
 void installProcedureCommands(frmRouteEditor& editor, AppContext& ctx)
 {
-    const std::pair<ProcedureType, const char*> commands[] = {
-        {ProcedureType::SID, "mnuPrelsSID"}, {ProcedureType::STAR, "mnuPrelsSTAR"}};
-    for (const auto& [type, name] : commands) {
-        editor.setCommand(QString::fromLatin1(name), [&editor, &ctx, type = type] {
+    const std::pair<ProcedureType, EditorCommand> commands[] = {
+        {ProcedureType::SID, EditorCommand::PrelsSID},
+        {ProcedureType::STAR, EditorCommand::PrelsSTAR}};
+    for (const auto& [type, item] : commands) {
+        editor.setCommand(item, [&editor, &ctx, type = type] {
             if (chooseProcedure(ctx, type, &editor)) {
                 if (type == ProcedureType::SID) {
                     guarded(ctx.prompter, [&] {

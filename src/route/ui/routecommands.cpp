@@ -8,22 +8,9 @@
 #include "route/ui/frmopenroute.h"
 #include "route/ui/frmrouteeditor.h"
 
-#include <QLineEdit>
-
 namespace corvane {
 
 namespace {
-
-QLineEdit* box(frmRouteEditor* editor, const char* name)
-{
-    return editor->findChild<QLineEdit*>(QString::fromLatin1(name));
-}
-
-QString boxText(frmRouteEditor* editor, const char* name)
-{
-    const QLineEdit* b = box(editor, name);
-    return b ? b->text() : QString();
-}
 
 // Runs a preliminaries dialog; the route is recalculated whether it ended with OK or Cancel.
 template <typename Dialog> void runPreliminary(frmRouteEditor* editor, AppContext& ctx)
@@ -41,22 +28,19 @@ template <typename Dialog> void runPreliminary(frmRouteEditor* editor, AppContex
 void connectRouteStorage(frmRouteEditor& editor, AppContext& ctx)
 {
     frmRouteEditor* e = &editor;
-    editor.setCommand(QStringLiteral("mnuFileNew"), [e, &ctx] {
+    editor.setCommand(EditorCommand::FileNew, [e, &ctx] {
         if (!NewRoute(ctx.db, ctx.prompter, ctx.preferences)) {
             return;
         }
         e->state() = RouteWindowState{};
         e->recalculate();
-        for (const char* name : {"txtFrom", "txtTo", "txtAC", "txtTotDist", "txtTotTime"}) {
-            if (QLineEdit* b = box(e, name)) {
-                b->clear();
-            }
-        }
+        e->clearHeader();
     });
-    editor.setCommand(QStringLiteral("mnuFileSave"), [e, &ctx] {
-        SaveRoute(ctx.db, ctx.prompter, boxText(e, "txtFrom"), boxText(e, "txtTo"));
+    editor.setCommand(EditorCommand::FileSave, [e, &ctx] {
+        const RouteHeaderFields header = e->header();
+        SaveRoute(ctx.db, ctx.prompter, header.from, header.to);
     });
-    editor.setCommand(QStringLiteral("mnuFileOpen"), [e, &ctx] {
+    editor.setCommand(EditorCommand::FileOpen, [e, &ctx] {
         const QString name = frmOpenRoute::choose(ctx, e);
         const bool opened = OpenRoute(ctx.db, name);
         e->recalculate();
@@ -64,15 +48,11 @@ void connectRouteStorage(frmRouteEditor& editor, AppContext& ctx)
             e->refreshHeader();
         }
     });
-    editor.setCommand(QStringLiteral("mnuFileDelete"),
-                      [e, &ctx] { frmDeleteRoute::showFor(ctx, e); });
-    editor.setCommand(QStringLiteral("mnuPrelsDeparture"),
-                      [e, &ctx] { runPreliminary<frmDep>(e, ctx); });
-    editor.setCommand(QStringLiteral("mnuPrelsArrival"),
-                      [e, &ctx] { runPreliminary<frmArr>(e, ctx); });
-    editor.setCommand(QStringLiteral("mnuPrelsAlternate"),
-                      [e, &ctx] { runPreliminary<frmAlt>(e, ctx); });
-    editor.setCommand(QStringLiteral("mnuPrelsSecondAlternate"),
+    editor.setCommand(EditorCommand::FileDelete, [e, &ctx] { frmDeleteRoute::showFor(ctx, e); });
+    editor.setCommand(EditorCommand::PrelsDeparture, [e, &ctx] { runPreliminary<frmDep>(e, ctx); });
+    editor.setCommand(EditorCommand::PrelsArrival, [e, &ctx] { runPreliminary<frmArr>(e, ctx); });
+    editor.setCommand(EditorCommand::PrelsAlternate, [e, &ctx] { runPreliminary<frmAlt>(e, ctx); });
+    editor.setCommand(EditorCommand::PrelsSecondAlternate,
                       [e, &ctx] { runPreliminary<frmSAlt>(e, ctx); });
 }
 

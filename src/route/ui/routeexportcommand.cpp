@@ -108,7 +108,7 @@ std::optional<ExportChoice> chooseExportFile(QWidget* parent, const QString& fol
 void connectRouteExport(frmRouteEditor& editor, AppContext& ctx)
 {
     frmRouteEditor* e = &editor;
-    editor.setCommand(QStringLiteral("mnuFileExport"), [e, &ctx] { exportRoute(e, ctx); });
+    editor.setCommand(EditorCommand::FileExport, [e, &ctx] { exportRoute(e, ctx); });
 }
 
 } // namespace corvane
