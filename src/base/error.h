@@ -23,6 +23,8 @@ constexpr int SecretConflict = 4004;    // the keychain holds another database's
 constexpr int FileError = 4002;         // a file could not be created, written or read
 constexpr int FolderInUse = 4006;       // another program holds the working folder's lock
 constexpr int DatabaseKeyLost = 4007;   // the open database's password was changed elsewhere
+constexpr int NoMagneticModelValue =
+    4008; // a date outside the magnetic model, or a geographic pole
 } // namespace ErrorNumber
 
 // The one error type of the program: a number and a description, as the engine's errors have.
