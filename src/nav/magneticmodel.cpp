@@ -300,7 +300,7 @@ double MagneticModel::declination(double latitude, double longitude, double heig
     return std::atan2(f.east, f.north) / degreesToRadians;
 }
 
-double MagneticModel::declination(double latitude, double longitude, const QDate& date) const
+void MagneticModel::checkDate(const QDate& date) const
 {
     if (!date.isValid()) {
         throw Error(ErrorNumber::InvalidArgument, QStringLiteral("The date is not a valid date"));
@@ -308,6 +308,11 @@ double MagneticModel::declination(double latitude, double longitude, const QDate
     if (date < firstDate() || date > lastDate()) {
         throw outsideModel(date.toString(Qt::ISODate), date > lastDate());
     }
+}
+
+double MagneticModel::declination(double latitude, double longitude, const QDate& date) const
+{
+    checkDate(date);
     return declination(latitude, longitude, 0.0, decimalYear(date));
 }
 

@@ -43,6 +43,10 @@ public:
     QDate firstDate() const;
     QDate lastDate() const;
 
+    // Throws Error(NoMagneticModelValue) for a date outside the model (and InvalidArgument for an
+    // invalid one), with the message declination() gives.
+    void checkDate(const QDate& date) const;
+
     // A calendar date as the model counts time: year + (day of year - 1) / days in the year.
     static double decimalYear(const QDate& date);
 

@@ -4,6 +4,7 @@
 #include "exportroutecommand.h"
 #include "legscommand.h"
 #include "ourairportscommand.h"
+#include "variationcommand.h"
 
 #include "base/coredumps.h"
 #include "base/error.h"
@@ -52,6 +53,11 @@ const PlanCommand Commands[] = {
      "Import OurAirports airports.csv and/or navaids.csv (FILE... --country CC --fir FIR "
      "--keep-all|--replace-all [--seaplane-bases] [--heliports]).",
      runOurAirportsCommand},
+    {"variation",
+     "Print the magnetic variation at a point ([--date YYYY-MM-DD] LAT LON, decimal degrees, East "
+     "positive), or list the waypoints whose stored variation differs from it by 2 degrees or "
+     "more (--check [--fir FIR] [--date YYYY-MM-DD]).",
+     runVariationCommand},
 };
 
 // Thrown once the failure to open has been reported.
