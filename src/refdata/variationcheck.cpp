@@ -5,6 +5,7 @@
 #include "nav/magneticmodel.h"
 #include "nav/navigation.h"
 #include "nav/rounding.h"
+#include "refdata/coordinates.h"
 
 #include <QHash>
 
@@ -74,6 +75,56 @@ VariationCheck checkWaypointVariations(NavDatabase& db, const QDate& date, const
         }
     }
     return check;
+}
+
+QString variationDegreesText(double degrees)
+{
+    const QString text = QString::number(degrees, 'f', 2);
+    return text == u"-0.00" ? QStringLiteral("0.00") : text;
+}
+
+QString variationCheckHeader()
+{
+    return QStringLiteral("FIR   Ident            Stored   Model");
+}
+
+QString variationCheckLine(const VariationMismatch& mismatch)
+{
+    QString ident = mismatch.key.ident;
+    PadRight(ident, 15);
+    return mismatch.key.fir.leftJustified(4) + QStringLiteral("  ") + ident + QStringLiteral("  ") +
+           QString::number(mismatch.stored).rightJustified(6) + QStringLiteral("  ") +
+           variationDegreesText(mismatch.model).rightJustified(6);
+}
+
+QStringList variationCheckSummary(const VariationCheck& check, const QDate& date)
+{
+    QStringList lines{QStringLiteral("%1 of %2 waypoints differ from the magnetic model %3 on %4 "
+                                     "by %5 degrees or more.")
+                          .arg(check.mismatches.size())
+                          .arg(check.checked)
+                          .arg(MagneticModel::shipped().name(), date.toString(Qt::ISODate))
+                          .arg(variationCheckLimit)};
+    if (check.unchecked > 0) {
+        lines << QStringLiteral("%1 waypoints not checked: no variation stored, or at a "
+                                "geographic pole or beyond 90 degrees.")
+                     .arg(check.unchecked);
+    }
+    return lines;
+}
+
+std::optional<QString> modelVariationText(const QString& latitude, const QString& longitude,
+                                          const QDate& date, Prompter& prompter)
+{
+    // Both parsed before either is tested, as the save does, so both messages are shown.
+    const float lat = ParseLatitude(latitude, prompter);
+    const float lon = ParseLongitude(longitude, prompter);
+    if (lat == InvalidCoordinate || lon == InvalidCoordinate) {
+        return std::nullopt;
+    }
+    const double degrees =
+        MagneticModel::shipped().declination(DegMinToDegrees(lat), DegMinToDegrees(lon), date);
+    return FormatVariation(toInt16(degrees));
 }
 
 } // namespace corvane

@@ -4,11 +4,14 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace corvane {
 
 class NavDatabase;
+class Prompter;
 
 // A stored variation this far (degrees) or more from the magnetic model's is listed: a whole-
 // degree value rounded from the model is never more than half a degree off, so only a stale or
@@ -37,5 +40,22 @@ VariationCheck checkWaypointVariations(NavDatabase& db, const QDate& date, const
 
 // The difference stored - model, taken the short way round, in [-180, 180).
 double variationDifference(double stored, double model);
+
+// The check as the pilot reads it, in the waypoint list and from corvane-plan: a header over
+// fixed columns (FIR 6, identifier 17 characters, as the waypoint list), one line per waypoint
+// with the stored and the model's value East positive, and a summary naming the model and date.
+QString variationCheckHeader();
+QString variationCheckLine(const VariationMismatch& mismatch);
+QStringList variationCheckSummary(const VariationCheck& check, const QDate& date);
+
+// Degrees East positive with two decimals, as corvane-plan variation prints them; a value that
+// rounds to nothing is 0.00, never -0.00.
+QString variationDegreesText(double degrees);
+
+// The model's variation at the position typed in the waypoint window on `date`, as its Variation
+// field shows it ("E011", whole degrees, halves to even). Nothing when a position text is refused
+// (the parsers have shown their messages, latitude first); the model's refusals are thrown.
+std::optional<QString> modelVariationText(const QString& latitude, const QString& longitude,
+                                          const QDate& date, Prompter& prompter);
 
 } // namespace corvane

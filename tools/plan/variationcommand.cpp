@@ -112,34 +112,16 @@ std::optional<Arguments> parse(PlanContext& context, QStringList arguments)
     return a;
 }
 
-// Two decimals, East positive; a value that rounds to nothing is 0.00, never -0.00.
-QString degreesText(double value)
+void printCheck(PlanContext& context, const VariationCheck& check, const QDate& date)
 {
-    const QString text = QString::number(value, 'f', 2);
-    return text == u"-0.00" ? QStringLiteral("0.00") : text;
-}
-
-void printCheck(PlanContext& context, const VariationCheck& check, const Arguments& a)
-{
-    const QString model = MagneticModel::shipped().name();
     if (!check.mismatches.empty()) {
-        context.out << "FIR   Ident            Stored   Model\n";
+        context.out << variationCheckHeader() << '\n';
         for (const VariationMismatch& m : check.mismatches) {
-            context.out << m.key.fir.leftJustified(4) << "  " << m.key.ident.leftJustified(15)
-                        << "  " << QString::number(m.stored).rightJustified(6) << "  "
-                        << degreesText(m.model).rightJustified(6) << '\n';
+            context.out << variationCheckLine(m) << '\n';
         }
     }
-    context.out << QStringLiteral("%1 of %2 waypoints differ from the magnetic model %3 on %4 by "
-                                  "%5 degrees or more.\n")
-                       .arg(check.mismatches.size())
-                       .arg(check.checked)
-                       .arg(model, a.date.toString(Qt::ISODate))
-                       .arg(variationCheckLimit);
-    if (check.unchecked > 0) {
-        context.out << QStringLiteral("%1 waypoints not checked: no variation stored, or at a "
-                                      "geographic pole or beyond 90 degrees.\n")
-                           .arg(check.unchecked);
+    for (const QString& line : variationCheckSummary(check, date)) {
+        context.out << line << '\n';
     }
 }
 
@@ -155,10 +137,10 @@ int runVariationCommand(PlanContext& context, const QStringList& arguments)
         // A date the model refuses is told before the database is opened for nothing.
         MagneticModel::shipped().checkDate(a->date);
         if (a->check) {
-            printCheck(context, checkWaypointVariations(context.db(), a->date, a->fir), *a);
+            printCheck(context, checkWaypointVariations(context.db(), a->date, a->fir), a->date);
         } else {
-            context.out << degreesText(MagneticModel::shipped().declination(a->latitude,
-                                                                            a->longitude, a->date))
+            context.out << variationDegreesText(MagneticModel::shipped().declination(
+                               a->latitude, a->longitude, a->date))
                         << '\n';
         }
     } catch (const Error& e) {

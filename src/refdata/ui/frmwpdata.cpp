@@ -7,6 +7,7 @@
 #include "base/ui/selectall.h"
 #include "base/ui/uppercase.h"
 #include "refdata/ui/coordinatefield.h"
+#include "refdata/variationcheck.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -38,6 +39,7 @@ frmWPdata::frmWPdata(AppContext& ctx, QWidget* parent)
       m_mskLon(new CoordinateField(CoordinateField::Kind::Longitude, this)),
       m_txtElev(lineEdit("txtElev", this)),
       m_mskVar(new CoordinateField(CoordinateField::Kind::Variation, this)),
+      m_btnVarFromModel(new QPushButton(QStringLiteral("&From model"), this)),
       m_txtNavIdent(lineEdit("txtNavIdent", this)), m_txtFreq(lineEdit("txtFreq", this)),
       m_txtTranAlt(lineEdit("txtTranAlt", this)), m_txtMSA(lineEdit("txtMSA", this)),
       m_txtTaxiOut(lineEdit("txtTaxiOut", this)), m_txtOther(new QPlainTextEdit(this)),
@@ -56,6 +58,11 @@ frmWPdata::frmWPdata(AppContext& ctx, QWidget* parent)
     m_btnApply->setObjectName(QStringLiteral("btnApply"));
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
     m_btnOK->setDefault(true);
+    m_btnVarFromModel->setObjectName(QStringLiteral("btnVarFromModel"));
+    m_btnVarFromModel->setAutoDefault(false);
+    m_btnVarFromModel->setToolTip(
+        QStringLiteral("Fill in the variation of the World Magnetic Model at the latitude and "
+                       "longitude typed above, for today"));
 
     for (QLineEdit* edit : {m_txtFIR, m_txtICAOname, m_txtNavIdent, m_txtFreq, m_txtMSA}) {
         typeInUpperCase(edit);
@@ -75,7 +82,7 @@ frmWPdata::frmWPdata(AppContext& ctx, QWidget* parent)
     auto* grid = new QGridLayout;
     int row = 0;
     auto addRow = [&](const char* labelName, const char* caption, QWidget* field,
-                      const QString& hint = {}) {
+                      const QString& hint = {}, QWidget* beside = nullptr) {
         auto* label = new QLabel(QString::fromLatin1(caption), this);
         label->setObjectName(QString::fromLatin1(labelName));
         label->setBuddy(field);
@@ -86,7 +93,13 @@ frmWPdata::frmWPdata(AppContext& ctx, QWidget* parent)
             grid->addWidget(field, row, 1, 1, 2);
         } else {
             grid->addWidget(field, row, 1, Qt::AlignLeft);
-            grid->addWidget(new QLabel(hint, this), row, 2);
+            auto* after = new QHBoxLayout;
+            after->addWidget(new QLabel(hint, this));
+            if (beside) {
+                after->addWidget(beside);
+            }
+            after->addStretch();
+            grid->addLayout(after, row, 2);
         }
         ++row;
     };
@@ -98,7 +111,8 @@ frmWPdata::frmWPdata(AppContext& ctx, QWidget* parent)
     addRow("lblLat", "Latitude", m_mskLat, CoordinateField::formatHint(Kind::Latitude));
     addRow("lblLon", "Longitude", m_mskLon, CoordinateField::formatHint(Kind::Longitude));
     addRow("lblElev", "Elevation", m_txtElev);
-    addRow("lblVar", "Variation", m_mskVar, CoordinateField::formatHint(Kind::Variation));
+    addRow("lblVar", "Variation", m_mskVar, CoordinateField::formatHint(Kind::Variation),
+           m_btnVarFromModel);
     addRow("lblNavIdent", "Nav-Aid Identifier", m_txtNavIdent);
     addRow("lblFreq", "Frequency", m_txtFreq);
     addRow("lblTranAlt", "Transition Altitude", m_txtTranAlt);
@@ -120,6 +134,7 @@ frmWPdata::frmWPdata(AppContext& ctx, QWidget* parent)
 
     connect(m_btnOK, &QPushButton::clicked, this, &frmWPdata::okClicked);
     connect(m_btnApply, &QPushButton::clicked, this, &frmWPdata::applyClicked);
+    connect(m_btnVarFromModel, &QPushButton::clicked, this, &frmWPdata::variationFromModel);
     // Esc reaches QDialog::reject() as this button does; what Apply stored stays stored.
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -213,6 +228,19 @@ void frmWPdata::okClicked()
 void frmWPdata::applyClicked()
 {
     save();
+}
+
+// Fills the field only; the pilot may still change it, and nothing is saved until OK or Apply.
+void frmWPdata::variationFromModel()
+{
+    guarded(m_ctx.prompter, [this] {
+        const QDate date = m_modelDate.isValid() ? m_modelDate : QDate::currentDate();
+        const std::optional<QString> text = modelVariationText(
+            m_mskLat->maskedText(), m_mskLon->maskedText(), date, m_ctx.prompter);
+        if (text) {
+            m_mskVar->setText(*text);
+        }
+    });
 }
 
 } // namespace corvane

@@ -2,6 +2,7 @@
 
 #include "refdata/waypointsave.h"
 
+#include <QDate>
 #include <QDialog>
 
 class QComboBox;
@@ -29,16 +30,21 @@ public:
     WaypointFields fields() const;
     WaypointSaveMode mode() const { return m_mode; }
 
+    // The date "From model" takes the variation for: today unless set (tests).
+    void setModelDate(const QDate& date) { m_modelDate = date; }
+
 private:
     void showFields(const WaypointFields& f);
     bool save();
     void okClicked();
     void applyClicked();
+    void variationFromModel();
 
     AppContext& m_ctx;
     WaypointSaveMode m_mode = WaypointSaveMode::Add;
     // A stored type the pick list does not hold is kept as it was rather than blanked.
     QString m_storedType;
+    QDate m_modelDate;
 
     QLineEdit* m_txtWPName;
     QLineEdit* m_txtFIR;
@@ -48,6 +54,7 @@ private:
     CoordinateField* m_mskLon;
     QLineEdit* m_txtElev;
     CoordinateField* m_mskVar;
+    QPushButton* m_btnVarFromModel;
     QLineEdit* m_txtNavIdent;
     QLineEdit* m_txtFreq;
     QLineEdit* m_txtTranAlt;

@@ -5,6 +5,7 @@
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
 #include "base/ui/monospace.h"
+#include "refdata/ui/frmvarcheck.h"
 #include "refdata/ui/frmwpdata.h"
 #include "refdata/ui/newwaypoint.h"
 #include "refdata/waypointlist.h"
@@ -120,6 +121,7 @@ frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
       m_filters(new QButtonGroup(this)), m_btnNew(button("btnNew", "&New", this)),
       m_btnEdit(button("btnEdit", "&Edit", this)),
       m_btnDelete(button("btnDelete", "&Delete", this)),
+      m_btnCheckVar(button("btnCheckVar", "Check &Variation", this)),
       m_btnCancel(button("btnCancel", "Cancel", this))
 {
     setObjectName(QStringLiteral("frmWPmenu"));
@@ -170,6 +172,8 @@ frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
     m_lblCount->setMinimumWidth(fm.horizontalAdvance(QStringLiteral(" 000000 Items")));
 
     m_btnEdit->setDefault(true);
+    m_btnCheckVar->setToolTip(QStringLiteral("List the waypoints whose variation differs from the "
+                                             "World Magnetic Model's by 2 degrees or more"));
 
     m_txtFind->setObjectName(QStringLiteral("txtFind"));
     m_txtFind->setClearButtonEnabled(true);
@@ -196,6 +200,8 @@ frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
     right->addWidget(m_btnNew);
     right->addWidget(m_btnEdit);
     right->addWidget(m_btnDelete);
+    right->addSpacing(m_btnDelete->sizeHint().height() / 2);
+    right->addWidget(m_btnCheckVar);
     right->addStretch();
     right->addWidget(m_btnCancel);
 
@@ -218,6 +224,7 @@ frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
     connect(m_btnNew, &QPushButton::clicked, this, &frmWPmenu::newWaypoint);
     connect(m_btnEdit, &QPushButton::clicked, this, &frmWPmenu::editWaypoint);
     connect(m_btnDelete, &QPushButton::clicked, this, &frmWPmenu::deleteWaypoint);
+    connect(m_btnCheckVar, &QPushButton::clicked, this, &frmWPmenu::checkVariation);
     // Esc reaches QDialog::reject() as this button does.
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -316,6 +323,14 @@ void frmWPmenu::deleteWaypoint()
             refresh();
         }
     });
+}
+
+// Lists the waypoints whose stored variation is off the model's; what the pilot changes from
+// there shows in this list when the check closes.
+void frmWPmenu::checkVariation()
+{
+    runVariationCheck(m_ctx, m_checkDate.isValid() ? m_checkDate : QDate::currentDate(), this);
+    guarded(m_ctx.prompter, [this] { refresh(); });
 }
 
 void openWaypointDatabase(AppContext& ctx, QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include "refdata/waypointsave.h"
 
+#include <QDate>
 #include <QDialog>
 
 class QButtonGroup;
@@ -32,6 +33,9 @@ public:
     // The list window that is open, if any, so the new-waypoint command can refresh it.
     static frmWPmenu* loaded();
 
+    // The date "Check Variation" compares with the model on: today unless set (tests).
+    void setCheckDate(const QDate& date) { m_checkDate = date; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -43,8 +47,10 @@ private:
     void newWaypoint();
     void editWaypoint();
     void deleteWaypoint();
+    void checkVariation();
 
     AppContext& m_ctx;
+    QDate m_checkDate;
     WaypointListModel* m_model;
     QListView* m_lstWaypoints;
     QLabel* m_lblCount;
@@ -53,6 +59,7 @@ private:
     QPushButton* m_btnNew;
     QPushButton* m_btnEdit;
     QPushButton* m_btnDelete;
+    QPushButton* m_btnCheckVar;
     QPushButton* m_btnCancel;
 };
 
