@@ -3,8 +3,10 @@
 #include "base/error.h"
 #include "base/writeguard.h"
 #include "db/columnconversion.h"
+#include "db/lockholder.h"
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -14,29 +16,53 @@ namespace corvane {
 
 namespace {
 
-// How long an open or a statement waits for another program's lock before it gives up.
 constexpr int kCacheKiB = 64 * 1024;
-constexpr int kBusyTimeoutMs = 2000;
 
-// The engine's own description of its last failure, as an Error.
+QString databaseFile(sqlite3* db)
+{
+    const char* name = sqlite3_db_filename(db, "main");
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+// The engine's own description of its last failure, as an Error. The two failures that come
+// from outside the program are said as what they are, for the engine's words ("database or disk
+// is full", "database is locked") leave the pilot guessing.
 [[noreturn]] void throwEngineError(sqlite3* db, int code, const QString& context = {})
 {
+    const int primary = code & 0xff;
+    const QString file = QDir::toNativeSeparators(databaseFile(db));
+    if (primary == SQLITE_FULL) {
+        throw Error(primary,
+                    QStringLiteral("The disk is full; the database %1 could not be written. Make "
+                                   "room on that disk and try again.")
+                        .arg(file));
+    }
+    // The engine also says "busy" for a commit that its own running statements hold up.
+    if (primary == SQLITE_BUSY && qstrcmp(sqlite3_errmsg(db), "database is locked") == 0) {
+        const QString holder = databaseLockHolder(databaseFile(db));
+        throw Error(
+            primary,
+            QStringLiteral("The database %1 is busy with another program%2. Try again "
+                           "when it has finished.")
+                .arg(file, holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder)));
+    }
     QString text = QString::fromUtf8(sqlite3_errmsg(db));
     if (!context.isEmpty()) {
         text += QStringLiteral(" (") + context + QLatin1Char(')');
     }
-    throw Error(code & 0xff, text);
+    throw Error(primary, text);
 }
 
 // One prepared statement with its values bound; throws when the text or the values are refused.
 class Statement {
 public:
-    Statement(sqlite3* db, const QString& sql, const QVariantList& params) : Statement(db, sql)
+    Statement(sqlite3* db, detail::OpenWork* work, const QString& sql, const QVariantList& params)
+        : Statement(db, work, sql)
     {
         bind(params);
     }
     // Prepared only; bind() gives it its values.
-    Statement(sqlite3* db, const QString& sql) : m_db(db)
+    Statement(sqlite3* db, detail::OpenWork* work, const QString& sql) : m_db(db), m_work(work)
     {
         // A statement refused after it was prepared is finalized here: the destructor does not
         // run for a half-built object, and a statement left open keeps the file and memory held
@@ -73,17 +99,37 @@ public:
         }
     }
 
-    // True while the statement gives a row.
+    // True while the statement gives a row. A failed statement is reset before the error is
+    // thrown: one left running would keep every later commit of the connection from its end
+    // ("SQL statements in progress").
     bool step()
     {
+        if (undone()) {
+            throw *m_work->undoneBy;
+        }
         const int rc = sqlite3_step(m_stmt);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            throwEngineError(m_db, rc);
+            try {
+                throwEngineError(m_db, rc);
+            } catch (const Error& e) {
+                sqlite3_reset(m_stmt);
+                if (m_work && m_work->depth > 0 && sqlite3_get_autocommit(m_db) &&
+                    !m_work->undoneBy) {
+                    m_work->undoneBy = e;
+                }
+                throw;
+            }
         }
         return rc == SQLITE_ROW;
     }
 
 private:
+    // The open work was undone by the engine: a statement run now would be kept on its own.
+    bool undone() const
+    {
+        return m_work && m_work->depth > 0 && m_work->undoneBy && sqlite3_get_autocommit(m_db);
+    }
+
     void prepare(const QString& sql)
     {
         const QByteArray text = sql.toUtf8();
@@ -143,6 +189,7 @@ private:
     }
 
     sqlite3* m_db;
+    detail::OpenWork* m_work;
     sqlite3_stmt* m_stmt = nullptr;
     QList<QByteArray> m_texts;
 };
@@ -220,7 +267,8 @@ NavDatabase::~NavDatabase()
 }
 
 std::unique_ptr<NavDatabase> NavDatabase::openKeyed(const QString& path, const QString& password,
-                                                    int flags)
+                                                    int flags,
+                                                    std::chrono::milliseconds busyTimeout)
 {
     // Before the engine makes the file or its journal: no writer of the program may replace
     // them from now on.
@@ -244,7 +292,7 @@ std::unique_ptr<NavDatabase> NavDatabase::openKeyed(const QString& path, const Q
     if (sqlite3_key(handle, key.constData(), static_cast<int>(key.size())) != SQLITE_OK) {
         throwEngineError(handle, sqlite3_errcode(handle));
     }
-    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    db->setBusyTimeout(busyTimeout);
     // The key is only tried on the first read: read the schema now so that a wrong password is
     // reported here rather than at some later statement.
     db->query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -290,10 +338,11 @@ void NavDatabase::checkFile(const QString& path)
     }
 }
 
-std::unique_ptr<NavDatabase> NavDatabase::open(const QString& path, const QString& password)
+std::unique_ptr<NavDatabase> NavDatabase::open(const QString& path, const QString& password,
+                                               std::chrono::milliseconds busyTimeout)
 {
     checkFile(path);
-    auto db = openKeyed(path, password, SQLITE_OPEN_READWRITE);
+    auto db = openKeyed(path, password, SQLITE_OPEN_READWRITE, busyTimeout);
     // Only the owner may read the navigation database.
     const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                         QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
@@ -319,6 +368,16 @@ std::unique_ptr<NavDatabase> NavDatabase::create(const QString& path, const QStr
     }
     file.close();
     return openKeyed(path, password, SQLITE_OPEN_READWRITE);
+}
+
+void NavDatabase::setBusyTimeout(std::chrono::milliseconds timeout)
+{
+    sqlite3_busy_timeout(m_db, static_cast<int>(timeout.count()));
+}
+
+bool NavDatabase::inTransaction() const
+{
+    return sqlite3_get_autocommit(m_db) == 0;
 }
 
 void NavDatabase::rekey(const QString& password)
@@ -384,7 +443,7 @@ RowSet NavDatabase::query(const QString& sql, const QVariantList& params)
 
 RowSet NavDatabase::queryKeyed(const QString& sql, const QVariantList& params)
 {
-    Statement st(m_db, sql, params);
+    Statement st(m_db, &m_work, sql, params);
     auto columns = std::make_shared<Row::Columns>();
     const int n = sqlite3_column_count(st.get());
     for (int i = 0; i < n; ++i) {
@@ -412,7 +471,7 @@ int NavDatabase::execute(const QString& sql, const QVariantList& params)
         if (changesSchema(sql)) {
             forgetColumns();
         }
-        Statement st(m_db, sql, params);
+        Statement st(m_db, &m_work, sql, params);
         while (st.step()) {
         }
         return sqlite3_changes(m_db);
@@ -532,11 +591,33 @@ QString NavDatabase::quoteIdentifier(const QString& name)
 
 // --- Transaction -----------------------------------------------------------------------------
 
+void NavDatabase::enterWork()
+{
+    if (m_work.depth++ == 0) {
+        m_work.undoneBy.reset();
+    }
+}
+
+void NavDatabase::leaveWork()
+{
+    --m_work.depth;
+}
+
+void NavDatabase::checkWorkNotUndone() const
+{
+    if (!inTransaction()) {
+        throw m_work.undoneBy.value_or(
+            Error(SQLITE_ABORT, QStringLiteral("The changes were undone after an earlier "
+                                               "failure")));
+    }
+}
+
 Transaction::Transaction(NavDatabase& db) : m_db(db)
 {
     static QAtomicInt counter;
     m_name = QStringLiteral("corvane_%1").arg(counter.fetchAndAddRelaxed(1));
     m_db.execute(QStringLiteral("SAVEPOINT ") + m_name);
+    m_db.enterWork();
 }
 
 Transaction::~Transaction()
@@ -544,18 +625,124 @@ Transaction::~Transaction()
     if (m_done) {
         return;
     }
+    m_db.leaveWork();
+    // The engine may have undone the work already, with the failure that ends it here.
+    if (!m_db.inTransaction()) {
+        return;
+    }
     try {
         m_db.execute(QStringLiteral("ROLLBACK TO ") + m_name);
         m_db.execute(QStringLiteral("RELEASE ") + m_name);
     } catch (const Error&) {
-        // The engine has already undone the work if it cannot roll back to the savepoint.
+        // Undone with the outermost transaction when that ends.
     }
 }
 
 void Transaction::commit()
 {
+    m_db.checkWorkNotUndone();
     m_db.execute(QStringLiteral("RELEASE ") + m_name);
     m_done = true;
+    m_db.leaveWork();
+}
+
+// --- TimedBatch ------------------------------------------------------------------------------
+
+TimedBatch::TimedBatch(NavDatabase& db, qint64 intervalMs, std::function<void()> committed)
+    : m_db(db), m_intervalMs(intervalMs), m_committed(std::move(committed))
+{
+    static QAtomicInt counter;
+    m_name = QStringLiteral("corvane_batch_%1").arg(counter.fetchAndAddRelaxed(1));
+    begin();
+}
+
+TimedBatch::~TimedBatch()
+{
+    undo();
+}
+
+void TimedBatch::begin()
+{
+    m_db.execute(QStringLiteral("SAVEPOINT ") + m_name);
+    m_db.enterWork();
+    m_open = true;
+    m_age.start();
+}
+
+// Commits the open batch; on failure undoes it, ends it and throws.
+void TimedBatch::release()
+{
+    try {
+        m_db.checkWorkNotUndone();
+        m_db.execute(QStringLiteral("RELEASE ") + m_name);
+    } catch (const Error&) {
+        undo();
+        throw;
+    }
+    m_open = false;
+    m_db.leaveWork();
+    if (m_committed) {
+        m_committed();
+    }
+}
+
+void TimedBatch::undo() noexcept
+{
+    if (!m_open) {
+        return;
+    }
+    m_open = false;
+    m_db.leaveWork();
+    // A failed write or commit may have undone the whole transaction already.
+    if (!m_db.inTransaction()) {
+        return;
+    }
+    try {
+        m_db.execute(QStringLiteral("ROLLBACK TO ") + m_name);
+        m_db.execute(QStringLiteral("RELEASE ") + m_name);
+    } catch (const Error&) {
+        try {
+            m_db.execute(QStringLiteral("ROLLBACK"));
+        } catch (const Error&) {
+            // The engine undoes an unfinished transaction when the connection closes.
+        }
+    }
+}
+
+void TimedBatch::tick()
+{
+    if (m_age.elapsed() >= m_intervalMs) {
+        commit();
+    }
+}
+
+void TimedBatch::commit()
+{
+    release();
+    begin();
+}
+
+void TimedBatch::finish()
+{
+    if (m_open) {
+        release();
+    }
+}
+
+std::optional<Error> TimedBatch::keep() noexcept
+{
+    if (!m_open || !m_db.inTransaction()) {
+        undo();
+        return std::nullopt;
+    }
+    try {
+        release();
+    } catch (const Error& e) {
+        return e;
+    } catch (const std::exception& e) {
+        return Error(ErrorNumber::FileError, QString::fromLocal8Bit(e.what()));
+    }
+    return std::nullopt;
 }
 
 } // namespace corvane
@@ -565,8 +752,8 @@ void Transaction::commit()
 namespace corvane {
 
 struct PreparedStatement::Impl {
-    Impl(sqlite3* db, const QString& sql, QList<ColumnInfo> types)
-        : statement(db, sql), convertTo(std::move(types))
+    Impl(sqlite3* db, detail::OpenWork* work, const QString& sql, QList<ColumnInfo> types)
+        : statement(db, work, sql), convertTo(std::move(types))
     {
         // Read once: a statement run for every record of a file converts the same columns.
         for (const ColumnInfo& c : convertTo) {
@@ -620,7 +807,8 @@ bool PreparedStatement::exists(const QVariantList& values)
 }
 
 struct Cursor::Impl {
-    Impl(sqlite3* db, const QString& sql, const QVariantList& params) : statement(db, sql, params)
+    Impl(sqlite3* db, detail::OpenWork* work, const QString& sql, const QVariantList& params)
+        : statement(db, work, sql, params)
     {
         const int n = sqlite3_column_count(statement.get());
         for (int i = 0; i < n; ++i) {
@@ -711,7 +899,8 @@ PreparedStatement NavDatabase::prepare(const QString& sql, const QList<ColumnInf
         if (changesSchema(sql)) {
             forgetColumns();
         }
-        return PreparedStatement(std::make_unique<PreparedStatement::Impl>(m_db, sql, convertTo));
+        return PreparedStatement(
+            std::make_unique<PreparedStatement::Impl>(m_db, &m_work, sql, convertTo));
     });
 }
 
@@ -744,7 +933,8 @@ PreparedStatement NavDatabase::prepareUpdate(const QString& table, const QString
 
 Cursor NavDatabase::cursor(const QString& sql, const QVariantList& params)
 {
-    return keyed([&] { return Cursor(std::make_unique<Cursor::Impl>(m_db, sql, params)); });
+    return keyed(
+        [&] { return Cursor(std::make_unique<Cursor::Impl>(m_db, &m_work, sql, params)); });
 }
 
 } // namespace corvane

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "base/error.h"
+
 #include <QByteArrayView>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -77,14 +82,29 @@ struct ColumnInfo {
 class PreparedStatement;
 class Cursor;
 
+namespace detail {
+// What a connection knows of its open units of work, shared with its statements.
+struct OpenWork {
+    int depth = 0; // Transactions and TimedBatches open
+    // The failure with which the engine undid them on its own (a full disk, for one): from then
+    // on nothing more runs in them, for each statement would be kept on its own.
+    std::optional<Error> undoneBy;
+};
+} // namespace detail
+
 // The one connection to the encrypted navigation database. Every failure throws corvane::Error
 // with a number and a description. Values are always bound as parameters; only a table name
 // that must stand in SQL text is quoted with quoteIdentifier().
 class NavDatabase {
 public:
+    // How long an open or a statement waits for another program's lock before it gives up.
+    static constexpr std::chrono::milliseconds DefaultBusyTimeout{2000};
+
     // Opens an existing database file, keyed with the password. Does not create a missing file;
     // a wrong password, a missing, read-only or locked file fail here with a clear description.
-    static std::unique_ptr<NavDatabase> open(const QString& path, const QString& password);
+    static std::unique_ptr<NavDatabase>
+    open(const QString& path, const QString& password,
+         std::chrono::milliseconds busyTimeout = DefaultBusyTimeout);
     // The checks open() makes before it touches the file: it exists, is not empty, can be read
     // and written, and its folder takes the journal.
     static void checkFile(const QString& path);
@@ -96,6 +116,11 @@ public:
     NavDatabase& operator=(const NavDatabase&) = delete;
 
     const QString& path() const { return m_path; }
+
+    void setBusyTimeout(std::chrono::milliseconds timeout);
+    // True while a transaction is open. After a failed write the engine may have undone the whole
+    // transaction on its own (a full disk, for one): this tells whether it did.
+    bool inTransaction() const;
 
     // Re-encrypts the whole file with a new (non-empty) password, in one engine transaction: on
     // failure the file keeps the old one.
@@ -144,9 +169,17 @@ public:
     static QString quoteIdentifier(const QString& name);
 
 private:
+    friend class Transaction;
+    friend class TimedBatch;
     NavDatabase(sqlite3* handle, QString path);
-    static std::unique_ptr<NavDatabase> openKeyed(const QString& path, const QString& password,
-                                                  int flags);
+    // A Transaction or TimedBatch begins or ends.
+    void enterWork();
+    void leaveWork();
+    // Throws the failure that undid the open work, when the engine undid it.
+    void checkWorkNotUndone() const;
+    static std::unique_ptr<NavDatabase>
+    openKeyed(const QString& path, const QString& password, int flags,
+              std::chrono::milliseconds busyTimeout = DefaultBusyTimeout);
     const QList<ColumnInfo>& columnCache(const QString& table);
     const ColumnInfo& column(const QString& table, const QString& name);
     void forgetColumns() { m_columns.clear(); }
@@ -160,6 +193,7 @@ private:
     bool m_opened = false; // past the first read: a failing key now means it was changed
     bool m_keyLost = false;
     std::function<void()> m_onKeyLost;
+    detail::OpenWork m_work;
     std::map<QString, QList<ColumnInfo>> m_columns; // by lower-case table name
 };
 
@@ -176,6 +210,45 @@ private:
     NavDatabase& m_db;
     QString m_name;
     bool m_done = false;
+};
+
+// The records of a long import committed together, at most `intervalMs` after the first of
+// them: a commit with full synchronisation waits for the disk, and one per record would make a
+// country's waypoints take minutes. Each statement stays whole or undone whatever the batch. The
+// batch is the outermost unit of work, never begun inside a Transaction. `committed` runs after
+// each commit that reached the file, so that a caller counts only what was kept.
+class TimedBatch {
+public:
+    TimedBatch(NavDatabase& db, qint64 intervalMs, std::function<void()> committed = {});
+    // What is not committed by then is undone.
+    ~TimedBatch();
+    TimedBatch(const TimedBatch&) = delete;
+    TimedBatch& operator=(const TimedBatch&) = delete;
+
+    // Commits once the batch is old enough, then begins the next.
+    void tick();
+    // Commits now and begins the next: before a question, so that nothing waits uncommitted
+    // while the pilot thinks. A failed commit undoes the batch, ends it and throws.
+    void commit();
+    // Commits what the batch holds and ends it; a failed commit undoes the batch and throws.
+    void finish();
+    // Ends the batch after a failure, keeping what it holds where the engine still can. Returns
+    // the error of the commit when that failed (the batch is then undone: a full disk, for one);
+    // nothing when the batch was kept, or when the engine had undone it with the failure itself.
+    // Never throws.
+    std::optional<Error> keep() noexcept;
+
+private:
+    void begin();
+    void release();
+    void undo() noexcept;
+
+    NavDatabase& m_db;
+    const qint64 m_intervalMs;
+    std::function<void()> m_committed;
+    QString m_name;
+    bool m_open = false;
+    QElapsedTimer m_age;
 };
 
 class PreparedStatement {

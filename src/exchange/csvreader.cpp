@@ -10,7 +10,7 @@ namespace corvane {
 
 namespace {
 
-constexpr qsizetype ChunkSize = 1 << 20;
+constexpr qsizetype ChunkSize = MaxRecordBytes;
 
 bool endsField(char c)
 {
@@ -32,8 +32,10 @@ bool CsvReader::fill()
     if (m_buffer.size() < ChunkSize) {
         m_buffer.resize(ChunkSize);
     } else if (m_size == m_buffer.size()) {
-        // One record longer than the buffer: doubling keeps re-reading its start rare.
-        m_buffer.resize(m_buffer.size() * 2);
+        // What is left is one unfinished record that fills the whole buffer.
+        malformed(m_line, QStringLiteral("record %1 is longer than 1 MB (%2 bytes)")
+                              .arg(m_records + 1)
+                              .arg(MaxRecordBytes));
     }
     const qsizetype before = m_size;
     while (m_size < m_buffer.size()) {
@@ -76,6 +78,7 @@ bool CsvReader::next(CsvRecord& record)
     for (;;) {
         switch (parse(record)) {
         case Parsed::Record:
+            ++m_records;
             return true;
         case Parsed::End:
             return false;
@@ -200,7 +203,9 @@ CsvHeader::CsvHeader(const QStringList& names)
 {
     for (int i = 0; i < names.size(); ++i) {
         const QString key = names.at(i).trimmed().toLower();
-        if (!m_index.contains(key)) {
+        if (m_index.contains(key)) {
+            m_repeated.insert(key);
+        } else {
             m_index.insert(key, i);
         }
     }
@@ -211,6 +216,17 @@ QStringList CsvHeader::missing(const QStringList& required) const
     QStringList out;
     for (const QString& name : required) {
         if (column(name) < 0) {
+            out << name;
+        }
+    }
+    return out;
+}
+
+QStringList CsvHeader::repeated(const QStringList& read) const
+{
+    QStringList out;
+    for (const QString& name : read) {
+        if (m_repeated.contains(name.trimmed().toLower())) {
             out << name;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <string>
 #include <string_view>
@@ -10,6 +11,10 @@
 class QIODevice;
 
 namespace corvane {
+
+// The longest record either import reads. A file without line ends would otherwise be held whole
+// in memory; no record of an exchange or OurAirports file comes near it.
+constexpr qsizetype MaxRecordBytes = 1 << 20;
 
 // One record's fields as the file's bytes, unquoted. Reused from record to record so that a
 // large file is read without allocating per row; a field is valid until the next read. Most
@@ -65,7 +70,7 @@ public:
 
     // The next record; false at the end of the file. Throws Error(FileError) naming the line for
     // a quoted field that is never closed or is followed by something other than a comma or the
-    // line's end.
+    // line's end, and for a record longer than MaxRecordBytes.
     bool next(QStringList& fields);
     // The same, without turning the fields into text.
     bool next(CsvRecord& record);
@@ -87,6 +92,7 @@ private:
     qsizetype m_size = 0;  // bytes in the buffer
     qsizetype m_pos = 0;   // the first byte not yet read as part of a record
     qint64 m_consumed = 0; // bytes of the device before the buffer's first byte
+    int m_records = 0;     // records read, the header among them
     bool m_atEnd = false;
     bool m_started = false;
     int m_line = 1;
@@ -104,9 +110,13 @@ public:
     int column(const QString& name) const { return m_index.value(name.toLower(), -1); }
     // The names of `required` that the header lacks, in the order given.
     QStringList missing(const QStringList& required) const;
+    // The names of `read` that the header gives more than once, in the order given: which of
+    // the columns holds the values cannot be told.
+    QStringList repeated(const QStringList& read) const;
 
 private:
     QHash<QString, int> m_index;
+    QSet<QString> m_repeated;
 };
 
 } // namespace corvane

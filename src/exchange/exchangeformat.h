@@ -28,6 +28,13 @@ namespace ExchangeFile {
 inline constexpr char FieldSeparator = ';';
 inline constexpr char CommentMark = '#';
 inline const QString Extension = QStringLiteral(".crv");
+// A control character no value may hold: the C0 controls and DEL, but for the tab and the line
+// ends, which the writer turns to blanks or drops. A NUL ends a text for many readers (a GPS
+// receiver, an XML parser) and makes a backup unreadable.
+constexpr bool isControlCharacter(char32_t c)
+{
+    return (c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F;
+}
 // Line 6 of an exported file, with the writer's decimal separator.
 QString separatorLine(const QString& decimalSeparator);
 // The decimal separator a line of that form names, if the line is one.

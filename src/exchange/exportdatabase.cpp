@@ -7,6 +7,7 @@
 #include "db/navdatabase.h"
 #include "exchange/exchangeprogress.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace corvane {
@@ -52,15 +53,21 @@ struct Unwritable {
     QStringList named;
 };
 
-// True when a text of the current row holds the field separator or the comment mark.
+bool unwritableByte(char c)
+{
+    return c == ExchangeFile::FieldSeparator || c == ExchangeFile::CommentMark ||
+           ExchangeFile::isControlCharacter(static_cast<unsigned char>(c));
+}
+
+// True when a text of the current row holds the field separator, the comment mark or a control
+// character.
 bool holdsUnwritable(const Cursor& row)
 {
     for (int i = 0; i < row.columnCount(); ++i) {
         const Cursor::Kind kind = row.kind(i);
         if (kind == Cursor::Kind::Text || kind == Cursor::Kind::Blob) {
             const QByteArrayView text = row.utf8(i);
-            if (text.contains(ExchangeFile::FieldSeparator) ||
-                text.contains(ExchangeFile::CommentMark)) {
+            if (std::any_of(text.begin(), text.end(), unwritableByte)) {
                 return true;
             }
         }
@@ -69,8 +76,9 @@ bool holdsUnwritable(const Cursor& row)
 }
 
 // The format has no escape: a value holding the field separator would split its record and one
-// holding the comment mark would hide it. Such records are found before anything is written, by
-// a pass over the rows that the export then reads again from the engine's cache.
+// holding the comment mark would hide it; the import refuses control characters. Such records are
+// found before anything is written, by a pass over the rows that the export then reads again from
+// the engine's cache.
 Unwritable findUnwritable(NavDatabase& db, const ExchangeTable& t, const RowQuery& rows)
 {
     Unwritable found;
@@ -96,24 +104,23 @@ QString unwritableQuestion(const Unwritable& u)
     const QString which = u.count == 1 ? QStringLiteral("1 record holds")
                                        : QStringLiteral("%1 records hold").arg(u.count);
     return which +
-           QStringLiteral(" a ';' or '#' in a value, which an exchange file cannot carry: ") +
+           QStringLiteral(" a ';', a '#' or a control character in a value, which an exchange "
+                          "file cannot carry: ") +
            names + QStringLiteral(".\r\nDo you want to export the other records?");
 }
 
-// Appends a text field, CR as a blank and LF dropped; false when it holds ';' or '#'.
+// Appends a text field, CR as a blank and LF dropped; false when it holds ';', '#' or a control
+// character.
 bool appendTextField(QByteArray& out, QByteArrayView text)
 {
     for (const char c : text) {
-        switch (c) {
-        case ';':
-        case '#':
-            return false;
-        case '\r':
+        if (c == '\r') {
             out += ' ';
-            break;
-        case '\n':
-            break;
-        default:
+        } else if (c == '\n') {
+            continue;
+        } else if (unwritableByte(c)) {
+            return false;
+        } else {
             out += c;
         }
     }

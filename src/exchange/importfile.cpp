@@ -3,14 +3,16 @@
 #include "base/error.h"
 #include "base/prompter.h"
 #include "db/navdatabase.h"
+#include "exchange/csvreader.h"
 #include "exchange/exchangeprogress.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <optional>
+#include <sqlite3.h>
 
 namespace corvane {
 
@@ -33,6 +35,14 @@ public:
             end = m_buffer.indexOf('\n', m_scanFrom);
             if (end >= 0 || m_atEnd) {
                 break;
+            }
+            // A file without line ends would otherwise be read whole into memory.
+            if (m_buffer.size() - m_start > MaxRecordBytes) {
+                throw Error(ErrorNumber::FileError,
+                            QStringLiteral("Line %1 of the file is longer than 1 MB (%2 bytes); "
+                                           "no exchange file record is that long.")
+                                .arg(m_line + 1)
+                                .arg(MaxRecordBytes));
             }
             // Keep the unfinished line and read on; what was searched is not searched again, so
             // a line of many megabytes costs no more than as many short ones.
@@ -58,6 +68,7 @@ public:
             return false;
         }
         m_scanFrom = m_start;
+        ++m_line;
         if (m_first) {
             m_first = false;
             if (line.startsWith("\xEF\xBB\xBF")) {
@@ -75,6 +86,7 @@ private:
     qsizetype m_scanFrom = 0; // where the search for its end goes on
     bool m_atEnd = false;
     bool m_first = true;
+    int m_line = 0; // lines returned so far
 };
 
 // The fields of a record, as views into its text.
@@ -193,9 +205,8 @@ private:
     bool import(const FileCheck& check, EventPacer& pacer);
     QVariantList values(const QList<QStringView>& fields, const FileCheck& check) const;
     ReplaceChoice ask(const QString& first, const QString& second);
-    void begin() { m_db.execute(QStringLiteral("SAVEPOINT exchange_batch")); }
-    void commit() { m_db.execute(QStringLiteral("RELEASE exchange_batch")); }
     void fatal();
+    void stopped(const Error& cause);
 
     NavDatabase& m_db;
     Prompter& m_prompter;
@@ -206,8 +217,27 @@ private:
     const QList<ColumnInfo> m_columns;
     QList<bool> m_text; // by column: a text column, which takes a field as it stands
     int m_record = 1;
+    int m_kept = 0; // records added or replaced and committed
     ReplaceAnswers m_answers;
+    std::optional<TimedBatch> m_batch;
 };
+
+// A record the database refused for what it holds, as against a failure of the file or the
+// disk, which no record causes.
+bool isRecordRefusal(const Error& e)
+{
+    switch (e.number()) {
+    case ErrorNumber::TypeConversion:
+    case ErrorNumber::FieldTooSmall:
+    case ErrorNumber::NumericOverflow:
+    case SQLITE_TOOBIG:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool Importer::run()
 {
@@ -260,9 +290,12 @@ std::optional<FileCheck> Importer::check(EventPacer& pacer)
             }
         } else {
             ++result.dataLines;
-            // A NUL byte belongs to no text: the file is not an exchange file.
+            // A control character belongs to no value (the export never writes one) and a
+            // NUL ends a text for many readers: the file is not an exchange file.
             if (line.count(ExchangeFile::FieldSeparator) + 1 != m_columns.size() ||
-                line.contains('\0')) {
+                std::any_of(line.begin(), line.end(), [](char c) {
+                    return ExchangeFile::isControlCharacter(static_cast<unsigned char>(c));
+                })) {
                 result.corruptAt = result.dataLines;
                 return result;
             }
@@ -305,10 +338,8 @@ QVariantList Importer::values(const QList<QStringView>& fields, const FileCheck&
 ReplaceChoice Importer::ask(const QString& first, const QString& second)
 {
     // Nothing waits uncommitted while the pilot thinks.
-    commit();
-    const ReplaceChoice choice = m_hooks.askReplace(first, second, m_record);
-    begin();
-    return choice;
+    m_batch->commit();
+    return m_hooks.askReplace(first, second, m_record);
 }
 
 void Importer::fatal()
@@ -321,6 +352,15 @@ void Importer::fatal()
     if (a == Answer::Help && m_hooks.showHelp) {
         m_hooks.showHelp(ImportHelpTopic);
     }
+}
+
+void Importer::stopped(const Error& cause)
+{
+    m_prompter.message(QStringLiteral("The import stopped: %1\n\nRecords imported and kept before "
+                                      "it stopped: %2")
+                           .arg(cause.description())
+                           .arg(m_kept),
+                       MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
 bool Importer::import(const FileCheck& check, EventPacer& pacer)
@@ -341,9 +381,7 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
     PreparedStatement insert = m_db.prepareInsert(m_table.table);
     PreparedStatement update = m_db.prepareUpdate(m_table.table, byKeys);
 
-    begin();
-    QElapsedTimer batch;
-    batch.start();
+    m_batch.emplace(m_db, m_options.batchMs, [this] { m_kept = m_record - 1; });
     LineReader lines(m_file);
     QByteArrayView line;
     // Views into the line, kept from record to record: a number field is read without a text
@@ -394,11 +432,7 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
                 }
             }
             // A batch is also committed before every question and at any end.
-            if (batch.elapsed() >= m_options.batchMs) {
-                commit();
-                begin();
-                batch.restart();
-            }
+            m_batch->tick();
             if (textPending && pacer.due()) {
                 progress.setText(QStringLiteral("Importing data ") + shownFirst + QLatin1Char(' ') +
                                  shownSecond);
@@ -406,7 +440,7 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
             }
             if (pacer.tick()) {
                 // The program is ending: keep what is done, say nothing more.
-                commit();
+                m_batch->keep();
                 progress.close();
                 return false;
             }
@@ -414,12 +448,17 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
         if (m_file.error() != QFileDevice::NoError) {
             throw Error(ErrorNumber::FileError, m_file.errorString());
         }
-        commit();
-    } catch (const Error&) {
-        commit();
+        m_batch->finish();
+    } catch (const Error& e) {
+        // The records before the failure are kept where the engine can keep them.
+        const std::optional<Error> lost = m_batch->keep();
         m_file.close();
         progress.close();
-        fatal();
+        if (!lost && isRecordRefusal(e)) {
+            fatal();
+        } else {
+            stopped(lost ? *lost : e);
+        }
         return false;
     }
     m_file.close();
@@ -438,14 +477,6 @@ bool ImportFile(NavDatabase& db, Prompter& prompter, ImportHooks& hooks, const Q
         Importer importer(db, prompter, hooks, path, database, options);
         return importer.run();
     } catch (const Error& e) {
-        // A batch left open by a failed commit would hold every later write of the program.
-        for (const char* sql : {"ROLLBACK TO exchange_batch", "RELEASE exchange_batch"}) {
-            try {
-                db.execute(QString::fromLatin1(sql));
-            } catch (const Error&) {
-                // None was open.
-            }
-        }
         hooks.progress.close();
         prompter.message(QStringLiteral("The import stopped: ") + e.description(),
                          MessageIcon::Exclamation, MessageButtons::Ok);

@@ -4,12 +4,12 @@
 #include "base/prompter.h"
 #include "db/navdatabase.h"
 #include "exchange/csvreader.h"
+#include "exchange/exchangeformat.h"
 #include "exchange/exchangeprogress.h"
 #include "exchange/navaidvariation.h"
 #include "nav/navigation.h"
 #include "nav/rounding.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -19,6 +19,7 @@
 #include <cmath>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace corvane {
 
@@ -108,6 +109,18 @@ public:
                         QStringLiteral("The file %1 cannot be read as the OurAirports %2 file: "
                                        "it has no column %3.")
                             .arg(fileName(), kindName(m_kind), missing.join(QStringLiteral(", "))));
+        }
+        QStringList read;
+        for (const char* name : ColumnNames) {
+            read << QString::fromLatin1(name);
+        }
+        const QStringList repeated = m_header.repeated(read);
+        if (!repeated.isEmpty()) {
+            throw Error(
+                ErrorNumber::FileError,
+                QStringLiteral("The file %1 cannot be read as the OurAirports %2 file: "
+                               "its header names the column %3 more than once.")
+                    .arg(fileName(), kindName(m_kind), repeated.join(QStringLiteral(", "))));
         }
     }
 
@@ -261,6 +274,11 @@ QString frequencyText(const QString& type, const QString& khzText)
     return QString::number(*khz / 1000.0, 'f', tens ? 2 : 3);
 }
 
+bool isControl(QChar c)
+{
+    return ExchangeFile::isControlCharacter(c.unicode());
+}
+
 bool icaoLike(std::string_view code)
 {
     return code.size() == 4 &&
@@ -305,6 +323,7 @@ struct Point {
     double taxiOut = 0;
     bool shortened = false;
     bool zeroVariation = false;
+    bool controlsRemoved = false; // from the name
 };
 
 // What becomes of one row.
@@ -340,8 +359,8 @@ private:
     Outcome common(const SourceFile& file, const CsvRecord& row, Point& point);
     void write(const Point& point);
     void skip(const QString& reason) { ++m_summary.skipped[reason]; }
-    void begin() { m_db.execute(QStringLiteral("SAVEPOINT ourairports_batch")); }
-    void commit() { m_db.execute(QStringLiteral("RELEASE ourairports_batch")); }
+    // The points of the open batch join the summary once it is committed.
+    void committed();
     void progress(qint64 position);
     bool tick();
 
@@ -354,7 +373,8 @@ private:
     const int m_identLength;
     const QByteArray m_country; // as the file's bytes
 
-    OurAirportsSummary m_summary;
+    OurAirportsSummary m_summary; // the points written count once committed
+    OurAirportsSummary m_pending; // the points written in the open batch
     NavaidVariation m_variation;
     QSet<QString> m_written; // identifiers met in this run
     int m_countryRows = 0;
@@ -363,7 +383,7 @@ private:
     qint64 m_totalBytes = 1;
     qint64 m_doneBytes = 0;
     std::unique_ptr<EventPacer> m_pacer;
-    QElapsedTimer m_batch;
+    std::optional<TimedBatch> m_batch;
     std::optional<PreparedStatement> m_find;
     std::optional<PreparedStatement> m_insert;
     std::optional<PreparedStatement> m_update;
@@ -423,10 +443,9 @@ std::optional<OurAirportsSummary> OurAirportsImporter::run(const QStringList& pa
     m_update.emplace(
         m_db.prepareUpdate(QStringLiteral("wpdata"), QStringLiteral("wp_fir=? AND icao_name=?")));
 
-    begin();
-    m_batch.start();
     bool finished = true;
     try {
+        m_batch.emplace(m_db, m_options.batchMs, [this] { committed(); });
         for (const auto& f : files) {
             m_summary.navaidsFile = m_summary.navaidsFile || f->kind() == OurAirportsKind::Navaids;
             if (!importFile(*f)) {
@@ -435,22 +454,15 @@ std::optional<OurAirportsSummary> OurAirportsImporter::run(const QStringList& pa
             }
             m_doneBytes += std::max<qint64>(f->size(), 1);
         }
-        commit();
+        m_batch->finish();
     } catch (const Error& e) {
-        // Every statement writes one whole point, so what is done so far is kept.
-        try {
-            commit();
-        } catch (const Error&) {
-            try {
-                m_db.execute(QStringLiteral("ROLLBACK TO ourairports_batch"));
-                m_db.execute(QStringLiteral("RELEASE ourairports_batch"));
-            } catch (const Error&) {
-                // Nothing was open.
-            }
-        }
+        // Every statement writes one whole point, so what is done so far is kept where the
+        // engine can keep it; the summary counts only that.
+        const std::optional<Error> lost = m_batch ? m_batch->keep() : std::nullopt;
         bar.close();
-        m_prompter.message(QStringLiteral("The import stopped: ") + e.description() +
-                               QStringLiteral("\n\nBefore it stopped:\n") +
+        m_prompter.message(QStringLiteral("The import stopped: ") +
+                               (lost ? lost->description() : e.description()) +
+                               QStringLiteral("\n\nKept in the database before it stopped:\n") +
                                ourAirportsSummaryText(m_summary),
                            MessageIcon::Exclamation, MessageButtons::Ok);
         return std::nullopt;
@@ -474,19 +486,22 @@ void OurAirportsImporter::progress(qint64 position)
     m_hooks.progress.setValue(static_cast<int>(std::min<qint64>(permille, 1000)));
 }
 
+void OurAirportsImporter::committed()
+{
+    m_summary.added += std::exchange(m_pending.added, 0);
+    m_summary.replaced += std::exchange(m_pending.replaced, 0);
+    m_summary.namesShortened += std::exchange(m_pending.namesShortened, 0);
+    m_summary.withoutElevation += std::exchange(m_pending.withoutElevation, 0);
+    m_summary.zeroVariation += std::exchange(m_pending.zeroVariation, 0);
+    m_summary.controlsRemoved += std::exchange(m_pending.controlsRemoved, 0);
+}
+
 // Commits the batch when it is old enough and lets the windows repaint; true when the program is
 // ending.
 bool OurAirportsImporter::tick()
 {
-    if (m_batch.elapsed() >= m_options.batchMs) {
-        commit();
-        begin();
-        m_batch.restart();
-    }
-    if (m_pacer->tick()) {
-        return true;
-    }
-    return false;
+    m_batch->tick();
+    return m_pacer->tick();
 }
 
 bool OurAirportsImporter::importFile(SourceFile& file)
@@ -555,6 +570,10 @@ Outcome OurAirportsImporter::common(const SourceFile& file, const CsvRecord& row
     if (point.ident.isEmpty()) {
         return {Outcome::Skip, QStringLiteral("no identifier")};
     }
+    // An identifier is a key: one made another by dropping characters could replace a point.
+    if (std::any_of(point.ident.begin(), point.ident.end(), isControl)) {
+        return {Outcome::Skip, QStringLiteral("control characters in the identifier")};
+    }
     if (m_identLength > 0 && point.ident.size() > m_identLength) {
         return {Outcome::Skip,
                 QStringLiteral("identifier longer than %1 characters").arg(m_identLength)};
@@ -563,7 +582,12 @@ Outcome OurAirportsImporter::common(const SourceFile& file, const CsvRecord& row
     if (where.kind != Outcome::Take) {
         return where;
     }
-    point.name = row.text(file.column(Name)).simplified();
+    // A name only describes the point: what it holds beyond control characters is kept.
+    QString name = row.text(file.column(Name));
+    const qsizetype given = name.size();
+    name.removeIf(isControl);
+    point.controlsRemoved = name.size() != given;
+    point.name = name.simplified();
     if (point.name.isEmpty()) {
         point.name = NotAvailable;
     }
@@ -682,12 +706,8 @@ void OurAirportsImporter::write(const Point& given)
     if (m_find->exists({fir, point.ident})) {
         replace = m_answers.replaces([&] {
             // Nothing waits uncommitted while the pilot thinks.
-            commit();
-            const ReplaceChoice choice =
-                m_hooks.askReplace(fir, point.ident, m_summary.added + m_summary.replaced + 1);
-            begin();
-            m_batch.restart();
-            return choice;
+            m_batch->commit();
+            return m_hooks.askReplace(fir, point.ident, m_summary.added + m_summary.replaced + 1);
         });
         if (!replace) {
             ++m_summary.kept;
@@ -721,10 +741,11 @@ void OurAirportsImporter::write(const Point& given)
         }
         throw;
     }
-    ++(replace ? m_summary.replaced : m_summary.added);
-    m_summary.namesShortened += point.shortened ? 1 : 0;
-    m_summary.withoutElevation += point.elevation.isNull() && point.type == u"AD" ? 1 : 0;
-    m_summary.zeroVariation += point.zeroVariation ? 1 : 0;
+    ++(replace ? m_pending.replaced : m_pending.added);
+    m_pending.namesShortened += point.shortened ? 1 : 0;
+    m_pending.withoutElevation += point.elevation.isNull() && point.type == u"AD" ? 1 : 0;
+    m_pending.zeroVariation += point.zeroVariation ? 1 : 0;
+    m_pending.controlsRemoved += point.controlsRemoved ? 1 : 0;
 }
 
 } // namespace
@@ -750,6 +771,10 @@ QString ourAirportsSummaryText(const OurAirportsSummary& s)
     }
     if (s.namesShortened > 0) {
         text += QStringLiteral("\nNames shortened to fit: %1").arg(s.namesShortened);
+    }
+    if (s.controlsRemoved > 0) {
+        text +=
+            QStringLiteral("\nNames with control characters (removed): %1").arg(s.controlsRemoved);
     }
     if (s.withoutElevation > 0) {
         text += QStringLiteral("\nAerodromes without an elevation in the file (left empty): %1")

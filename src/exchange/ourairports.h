@@ -41,7 +41,8 @@ struct OurAirportsSummary {
     // Of the points written:
     int namesShortened = 0;
     int withoutElevation = 0;
-    int zeroVariation = 0; // aerodromes with no navaid variation within reach
+    int zeroVariation = 0;   // aerodromes with no navaid variation within reach
+    int controlsRemoved = 0; // names that held control characters, stored without them
     bool navaidsFile = false;
 
     int skippedTotal() const;

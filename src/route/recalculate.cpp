@@ -529,10 +529,12 @@ Recalculation RouteCalculation::run()
             }
         }
         tx.commit();
-        return {m_state, printable};
-    } catch (const std::exception&) {
+        return {m_state, printable, {}};
+    } catch (const Error& e) {
         // The rows could not be written: nothing of this run holds.
-        return {previous, false};
+        return {previous, false, e.description()};
+    } catch (const std::exception& e) {
+        return {previous, false, QString::fromLocal8Bit(e.what())};
     }
 }
 

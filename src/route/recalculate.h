@@ -21,13 +21,17 @@ struct RouteWindowState {
 struct Recalculation {
     RouteWindowState state;
     bool printable = false;
+    // Why the rows could not be written (a full disk, another program holding the database);
+    // empty when they were. The rows then hold an earlier run's figures.
+    QString notStored;
 };
 
 // Recomputes every leg of the edited route (route_editor and the editor row of route_info), the
 // arrival, alternates and descent, and the totals. Never throws and shows no message: each
-// stage's failure becomes the state it leads to. Writes the rows in one transaction (nested in
-// the caller's when it holds one). Printing is refused whenever figures of an earlier run would
-// remain: incomplete preliminaries, a leg that cannot be flown (a wind stronger than the
+// stage's failure becomes the state it leads to, and rows that cannot be written leave the
+// previous state, not printable, with the reason in `notStored`. Writes the rows in one transaction
+// (nested in the caller's when it holds one). Printing is refused whenever figures of an earlier
+// run would remain: incomplete preliminaries, a leg that cannot be flown (a wind stronger than the
 // airspeed), a failed arrival stage. A checkpoint missing in the middle leaves printing on: the
 // print command finds it and offers to create it.
 Recalculation RecalculateRoute(NavDatabase& db, const Preferences& preferences,

@@ -3,9 +3,12 @@
 #include "base/error.h"
 #include "db/navdatabase.h"
 #include "db/schema.h"
+#include "support/diskfullvfs.h"
+#include "support/otherwriter.h"
 #include "support/testenv.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,10 +22,14 @@ class tst_NavDatabase : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { DiskFullVfs::install(); }
+    void cleanup() { DiskFullVfs::makeRoom(); }
     void missingFileFailsAndIsNotCreated();
     void wrongPasswordFailsAtOpen();
     void fileIsEncryptedAndOwnerOnly();
     void lockedFileFailsAtOpen();
+    void busyNamesTheOtherProgram();
+    void fullDiskIsSaid();
     void createRefusesExistingFile();
     void conversion_data();
     void conversion();
@@ -36,6 +43,11 @@ private Q_SLOTS:
     void refusedStatementsReleaseTheFile();
     void emptyPasswordIsRefused();
     void transactionsRollBackAndNest();
+    void undoneTransactionRunsNothingMore();
+    void timedBatchCommitsByTime();
+    void timedBatchLostToAFullDisk_data();
+    void timedBatchLostToAFullDisk();
+    void timedBatchAfterABusyWrite();
     void quotedTableNames();
     void selectIntoKeepsDeclaredTypes();
     void unknownColumnIsRefused();
@@ -104,14 +116,70 @@ void tst_NavDatabase::lockedFileFailsAtOpen()
     TestEnvironment env;
     // Another connection holds an exclusive lock, as a program in the middle of writing would.
     env.db().execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    QElapsedTimer waited;
+    waited.start();
     try {
-        NavDatabase::open(env.databasePath(), TestPassword);
+        NavDatabase::open(env.databasePath(), TestPassword, std::chrono::milliseconds(20));
         QFAIL("a locked database opened");
     } catch (const Error& e) {
         QCOMPARE(e.number(), SQLITE_BUSY);
-        QCOMPARE(e.description(), QStringLiteral("database is locked"));
+        // The lock is this process's own, so no other program is named.
+        QCOMPARE(e.description(), QStringLiteral("The database %1 is busy with another program. "
+                                                 "Try again when it has finished.")
+                                      .arg(QDir::toNativeSeparators(env.databasePath())));
     }
+    QVERIFY(waited.elapsed() < 1000);
     env.db().execute(QStringLiteral("ROLLBACK"));
+}
+
+void tst_NavDatabase::busyNamesTheOtherProgram()
+{
+    if (!QFile::exists(QStringLiteral("/proc/locks"))) {
+        QSKIP("the system shows no lock table");
+    }
+    TestEnvironment env;
+    env.closeDatabase();
+    const OtherWriter other(env.databasePath());
+    QVERIFY(other.holds());
+    env.reopen();
+    env.db().setBusyTimeout(std::chrono::milliseconds(20));
+    QFile comm(QStringLiteral("/proc/self/comm"));
+    QVERIFY(comm.open(QIODevice::ReadOnly));
+    const QString name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+    try {
+        env.db().insert(QStringLiteral("wpdata"),
+                        waypointRecord(QStringLiteral("EFES"), QStringLiteral("A")));
+        QFAIL("a locked database took a write");
+    } catch (const Error& e) {
+        QCOMPARE(e.number(), SQLITE_BUSY);
+        QCOMPARE(e.description(),
+                 QStringLiteral("The database %1 is busy with another program (%2, process %3). "
+                                "Try again when it has finished.")
+                     .arg(QDir::toNativeSeparators(env.databasePath()), name)
+                     .arg(other.pid()));
+    }
+}
+
+void tst_NavDatabase::fullDiskIsSaid()
+{
+    TestEnvironment env;
+    DiskFullVfs::fillAfter(0);
+    try {
+        env.db().insert(QStringLiteral("wpdata"),
+                        waypointRecord(QStringLiteral("EFES"), QStringLiteral("A")));
+        QFAIL("a full disk took a write");
+    } catch (const Error& e) {
+        QCOMPARE(e.number(), SQLITE_FULL);
+        QCOMPARE(e.description(), QStringLiteral("The disk is full; the database %1 could not be "
+                                                 "written. Make room on that disk and try again.")
+                                      .arg(QDir::toNativeSeparators(env.databasePath())));
+    }
+    DiskFullVfs::makeRoom();
+    env.db().insert(QStringLiteral("wpdata"),
+                    waypointRecord(QStringLiteral("EFES"), QStringLiteral("A")));
+    env.reopen();
+    QCOMPARE(env.db().query(QStringLiteral("SELECT count(*) FROM wpdata")).first().value(0).toInt(),
+             1);
 }
 
 void tst_NavDatabase::createRefusesExistingFile()
@@ -441,6 +509,177 @@ void tst_NavDatabase::transactionsRollBackAndNest()
     env.reopen();
     QCOMPARE(env.db().query(QStringLiteral("SELECT count(*) FROM wpdata")).first().value(0).toInt(),
              1);
+}
+
+namespace {
+
+int waypointCount(NavDatabase& db)
+{
+    return db.query(QStringLiteral("SELECT count(*) FROM wpdata")).first().value(0).toInt();
+}
+
+void insertWaypoints(NavDatabase& db, int from, int count)
+{
+    for (int i = from; i < from + count; ++i) {
+        db.insert(QStringLiteral("wpdata"),
+                  waypointRecord(QStringLiteral("EFES"), QStringLiteral("P%1").arg(i)));
+    }
+}
+
+} // namespace
+
+// A full disk at the commit makes the engine undo the whole transaction. Statements still run
+// in its name would each be kept on their own, half of a unit of work: they are refused with the
+// failure that ended it, and so is its commit.
+void tst_NavDatabase::undoneTransactionRunsNothingMore()
+{
+    TestEnvironment env;
+    NavDatabase& db = env.db();
+    {
+        Transaction tx(db);
+        insertWaypoints(db, 0, 1);
+        {
+            Transaction inner(db);
+            insertWaypoints(db, 1, 1);
+            DiskFullVfs::fillAfter(0);
+            QVERIFY_THROWS_EXCEPTION(Error, db.execute(QStringLiteral("COMMIT")));
+            DiskFullVfs::makeRoom();
+            QVERIFY(!db.inTransaction());
+        }
+        for (const auto& run : std::initializer_list<std::function<void()>>{
+                 [&] { insertWaypoints(db, 2, 1); }, [&] { Transaction again(db); },
+                 [&] { tx.commit(); }}) {
+            try {
+                run();
+                QFAIL("a statement ran in work the engine had undone");
+            } catch (const Error& e) {
+                QCOMPARE(e.number(), SQLITE_FULL);
+            }
+        }
+    }
+    // Outside it, the connection works as before.
+    insertWaypoints(db, 3, 1);
+    env.reopen();
+    QCOMPARE(waypointCount(env.db()), 1);
+}
+
+void tst_NavDatabase::timedBatchCommitsByTime()
+{
+    TestEnvironment env;
+    NavDatabase& db = env.db();
+    int commits = 0;
+    {
+        TimedBatch batch(db, 60 * 60 * 1000, [&] { ++commits; });
+        insertWaypoints(db, 0, 2);
+        batch.tick(); // young: nothing committed yet
+        QCOMPARE(commits, 0);
+        batch.commit();
+        QCOMPARE(commits, 1);
+        insertWaypoints(db, 2, 3);
+        // Ended without a commit: the second batch is undone, the first stays.
+    }
+    QCOMPARE(waypointCount(db), 2);
+    {
+        TimedBatch batch(db, 0, [&] { ++commits; });
+        insertWaypoints(db, 10, 1);
+        batch.tick(); // old enough at once
+        QCOMPARE(commits, 2);
+        insertWaypoints(db, 11, 1);
+        batch.finish();
+        QCOMPARE(commits, 3);
+        QVERIFY(!db.inTransaction());
+    }
+    env.reopen();
+    QCOMPARE(waypointCount(env.db()), 4);
+}
+
+// A full disk met at a commit or in the middle of a batch: the batch is undone whole, the
+// failure says the disk is full, nothing is counted as committed, and the database works on
+// once there is room.
+void tst_NavDatabase::timedBatchLostToAFullDisk_data()
+{
+    QTest::addColumn<bool>("atCommit");
+    QTest::newRow("at the commit") << true;
+    QTest::newRow("at a write") << false;
+}
+
+void tst_NavDatabase::timedBatchLostToAFullDisk()
+{
+    QFETCH(bool, atCommit);
+    TestEnvironment env;
+    NavDatabase& db = env.db();
+    insertWaypoints(db, 0, 1);
+    int commits = 0;
+    std::optional<Error> failure;
+    {
+        TimedBatch batch(db, 60 * 60 * 1000, [&] { ++commits; });
+        try {
+            if (atCommit) {
+                insertWaypoints(db, 1, 500); // held in the page cache until the commit
+                DiskFullVfs::fillAfter(0);
+                batch.finish();
+            } else {
+                // A small cache spills written pages to the file before the commit.
+                db.execute(QStringLiteral("PRAGMA cache_size=5"));
+                DiskFullVfs::fillAfter(16 * 1024);
+                insertWaypoints(db, 1, 5000);
+            }
+            QFAIL("the full disk went unnoticed");
+        } catch (const Error& e) {
+            failure = e;
+            QCOMPARE(e.number(), SQLITE_FULL);
+            // What is left of the batch cannot be kept either: no second error about it.
+            const std::optional<Error> lost = batch.keep();
+            if (lost) {
+                QCOMPARE(lost->number(), SQLITE_FULL);
+            }
+        }
+    }
+    QVERIFY(failure);
+    QVERIFY(failure->description().startsWith(QStringLiteral("The disk is full")));
+    QCOMPARE(commits, 0);
+    QVERIFY(!db.inTransaction());
+    DiskFullVfs::makeRoom();
+    insertWaypoints(db, 9000, 1);
+    env.reopen();
+    QCOMPARE(waypointCount(env.db()), 2);
+    QCOMPARE(env.db().query(QStringLiteral("PRAGMA integrity_check")).first().value(0).toString(),
+             QStringLiteral("ok"));
+}
+
+// A write refused because another program holds the lock leaves nothing running that would keep
+// the batch from its end.
+void tst_NavDatabase::timedBatchAfterABusyWrite()
+{
+    TestEnvironment env;
+    insertWaypoints(env.db(), 0, 1);
+    env.closeDatabase();
+    {
+        const OtherWriter other(env.databasePath());
+        QVERIFY(other.holds());
+        env.reopen();
+        NavDatabase& db = env.db();
+        db.setBusyTimeout(std::chrono::milliseconds(20));
+        PreparedStatement insert = db.prepare(
+            QStringLiteral("INSERT INTO wpdata (wp_fir, icao_name) VALUES ('EFES', 'B')"));
+        TimedBatch batch(db, 60 * 60 * 1000);
+        QVERIFY(db.query(QStringLiteral("SELECT count(*) FROM wpdata")).first().value(0) == 1);
+        try {
+            insert.execute();
+            QFAIL("a locked database took a write");
+        } catch (const Error& e) {
+            QCOMPARE(e.number(), SQLITE_BUSY);
+        }
+        const std::optional<Error> lost = batch.keep();
+        QVERIFY2(!lost, lost ? qPrintable(lost->description()) : "");
+        QVERIFY(!db.inTransaction());
+    }
+    // The other program is gone: the same statement now writes.
+    QCOMPARE(waypointCount(env.db()), 1);
+    env.db()
+        .prepare(QStringLiteral("INSERT INTO wpdata (wp_fir, icao_name) VALUES ('EFES', 'B')"))
+        .execute();
+    QCOMPARE(waypointCount(env.db()), 2);
 }
 
 void tst_NavDatabase::quotedTableNames()

@@ -147,6 +147,14 @@ void addUnwritable(NavDatabase& db)
     Record b = waypointRecord(QStringLiteral("ZZZZ"), QStringLiteral("ZZHS"));
     b[13].second = QStringLiteral("Gate #4");
     db.insert(QStringLiteral("wpdata"), b);
+    // Control characters, as an older import may have stored them: a NUL would make the backup
+    // unreadable.
+    Record c = waypointRecord(QStringLiteral("ZZZZ"), QStringLiteral("ZZNU"));
+    c[0].second = QString::fromUtf8("N\0UL", 4);
+    db.insert(QStringLiteral("wpdata"), c);
+    Record d = waypointRecord(QStringLiteral("ZZZZ"), QStringLiteral("ZZBL"));
+    d[13].second = QStringLiteral("bell\a");
+    db.insert(QStringLiteral("wpdata"), d);
 }
 } // namespace
 
@@ -164,8 +172,9 @@ void tst_Export::unwritableValuesAskAndNoKeepsEarlierFile()
              ExportResult::Declined);
     QCOMPARE(env.prompter.texts(),
              QStringList{QStringLiteral(
-                 "2 records hold a ';' or '#' in a value, which an exchange file cannot carry: "
-                 "ZZZZ ZZSC, ZZZZ ZZHS.\r\nDo you want to export the other records?")});
+                 "4 records hold a ';', a '#' or a control character in a value, which an exchange "
+                 "file cannot carry: ZZZZ ZZSC, ZZZZ ZZHS, ZZZZ ZZNU, ZZZZ ZZBL.\r\nDo you want to "
+                 "export the other records?")});
     QCOMPARE(env.prompter.shown.at(0).icon, MessageIcon::Question);
     QCOMPARE(env.prompter.shown.at(0).buttons, MessageButtons::YesNo);
     QCOMPARE(fileBytes(out), QByteArray("earlier"));

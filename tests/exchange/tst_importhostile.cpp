@@ -42,6 +42,13 @@ QString fatal(int n)
         .arg(n);
 }
 
+QString tooLong(int line)
+{
+    return QStringLiteral("The import stopped: Line %1 of the file is longer than 1 MB (1048576 "
+                          "bytes); no exchange file record is that long.")
+        .arg(line);
+}
+
 QString imported(int n)
 {
     return QStringLiteral("Imported %1 records successfully.").arg(n);
@@ -72,11 +79,18 @@ void tst_ImportHostile::hostileFile_data()
 
     QTest::newRow("empty file") << QByteArray() << wp << imported(0) << 1;
     QTest::newRow("only comments") << QByteArray("#\r\n# x;y;z\r\n#") << wp << imported(0) << 1;
-    QTest::newRow("10 MB single line") << QByteArray(10 << 20, 'A') << wp << corrupt(1) << 1;
+    // A record is read whole into memory: past 1 MB the file is refused before any is stored.
+    QTest::newRow("10 MB single line") << QByteArray(10 << 20, 'A') << wp << tooLong(1) << 1;
     QTest::newRow("10 MB note") << Sep + wpLine("N", "ZZZZ", "BBBB", "1", "3",
                                                 QByteArray(10 << 20, 'n'))
-                                << wp << imported(1) << 2;
+                                << wp << tooLong(2) << 1;
+    QTest::newRow("note just under 1 MB")
+        << Sep + wpLine("N", "ZZZZ", "BBBB", "1", "3", QByteArray((1 << 20) - 100, 'n')) << wp
+        << imported(1) << 2;
     QTest::newRow("NUL byte in a record") << wpLine(QByteArray("N\0X", 3)) << wp << corrupt(1) << 1;
+    QTest::newRow("control character in a record")
+        << wpLine("ok") + wpLine("N", "ZZZZ", "B", "1", "3", "bell\a") << wp << corrupt(2) << 1;
+    QTest::newRow("tab in a record") << wpLine("N\tX", "ZZZZ", "B") << wp << imported(1) << 2;
     static constexpr char png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR;;;";
     QTest::newRow("binary file") << QByteArray(png, sizeof png - 1) << wp << corrupt(1) << 1;
     QTest::newRow("20000 fields") << QByteArray(19999, ';') + "\r\n" << wp << corrupt(1) << 1;

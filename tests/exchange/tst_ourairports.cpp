@@ -3,8 +3,11 @@
 #include "base/error.h"
 #include "exchange/csvreader.h"
 #include "exchange/exchangeprogress.h"
+#include "exchange/exportdatabase.h"
+#include "exchange/importfile.h"
 #include "exchange/navaidvariation.h"
 #include "exchange/ourairports.h"
+#include "exchangefixture.h"
 #include "nav/navigation.h"
 #include "support/testenv.h"
 
@@ -121,6 +124,7 @@ private Q_SLOTS:
     void countryListAndFilter();
     void keepAndReplace_data();
     void keepAndReplace();
+    void controlCharactersNeverReachABackup();
 };
 
 void tst_OurAirports::csvRecords_data()
@@ -170,7 +174,8 @@ void tst_OurAirports::csvAcrossChunks()
 }
 
 // The reader keeps a whole record in its buffer: a record cut at the end of a chunk is read again
-// once the rest has come, wherever the cut falls, and a record longer than the buffer grows it.
+// once the rest has come, wherever the cut falls, and a record that nearly fills the buffer is
+// read whole.
 void tst_OurAirports::csvBufferEdges()
 {
     constexpr int Chunk = 1 << 20; // the reader's first read
@@ -186,12 +191,14 @@ void tst_OurAirports::csvBufferEdges()
         QCOMPARE(records.mid(1), expectedTail);
     }
 
-    QByteArray huge(5 * Chunk / 2, 'h');
-    huge[Chunk] = '\n';
-    huge.insert(Chunk * 2, "\"\"");
+    QByteArray huge(Chunk - 16, 'h');
+    huge[Chunk / 2] = '\n';
+    huge.insert(Chunk - 32, "\"\"");
     QByteArray longField = huge;
     longField.replace("\"\"", "\"");
-    const QList<QStringList> records = readCsv("a\n\"" + huge + "\",z\nlast\n");
+    // It starts in the middle of the first chunk and ends in the second.
+    const QList<QStringList> records =
+        readCsv(QByteArray(Chunk / 2, 'a') + "\n\"" + huge + "\",z\nlast\n");
     QCOMPARE(records.size(), 3);
     QCOMPARE(records.at(1).size(), 2);
     QVERIFY(records.at(1).at(0) == QString::fromLatin1(longField));
@@ -210,6 +217,13 @@ void tst_OurAirports::csvMalformed_data()
         << QByteArray("a\n\"ab\"c,d\n")
         << "The file is not valid CSV at line 2: a closing quote must be followed by a comma or "
            "the line's end";
+    // Read whole into memory, a record has a limit; a file without line ends reaches it.
+    QTest::newRow("record longer than 1 MB")
+        << QByteArray("a,b\n1,2\n") + QByteArray(10 << 20, 'x')
+        << "The file is not valid CSV at line 3: record 3 is longer than 1 MB (1048576 bytes)";
+    QTest::newRow("quoted field longer than 1 MB")
+        << QByteArray("a,b\n\"") + QByteArray(1 << 20, '\n') + "\",2\n"
+        << "The file is not valid CSV at line 2: record 2 is longer than 1 MB (1048576 bytes)";
 }
 
 void tst_OurAirports::csvMalformed()
@@ -389,6 +403,11 @@ void tst_OurAirports::refusals_data()
         << QStringList{fixture("airports_missing.csv"), Navaids} << "EFES"
         << "The file airports_missing.csv cannot be read as the OurAirports airports file: it "
            "has no column elevation_ft, gps_code.";
+    // Which of the two holds the elevation cannot be told.
+    QTest::newRow("repeated header named")
+        << QStringList{fixture("airports_repeated.csv"), Navaids} << "EFES"
+        << "The file airports_repeated.csv cannot be read as the OurAirports airports file: its "
+           "header names the column elevation_ft more than once.";
     QTest::newRow("two airports files")
         << QStringList{Airports, fixture("airports_shuffled.csv")} << "EFES"
         << "Two airports files were given; give one airports file, one navaids file or one of "
@@ -503,3 +522,50 @@ void tst_OurAirports::keepAndReplace()
 
 QTEST_GUILESS_MAIN(tst_OurAirports)
 #include "tst_ourairports.moc"
+
+// A NUL or another control character in a CSV field is stripped from a name (and counted) and
+// keeps a point with such an identifier out; what is stored is then exported and imported back
+// whole, for the backup holds none either.
+void tst_OurAirports::controlCharactersNeverReachABackup()
+{
+    TestEnvironment env;
+    const QString csv = env.path(QStringLiteral("airports.csv"));
+    static constexpr char rows[] =
+        "ident,type,name,latitude_deg,longitude_deg,elevation_ft,iso_country,gps_code\n"
+        "EFHK,large_airport,Helsinki\0-Vantaa,60.3172,24.9633,179,FI,EFHK\n"
+        "EFTU,small_airport,Turku\x01\x7f,60.5141,22.2628,161,FI,EFTU\n"
+        "EFOU,small_airport,Oulu,64.93,25.35,47,FI,EF\0OU\n"
+        "EF\x02X,small_airport,Nowhere,64.93,25.35,47,FI,\n";
+    writeBytes(csv, QByteArray(rows, sizeof rows - 1));
+    ScriptedReplace replace;
+    const std::optional<OurAirportsSummary> s =
+        ImportOurAirports(env.db(), env.prompter, replace.hooks, {csv}, finland());
+    QVERIFY(s);
+    QCOMPARE(s->added, 3);
+    QCOMPARE(s->controlsRemoved, 2);
+    QCOMPARE(s->skipped, (std::map<QString, int>{{"control characters in the identifier", 1}}));
+    QVERIFY(ourAirportsSummaryText(*s).contains(
+        QStringLiteral("\nNames with control characters (removed): 2\n")));
+    QCOMPARE(idents(env.db()), (QStringList{"EFHK", "EFTU", "EFOU"}));
+    const QString names =
+        env.db()
+            .query(QStringLiteral("SELECT group_concat(wp_name, '|') FROM wpdata"))
+            .first()
+            .value(0)
+            .toString();
+    QCOMPARE(names, QStringLiteral("Helsinki-Vantaa|Turku|Oulu"));
+
+    const QString backup = env.path(QStringLiteral("backup.crv"));
+    SilentProgress progress;
+    QCOMPARE(ExportDatabase(env.db(), env.prompter, progress, ExchangeDatabase::Waypoints, backup,
+                            {}, fixedExportOptions()),
+             ExportResult::Written);
+    // No record held anything the format cannot carry: no question came.
+    QCOMPARE(env.prompter.texts(), QStringList{"Waypoint Database Exported Successfully"});
+    TestEnvironment restored;
+    ImportHooks hooks{progress, {}, {}};
+    QVERIFY(
+        ImportFile(restored.db(), restored.prompter, hooks, backup, ExchangeDatabase::Waypoints));
+    QCOMPARE(restored.prompter.texts(), QStringList{"Imported 3 records successfully."});
+    QCOMPARE(idents(restored.db()), idents(env.db()));
+}

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -83,7 +84,11 @@ void TestPrintPreview::textsCannotBeEdited()
     expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(box->toPlainText(), expected);
     QVERIFY(box->font().bold());
-    QVERIFY(QFontInfo(box->font()).fixedPitch());
+    // The columns line up only in a font of equal advances; a font's own pitch flag is not to be
+    // trusted (Noto Sans Mono does not set it).
+    const QFontMetrics metrics(box->font());
+    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiii")),
+             metrics.horizontalAdvance(QStringLiteral("MMMM")));
 }
 
 void TestPrintPreview::savesTheSelectedSheet()

@@ -121,6 +121,12 @@ int runLegsCommand(PlanContext& context, const QStringList& arguments)
     try {
         // A window that has just opened: the route results start as the window's boxes do.
         const Recalculation r = RecalculateRoute(db, context.preferences(), RouteWindowState{});
+        // The rows would show an earlier run's legs.
+        if (!r.notStored.isEmpty()) {
+            context.err << "corvane-plan legs: the recalculation could not be stored: "
+                        << r.notStored << '\n';
+            return PlanExit::Failed;
+        }
         const RowSet legs = db.query(
             QStringLiteral("SELECT Line, AWY, FIR, CheckPoint, WD, WS, MT, MH, dist, GS, ETE "
                            "FROM route_editor ORDER BY Line"));

@@ -106,6 +106,10 @@ int runLogCommand(PlanContext& context, const QStringList& arguments)
             loadSavedRoute(db, *a->route);
         }
         const Recalculation r = RecalculateRoute(db, context.preferences(), RouteWindowState{});
+        if (!r.notStored.isEmpty()) {
+            throw Error(ErrorNumber::FileError,
+                        QStringLiteral("the recalculation could not be stored: ") + r.notStored);
+        }
         if (!r.printable) {
             throw Error(ErrorNumber::NoCurrentRecord,
                         QStringLiteral("All required preliminary information has not been "

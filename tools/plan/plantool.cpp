@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <unistd.h>
 #include <vector>
@@ -230,6 +231,14 @@ int planMain(int argc, char** argv, const PlanExecutable& executable)
         return run(context, arguments);
     } catch (const CannotOpen&) {
         return PlanExit::CannotOpen;
+    } catch (const std::exception& e) {
+        // Nothing a command does may end the program without a word (memory running out
+        // among them); the database keeps what its transactions committed.
+        err << "corvane-plan " << name << ": "
+            << (dynamic_cast<const std::bad_alloc*>(&e) ? QStringLiteral("out of memory")
+                                                        : QString::fromLocal8Bit(e.what()))
+            << '\n';
+        return PlanExit::Failed;
     }
 }
 

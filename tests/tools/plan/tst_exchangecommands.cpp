@@ -175,7 +175,8 @@ void tst_ExchangeCommands::unwritableValuesAnsweredNoUnlessAsked()
     Run r = plan(env, {QStringLiteral("export"), QStringLiteral("stars"), file});
     QCOMPARE(r.exitCode, 3);
     QCOMPARE(r.out, QString());
-    QCOMPARE(r.err, QStringLiteral("1 record holds a ';' or '#' in a value, which an exchange "
+    QCOMPARE(r.err, QStringLiteral("1 record holds a ';', a '#' or a control character in a value, "
+                                   "which an exchange "
                                    "file cannot carry: ZZAB A;B.\nDo you want to export the "
                                    "other records? No\n"));
     QCOMPARE(fileBytes(file), QByteArray("an earlier backup\r\n"));

@@ -29,6 +29,7 @@ private slots:
     void initTestCase();
     void legsAsJson();
     void legsAsText();
+    void legsOnAFullDisk();
     void helpNamesTheCommands();
     void failures_data();
     void failures();
@@ -115,6 +116,32 @@ void TestPlanTool::legsAsText()
              QByteArray("   10         TEST  A              0    0  360  360    60  120   35"));
     QVERIFY(r.out.contains("\ntxtTotTime 1:26\n"));
     QVERIFY(r.out.endsWith("Alt2dct 0\nAlt2dist 0\nprintable yes\n"));
+}
+
+// The recalculation cannot be stored on a full disk: the command says so and prints no legs,
+// which would be those of an earlier run. The disk is a small file system of the test's own,
+// mounted where the system lets a user do that (a private mount namespace).
+void TestPlanTool::legsOnAFullDisk()
+{
+    QTemporaryDir mount;
+    const QString script = QStringLiteral("mount -t tmpfs -o size=%1 tmpfs \"$1\" || exit 97\n"
+                                          "cp \"$2\" \"$1/corvane.mdb\" || exit 98\n"
+                                          "dd if=/dev/zero of=\"$1/fill\" bs=4096 2>/dev/null\n"
+                                          "exec \"$3\" --dir \"$1\" --password-stdin legs\n")
+                               .arg(QFileInfo(m_env->databasePath()).size() + 256 * 1024);
+    const Run r = runPlan(m_home.path(),
+                          {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                           script, QStringLiteral("sh"), mount.path(), m_env->databasePath(),
+                           QStringLiteral(CORVANE_BINARY_DIR "/corvane-plan")},
+                          TestPassword.toUtf8() + '\n', {}, {}, QStringLiteral("unshare"));
+    if (r.exitCode == 97 || r.err.startsWith("unshare:")) {
+        QSKIP("no file system can be mounted here");
+    }
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY2(r.err.startsWith("corvane-plan legs: the recalculation could not be stored: The disk "
+                              "is full"),
+             r.err.constData());
 }
 
 void TestPlanTool::helpNamesTheCommands()
