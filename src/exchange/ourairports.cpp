@@ -6,12 +6,13 @@
 #include "exchange/csvreader.h"
 #include "exchange/exchangeformat.h"
 #include "exchange/exchangeprogress.h"
-#include "exchange/navaidvariation.h"
+#include "nav/magneticmodel.h"
 #include "nav/navigation.h"
 #include "nav/rounding.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
@@ -166,7 +167,7 @@ std::vector<std::unique_ptr<SourceFile>> openFiles(const QStringList& paths)
         s = true;
         files.push_back(std::move(f));
     }
-    // Navaids first: the aerodromes take their variation from them.
+    // Navaids first: of an aerodrome and a navaid with one identifier, the navaid is kept.
     std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
         return a->kind() == OurAirportsKind::Navaids && b->kind() != OurAirportsKind::Navaids;
     });
@@ -322,7 +323,7 @@ struct Point {
     QString freq = NotAvailable;
     double taxiOut = 0;
     bool shortened = false;
-    bool zeroVariation = false;
+    enum class VariationFrom { File, Model, Pole } variationFrom = VariationFrom::File;
     bool controlsRemoved = false; // from the name
 };
 
@@ -358,6 +359,7 @@ private:
     Outcome position(const SourceFile& file, const CsvRecord& row, Point& point);
     Outcome common(const SourceFile& file, const CsvRecord& row, Point& point);
     void write(const Point& point);
+    void takeModelVariation(Point& point);
     void skip(const QString& reason) { ++m_summary.skipped[reason]; }
     // The points of the open batch join the summary once it is committed.
     void committed();
@@ -375,7 +377,10 @@ private:
 
     OurAirportsSummary m_summary; // the points written count once committed
     OurAirportsSummary m_pending; // the points written in the open batch
-    NavaidVariation m_variation;
+    const MagneticModel& m_model = MagneticModel::shipped();
+    double m_modelYear = 0;
+    // Points share positions (an aerodrome and its navaids): each is evaluated once.
+    QHash<QPair<float, float>, std::optional<qint16>> m_modelVariations;
     QSet<QString> m_written; // identifiers met in this run
     int m_countryRows = 0;
     unsigned m_elsewhere = 0;
@@ -402,6 +407,14 @@ bool OurAirportsImporter::checkOptions()
     } else if (!m_options.aerodromes && !m_options.seaplaneBases && !m_options.heliports &&
                !m_options.navaids) {
         problem = QStringLiteral("Please choose at least one kind of point to import.");
+    } else {
+        // Every aerodrome takes the model's variation: without it nothing is imported.
+        try {
+            m_model.checkDate(m_summary.modelDate);
+            m_modelYear = MagneticModel::decimalYear(m_summary.modelDate);
+        } catch (const Error& e) {
+            problem = e.description();
+        }
     }
     if (problem.isEmpty()) {
         return true;
@@ -418,6 +431,8 @@ std::optional<OurAirportsSummary> OurAirportsImporter::run(const QStringList& pa
                            MessageIcon::Exclamation, MessageButtons::Ok);
         return std::nullopt;
     }
+    m_summary.model = m_model.name();
+    m_summary.modelDate = m_options.date.isValid() ? m_options.date : QDate::currentDate();
     if (!checkOptions()) {
         return std::nullopt;
     }
@@ -447,7 +462,6 @@ std::optional<OurAirportsSummary> OurAirportsImporter::run(const QStringList& pa
     try {
         m_batch.emplace(m_db, m_options.batchMs, [this] { committed(); });
         for (const auto& f : files) {
-            m_summary.navaidsFile = m_summary.navaidsFile || f->kind() == OurAirportsKind::Navaids;
             if (!importFile(*f)) {
                 finished = false;
                 break;
@@ -492,7 +506,10 @@ void OurAirportsImporter::committed()
     m_summary.replaced += std::exchange(m_pending.replaced, 0);
     m_summary.namesShortened += std::exchange(m_pending.namesShortened, 0);
     m_summary.withoutElevation += std::exchange(m_pending.withoutElevation, 0);
-    m_summary.zeroVariation += std::exchange(m_pending.zeroVariation, 0);
+    m_summary.variationFromFile += std::exchange(m_pending.variationFromFile, 0);
+    m_summary.modelAerodromes += std::exchange(m_pending.modelAerodromes, 0);
+    m_summary.modelNavaids += std::exchange(m_pending.modelNavaids, 0);
+    m_summary.variationAtPole += std::exchange(m_pending.variationAtPole, 0);
     m_summary.controlsRemoved += std::exchange(m_pending.controlsRemoved, 0);
 }
 
@@ -508,7 +525,6 @@ bool OurAirportsImporter::importFile(SourceFile& file)
 {
     m_hooks.progress.setText(QStringLiteral("Reading ") + file.fileName());
     const bool navaids = file.kind() == OurAirportsKind::Navaids;
-    std::vector<Point> navaidPoints;
     CsvRecord row;
     Point point;
     while (file.next(row)) {
@@ -516,7 +532,7 @@ bool OurAirportsImporter::importFile(SourceFile& file)
         Outcome o;
         if (row.size() != file.width()) {
             o = {Outcome::Skip, QStringLiteral("lines with a wrong number of fields")};
-        } else if (!navaids && otherCountry(file, row)) {
+        } else if (otherCountry(file, row)) {
             // Most rows of a one-country run: passed over before anything is made of them.
             o.kind = Outcome::Elsewhere;
         } else {
@@ -526,25 +542,13 @@ bool OurAirportsImporter::importFile(SourceFile& file)
         if (o.kind == Outcome::Skip) {
             skip(o.reason);
         } else if (o.kind == Outcome::Take) {
-            if (navaids) {
-                navaidPoints.push_back(point);
-            } else {
-                write(point);
-            }
+            write(point);
         }
         // A row of another country writes nothing: for those the clocks are read only now and
         // then, which on a one-country run is most of the time spent besides reading.
         if (o.kind == Outcome::Elsewhere && (++m_elsewhere % 64) != 0) {
             continue;
         }
-        if (tick()) {
-            return false;
-        }
-    }
-    // Navaids are written once the whole file is read: a navaid without a variation of its own
-    // takes its neighbour's, which may come later in the file.
-    for (Point& p : navaidPoints) {
-        write(p);
         if (tick()) {
             return false;
         }
@@ -636,29 +640,14 @@ Outcome OurAirportsImporter::airport(const SourceFile& file, const CsvRecord& ro
     if (o.kind != Outcome::Take) {
         return o;
     }
-    const std::optional<double> var =
-        m_variation.nearest(DegMinToDegrees(point.latitude), DegMinToDegrees(point.longitude));
-    point.variation = var ? toInt16(*var) : 0;
-    point.zeroVariation = !var;
+    takeModelVariation(point);
     return {};
 }
 
 Outcome OurAirportsImporter::navaid(const SourceFile& file, const CsvRecord& row, Point& point)
 {
-    const QString type = row.text(file.column(Type)).trimmed().toUpper();
-    const std::optional<double> lat = number(row.at(file.column(Latitude)));
-    const std::optional<double> lon = number(row.at(file.column(Longitude)));
-    const std::optional<double> own = number(row.at(file.column(Variation)));
-    // Every navaid of the file that gives a variation serves the aerodromes near it, whatever
-    // its country or kind.
-    if (own && lat && lon && std::abs(*lat) <= 90.0 && std::abs(*lon) <= 180.0) {
-        m_variation.add(*lat, *lon, *own);
-    }
-
-    if (otherCountry(file, row)) {
-        return {Outcome::Elsewhere, {}};
-    }
     ++m_countryRows;
+    const QString type = row.text(file.column(Type)).trimmed().toUpper();
     static const QStringList kinds{QStringLiteral("VOR"),     QStringLiteral("VOR-DME"),
                                    QStringLiteral("VORTAC"),  QStringLiteral("NDB"),
                                    QStringLiteral("NDB-DME"), QStringLiteral("TACAN"),
@@ -677,24 +666,42 @@ Outcome OurAirportsImporter::navaid(const SourceFile& file, const CsvRecord& row
     if (o.kind != Outcome::Take) {
         return o;
     }
-    if (own) {
+    // A navaid's radials are aligned to the variation its file gives: that one is kept.
+    if (const std::optional<double> own = number(row.at(file.column(Variation)))) {
         point.variation = toInt16(*own);
+        point.variationFrom = Point::VariationFrom::File;
     } else {
-        // Looked up once the whole file is read.
-        point.zeroVariation = true;
+        takeModelVariation(point);
     }
     return {};
 }
 
-void OurAirportsImporter::write(const Point& given)
+// The model's variation at the stored position on the import's day, whole degrees with halves to
+// even; none at a geographic pole, where the point gets 0 and the summary says so.
+void OurAirportsImporter::takeModelVariation(Point& point)
 {
-    Point point = given;
-    if (point.type == u"Nav" && point.zeroVariation) {
-        const std::optional<double> var =
-            m_variation.nearest(DegMinToDegrees(point.latitude), DegMinToDegrees(point.longitude));
-        point.variation = var ? toInt16(*var) : 0;
-        point.zeroVariation = !var;
+    const QPair<float, float> at(point.latitude, point.longitude);
+    auto known = m_modelVariations.constFind(at);
+    if (known == m_modelVariations.constEnd()) {
+        std::optional<qint16> value;
+        try {
+            value =
+                toInt16(m_model.declination(DegMinToDegrees(point.latitude),
+                                            DegMinToDegrees(point.longitude), 0.0, m_modelYear));
+        } catch (const Error& e) {
+            if (e.number() != ErrorNumber::NoMagneticModelValue) {
+                throw;
+            }
+        }
+        known = m_modelVariations.insert(at, value);
     }
+    point.variation = known->value_or(0);
+    point.variationFrom =
+        known->has_value() ? Point::VariationFrom::Model : Point::VariationFrom::Pole;
+}
+
+void OurAirportsImporter::write(const Point& point)
+{
     if (m_written.contains(point.ident)) {
         skip(QStringLiteral("identifier met twice in the files (the first one is taken)"));
         return;
@@ -744,7 +751,17 @@ void OurAirportsImporter::write(const Point& given)
     ++(replace ? m_pending.replaced : m_pending.added);
     m_pending.namesShortened += point.shortened ? 1 : 0;
     m_pending.withoutElevation += point.elevation.isNull() && point.type == u"AD" ? 1 : 0;
-    m_pending.zeroVariation += point.zeroVariation ? 1 : 0;
+    switch (point.variationFrom) {
+    case Point::VariationFrom::File:
+        ++m_pending.variationFromFile;
+        break;
+    case Point::VariationFrom::Model:
+        ++(point.type == u"Nav" ? m_pending.modelNavaids : m_pending.modelAerodromes);
+        break;
+    case Point::VariationFrom::Pole:
+        ++m_pending.variationAtPole;
+        break;
+    }
     m_pending.controlsRemoved += point.controlsRemoved ? 1 : 0;
 }
 
@@ -780,14 +797,26 @@ QString ourAirportsSummaryText(const OurAirportsSummary& s)
         text += QStringLiteral("\nAerodromes without an elevation in the file (left empty): %1")
                     .arg(s.withoutElevation);
     }
-    if (s.zeroVariation > 0) {
-        text += s.navaidsFile
-                    ? QStringLiteral("\nPoints with no navaid variation within %1 NM "
-                                     "(variation set to 0): %2")
-                          .arg(NavaidVariation::ReachNm)
-                          .arg(s.zeroVariation)
-                    : QStringLiteral("\nPoints given variation 0 for want of a navaids file: %1")
-                          .arg(s.zeroVariation);
+    if (s.variationFromFile > 0) {
+        text += QStringLiteral("\nVariation from the navaids file: %1 navaids")
+                    .arg(s.variationFromFile);
+    }
+    QStringList fromModel;
+    if (s.modelAerodromes > 0) {
+        fromModel << QStringLiteral("%1 aerodromes").arg(s.modelAerodromes);
+    }
+    if (s.modelNavaids > 0) {
+        fromModel << QStringLiteral("%1 navaids whose file gives none").arg(s.modelNavaids);
+    }
+    if (!fromModel.isEmpty()) {
+        text += QStringLiteral("\nVariation from the magnetic model %1 on %2: %3")
+                    .arg(s.model, s.modelDate.toString(Qt::ISODate),
+                         fromModel.join(QStringLiteral(", ")));
+    }
+    if (s.variationAtPole > 0) {
+        text += QStringLiteral("\nPoints at a geographic pole, where no variation holds (set to "
+                               "0): %1")
+                    .arg(s.variationAtPole);
     }
     if (s.added + s.replaced > 0) {
         text += QStringLiteral("\nTransition altitudes are not in the files: enter them for the "

@@ -2,6 +2,7 @@
 
 #include "exchange/importfile.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -29,6 +30,8 @@ struct OurAirportsOptions {
     bool heliports = false;
     bool navaids = true;
     double taxiOut = 0; // for aerodromes, as a new waypoint gets it
+    // The day the magnetic model's variation is taken for; today when not given.
+    QDate date;
     // As the exchange import: records are committed together at most this long after the first.
     qint64 batchMs = 1000;
 };
@@ -41,9 +44,15 @@ struct OurAirportsSummary {
     // Of the points written:
     int namesShortened = 0;
     int withoutElevation = 0;
-    int zeroVariation = 0;   // aerodromes with no navaid variation within reach
     int controlsRemoved = 0; // names that held control characters, stored without them
-    bool navaidsFile = false;
+    // Where the variation came from: the navaids file, or the magnetic model (every aerodrome,
+    // and a navaid the file gives none for); a point at a geographic pole has none and gets 0.
+    int variationFromFile = 0;
+    int modelAerodromes = 0;
+    int modelNavaids = 0;
+    int variationAtPole = 0;
+    QString model; // the magnetic model's name and the date it was taken for
+    QDate modelDate;
 
     int skippedTotal() const;
 };

@@ -54,6 +54,26 @@ bool isClosingLine(const QByteArray& line)
     return !line.isEmpty() && line.count('9') == line.size();
 }
 
+// The fixed factors of the recursions below, worked out once: every import evaluates the model
+// for each of its aerodromes.
+struct RecursionFactors {
+    std::array<double, MagneticModel::maxDegree + 1> sectoral{};    // sqrt((2n-1)/2n), 1 for n = 1
+    std::array<double, MagneticModel::coefficientSlots> previous{}; // (2n-1) / sqrt(n^2-m^2)
+    std::array<double, MagneticModel::coefficientSlots> twoBack{};  // sqrt((n-1)^2-m^2) / ...
+
+    RecursionFactors()
+    {
+        for (int n = 1; n <= MagneticModel::maxDegree; ++n) {
+            sectoral[n] = n == 1 ? 1.0 : std::sqrt((2.0 * n - 1.0) / (2.0 * n));
+            for (int m = 0; m < n; ++m) {
+                const double c = std::sqrt(double(n * n - m * m));
+                previous[slot(n, m)] = (2.0 * n - 1.0) / c;
+                twoBack[slot(n, m)] = std::sqrt(double((n - 1) * (n - 1) - m * m)) / c;
+            }
+        }
+    }
+};
+
 // Schmidt semi-normalised associated Legendre functions of sin(phi) to degree 12 and their
 // derivatives with respect to phi, from cos and sin of the geocentric latitude. The recursions
 // are those of the functions themselves, differentiated term by term, so nothing is divided by
@@ -64,27 +84,24 @@ struct Legendre {
 
     Legendre(double cosPhi, double sinPhi)
     {
-        const int nMax = MagneticModel::maxDegree;
+        static const RecursionFactors f;
         p[0] = 1.0;
         dp[0] = 0.0;
-        for (int n = 1; n <= nMax; ++n) {
-            // The sectoral term from the one before it: P(1,1) = cos; then a factor
-            // sqrt((2n-1)/2n) cos each degree (the normalisation of m > 0 differs from m = 0).
-            const double k = n == 1 ? 1.0 : std::sqrt((2.0 * n - 1.0) / (2.0 * n));
+        for (int n = 1; n <= MagneticModel::maxDegree; ++n) {
+            // The sectoral term from the one before it (the normalisation of m > 0 differs from
+            // that of m = 0, hence the factor 1 at n = 1).
             const int prev = slot(n - 1, n - 1);
-            p[slot(n, n)] = k * cosPhi * p[prev];
-            dp[slot(n, n)] = k * (cosPhi * dp[prev] - sinPhi * p[prev]);
+            p[slot(n, n)] = f.sectoral[n] * cosPhi * p[prev];
+            dp[slot(n, n)] = f.sectoral[n] * (cosPhi * dp[prev] - sinPhi * p[prev]);
             // The other orders from the two degrees below.
             for (int m = 0; m < n; ++m) {
-                const double a = 2.0 * n - 1.0;
-                const double b = std::sqrt(double((n - 1) * (n - 1) - m * m));
-                const double c = std::sqrt(double(n * n - m * m));
+                const int s = slot(n, m);
                 const double p1 = p[slot(n - 1, m)];
                 const double dp1 = dp[slot(n - 1, m)];
                 const double p2 = n - 2 >= m ? p[slot(n - 2, m)] : 0.0;
                 const double dp2 = n - 2 >= m ? dp[slot(n - 2, m)] : 0.0;
-                p[slot(n, m)] = (a * sinPhi * p1 - b * p2) / c;
-                dp[slot(n, m)] = (a * (cosPhi * p1 + sinPhi * dp1) - b * dp2) / c;
+                p[s] = f.previous[s] * sinPhi * p1 - f.twoBack[s] * p2;
+                dp[s] = f.previous[s] * (cosPhi * p1 + sinPhi * dp1) - f.twoBack[s] * dp2;
             }
         }
     }
@@ -251,11 +268,16 @@ MagneticModel::Field MagneticModel::field(double latitude, double longitude, dou
     const Legendre legendre(cosPhiC, sinPhiC);
     const double dt = year - m_epoch;
 
+    // cos and sin of m * longitude by the angle sum, one pair of calls in all.
     std::array<double, maxDegree + 1> cosM{};
     std::array<double, maxDegree + 1> sinM{};
-    for (int m = 0; m <= maxDegree; ++m) {
-        cosM[m] = std::cos(m * lambda);
-        sinM[m] = std::sin(m * lambda);
+    cosM[0] = 1.0;
+    sinM[0] = 0.0;
+    const double cosL = std::cos(lambda);
+    const double sinL = std::sin(lambda);
+    for (int m = 1; m <= maxDegree; ++m) {
+        cosM[m] = cosM[m - 1] * cosL - sinM[m - 1] * sinL;
+        sinM[m] = sinM[m - 1] * cosL + cosM[m - 1] * sinL;
     }
 
     // The field as minus the gradient of the potential, in geocentric north, east and down.

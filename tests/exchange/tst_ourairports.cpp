@@ -5,7 +5,6 @@
 #include "exchange/exchangeprogress.h"
 #include "exchange/exportdatabase.h"
 #include "exchange/importfile.h"
-#include "exchange/navaidvariation.h"
 #include "exchange/ourairports.h"
 #include "exchangefixture.h"
 #include "nav/navigation.h"
@@ -46,6 +45,7 @@ OurAirportsOptions finland()
     o.country = QStringLiteral("FI");
     o.fir = QStringLiteral("EFES");
     o.taxiOut = 5;
+    o.date = QDate(2026, 6, 1);
     return o;
 }
 
@@ -114,11 +114,12 @@ private Q_SLOTS:
     void csvMalformed();
     void degreesToDegMin_data();
     void degreesToDegMin();
-    void nearestVariation();
     void importsEveryKindOfPoint();
     void kindsAsTicked();
-    void southAndWestWithVariationFromNavaid();
+    void southAndWestVariation();
     void headersFoundByName();
+    void variationFromFileAndModel();
+    void dateOutsideTheModelImportsNothing();
     void refusals_data();
     void refusals();
     void countryListAndFilter();
@@ -258,27 +259,6 @@ void tst_OurAirports::degreesToDegMin()
     QVERIFY(!std::signbit(got) || packed < 0.0f);
 }
 
-void tst_OurAirports::nearestVariation()
-{
-    NavaidVariation v;
-    QVERIFY(!v.nearest(60, 24));
-    v.add(60.0, 24.0, 5.0);
-    // Due north: 1 deg 40' is 100 NM, 1 deg 41' is 101 NM.
-    QCOMPARE(v.nearest(61.0 + 40.0 / 60.0, 24.0), std::optional<double>(5.0));
-    QCOMPARE(v.nearest(61.0 + 41.0 / 60.0, 24.0), std::nullopt);
-
-    v.add(60.5, 24.0, 7.0);
-    QCOMPARE(v.nearest(60.4, 24.0), std::optional<double>(7.0)); // 6 NM against 24
-    QCOMPARE(v.nearest(60.1, 24.0), std::optional<double>(5.0)); // 6 NM against 24
-
-    // Across the date line: 0.2 degrees of longitude at the equator, 12 NM.
-    v.add(0.0, 179.9, -3.0);
-    QCOMPARE(v.nearest(0.0, -179.9), std::optional<double>(-3.0));
-    // Near the pole, half way round the world is 94 NM at N89 30.
-    v.add(89.5, 0.0, 40.0);
-    QCOMPARE(v.nearest(89.5, 180.0), std::optional<double>(40.0));
-}
-
 void tst_OurAirports::importsEveryKindOfPoint()
 {
     TestEnvironment env;
@@ -295,29 +275,31 @@ void tst_OurAirports::importsEveryKindOfPoint()
     // name|fir|ident|type|lat|lon|elevation|var|navaid|freq|tran_alt|MSA|taxi|other
     QCOMPARE(stored(db, e, "HEL"),
              "Helsinki|EFES|HEL|Nav|6015|2457|150|9|HEL|114.20|NULL|N/A|0|N/A");
-    // No variation of its own: VAN at 84 NM is nearer than HEL at 86.
-    QCOMPARE(stored(db, e, "TRE"), "Tampere|EFES|TRE|Nav|6130|2330|300|8|TRE|375|NULL|N/A|0|N/A");
+    // No variation of its own: the model's (10.37).
+    QCOMPARE(stored(db, e, "TRE"), "Tampere|EFES|TRE|Nav|6130|2330|300|10|TRE|375|NULL|N/A|0|N/A");
     QCOMPARE(stored(db, e, "VAN"), "Vantaa|EFES|VAN|Nav|6030|2530|200|8|VAN|112.85|NULL|N/A|0|N/A");
     QCOMPARE(stored(db, e, "KOR"), "Kora|EFES|KOR|Nav|6000|2500|20|10|KOR|116.50|NULL|N/A|0|N/A");
-    QCOMPARE(stored(db, e, "TAC"), "Taka|EFES|TAC|Nav|6012|2418|80|9|TAC|109.60|NULL|N/A|0|N/A");
-    QCOMPARE(stored(db, e, "DM"), "Dime|EFES|DM|Nav|6030|2536|90|8|DM|113.05|NULL|N/A|0|N/A");
+    QCOMPARE(stored(db, e, "TAC"), "Taka|EFES|TAC|Nav|6012|2418|80|10|TAC|109.60|NULL|N/A|0|N/A");
+    QCOMPARE(stored(db, e, "DM"), "Dime|EFES|DM|Nav|6030|2536|90|11|DM|113.05|NULL|N/A|0|N/A");
     QCOMPARE(stored(db, e, "NH"), "Nohu|EFES|NH|Nav|6000|2512|30|10|NH|415.5|NULL|N/A|0|N/A");
-    QCOMPARE(stored(db, e, "EFHK"), "Helsinki Vantaa Airport|EFES|EFHK|AD|6019.03|2457.8|179|9|N/A|"
-                                    "N/A|NULL|N/A|5|N/A");
-    // Quoted name over two lines; no elevation; nothing within 100 NM (VAN is 209 NM away).
+    // Aerodromes take the model's variation, not their navaid's (HEL gives 9): 10.48.
+    QCOMPARE(stored(db, e, "EFHK"), "Helsinki Vantaa Airport|EFES|EFHK|AD|6019.03|2457.8|179|10|"
+                                    "N/A|N/A|NULL|N/A|5|N/A");
+    // Quoted name over two lines; no elevation; no navaid within 200 NM, the model gives 12.26.
     QCOMPARE(stored(db, e, "FI-0001"), QStringLiteral("Kärsämäki, \"Old\" field north|EFES|FI-0001|"
-                                                      "AD|6358.8|2545.6|NULL|0|N/A|N/A|NULL|N/A|5|"
+                                                      "AD|6358.8|2545.6|NULL|12|N/A|N/A|NULL|N/A|5|"
                                                       "N/A"));
     // ICAO-like gps_code in place of the local ident; a gps_code with a digit is not.
     QCOMPARE(stored(db, e, "EFNU"),
-             "Nummela|EFES|EFNU|AD|6020|2417.8|367|9|N/A|N/A|NULL|N/A|5|N/A");
+             "Nummela|EFES|EFNU|AD|6020|2417.8|367|10|N/A|N/A|NULL|N/A|5|N/A");
+    // 10.54 rounds up.
     QCOMPARE(stored(db, e, "FI-0003"),
-             "Digit code field|EFES|FI-0003|AD|6027|2500|100|9|N/A|N/A|NULL|N/A|5|N/A");
-    // 59.999994' carried into the next degree on both axes; VAN (7.6) is the nearest.
+             "Digit code field|EFES|FI-0003|AD|6027|2500|100|11|N/A|N/A|NULL|N/A|5|N/A");
+    // 59.999994' carried into the next degree on both axes; the model at N61 E026 gives 11.12.
     QCOMPARE(stored(db, e, "EFMX"),
-             "Minutes carry field|EFES|EFMX|AD|6100|2600|200|8|N/A|N/A|NULL|N/A|5|N/A");
+             "Minutes carry field|EFES|EFMX|AD|6100|2600|200|11|N/A|N/A|NULL|N/A|5|N/A");
     QCOMPARE(stored(db, e, "EFLN"), "A very long aerodrome name that certainly runs pas|EFES|EFLN|"
-                                    "AD|6018|2436|120|9|N/A|N/A|NULL|N/A|5|N/A");
+                                    "AD|6018|2436|120|10|N/A|N/A|NULL|N/A|5|N/A");
 
     QCOMPARE(
         ourAirportsSummaryText(*s),
@@ -329,7 +311,9 @@ void tst_OurAirports::importsEveryKindOfPoint()
                        "    seaplane bases (not chosen): 1\n"
                        "Names shortened to fit: 1\n"
                        "Aerodromes without an elevation in the file (left empty): 1\n"
-                       "Points with no navaid variation within 100 NM (variation set to 0): 1\n"
+                       "Variation from the navaids file: 3 navaids\n"
+                       "Variation from the magnetic model WMM-2025 on 2026-06-01: 6 aerodromes, 4 "
+                       "navaids whose file gives none\n"
                        "Transition altitudes are not in the files: enter them for the "
                        "aerodromes you fly from and to."));
 }
@@ -348,7 +332,7 @@ void tst_OurAirports::kindsAsTicked()
     QVERIFY(s);
     QCOMPARE(idents(env.db()), (QStringList{"EFHE", "EFSP"}));
     QCOMPARE(stored(env.db(), "EFES", "EFHE"),
-             "Helsinki heliport|EFES|EFHE|AD|6010.2|2457|10|9|N/A|N/A|NULL|N/A|5|N/A");
+             "Helsinki heliport|EFES|EFHE|AD|6010.2|2457|10|10|N/A|N/A|NULL|N/A|5|N/A");
     QCOMPARE(s->added, 2);
     QCOMPARE(s->skipped, (std::map<QString, int>{{"aerodromes (not chosen)", 6},
                                                  {"aerodromes of type balloonport", 1},
@@ -356,7 +340,7 @@ void tst_OurAirports::kindsAsTicked()
                                                  {"navaids (not chosen)", 8}}));
 }
 
-void tst_OurAirports::southAndWestWithVariationFromNavaid()
+void tst_OurAirports::southAndWestVariation()
 {
     TestEnvironment env;
     ScriptedReplace replace;
@@ -367,16 +351,18 @@ void tst_OurAirports::southAndWestWithVariationFromNavaid()
         ImportOurAirports(env.db(), env.prompter, replace.hooks, {Airports, Navaids}, o);
     QVERIFY(s);
     QCOMPARE(stored(env.db(), "SAEF", "SAEZ"),
-             "Ministro Pistarini International Airport|SAEF|SAEZ|AD|-3449.33|-5832.15|67|-8|N/A|"
+             "Ministro Pistarini International Airport|SAEF|SAEZ|AD|-3449.33|-5832.15|67|-10|N/A|"
              "N/A|NULL|N/A|5|N/A");
     QCOMPARE(stored(env.db(), "SAEF", "EZE"),
              "Ezeiza|SAEF|EZE|Nav|-3448|-5830|60|-8|EZE|116.50|NULL|N/A|0|N/A");
     QCOMPARE(s->added, 2);
-    QCOMPARE(s->zeroVariation, 0);
+    // The aerodrome the model's -9.96, the navaid its file's -7.6.
+    QCOMPARE(s->modelAerodromes, 1);
+    QCOMPARE(s->variationFromFile, 1);
 }
 
 // Reordered columns, an added one, unquoted fields and LF line ends read the same; without a
-// navaids file the variation is 0 and the summary says why.
+// navaids file the aerodromes still get the model's variation.
 void tst_OurAirports::headersFoundByName()
 {
     TestEnvironment env;
@@ -387,11 +373,58 @@ void tst_OurAirports::headersFoundByName()
         env.db(), env.prompter, replace.hooks, {fixture("airports_shuffled.csv")}, o);
     QVERIFY(s);
     QCOMPARE(stored(env.db(), "EFES", "EFHK"),
-             "Helsinki-Vantaa, main|EFES|EFHK|AD|6019.03|2457.8|179|0|N/A|N/A|NULL|N/A|5|N/A");
+             "Helsinki-Vantaa, main|EFES|EFHK|AD|6019.03|2457.8|179|10|N/A|N/A|NULL|N/A|5|N/A");
     QCOMPARE(stored(env.db(), "EFES", "SAEZ"),
-             "Ministro \"Pistarini\"|EFES|SAEZ|AD|-3449.33|-5832.15|67|0|N/A|N/A|NULL|N/A|5|N/A");
-    QVERIFY(ourAirportsSummaryText(*s).contains(
-        QStringLiteral("\nPoints given variation 0 for want of a navaids file: 2\n")));
+             "Ministro \"Pistarini\"|EFES|SAEZ|AD|-3449.33|-5832.15|67|-10|N/A|N/A|NULL|N/A|5|N/A");
+    QVERIFY(ourAirportsSummaryText(*s).contains(QStringLiteral(
+        "\nVariation from the magnetic model WMM-2025 on 2026-06-01: 2 aerodromes\n")));
+}
+
+// A navaid keeps its file's variation, rounded half to even; one without gets the model's, as
+// does an aerodrome however far from a navaid; at the pole there is none to give.
+void tst_OurAirports::variationFromFileAndModel()
+{
+    TestEnvironment env;
+    ScriptedReplace replace;
+    OurAirportsOptions o = finland();
+    o.country.clear();
+    const std::optional<OurAirportsSummary> s =
+        ImportOurAirports(env.db(), env.prompter, replace.hooks,
+                          {fixture("variation_airports.csv"), fixture("variation_navaids.csv")}, o);
+    QVERIFY(s);
+    auto var = [&env](const char* ident) {
+        return stored(env.db(), "EFES", ident).section(QLatin1Char('|'), 7, 7);
+    };
+    QCOMPARE(var("HLF"), "8");   // 8.5
+    QCOMPARE(var("HLG"), "10");  // 9.5
+    QCOMPARE(var("NEG"), "-2");  // -1.5
+    QCOMPARE(var("NOV"), "-7");  // the model's -6.99
+    QCOMPARE(var("SGXX"), "-7"); // the model's -6.60, 700 NM from the nearest navaid given
+    QCOMPARE(var("NZSP"), "0");
+    QCOMPARE(s->variationFromFile, 3);
+    QCOMPARE(s->modelNavaids, 1);
+    QCOMPARE(s->modelAerodromes, 1);
+    QCOMPARE(s->variationAtPole, 1);
+    QVERIFY(ourAirportsSummaryText(*s).contains(QStringLiteral(
+        "\nVariation from the navaids file: 3 navaids\n"
+        "Variation from the magnetic model WMM-2025 on 2026-06-01: 1 aerodromes, 1 navaids whose "
+        "file gives none\n"
+        "Points at a geographic pole, where no variation holds (set to 0): 1\n")));
+}
+
+// Every aerodrome needs the model: on a day it does not cover, nothing is read or written.
+void tst_OurAirports::dateOutsideTheModelImportsNothing()
+{
+    TestEnvironment env;
+    ScriptedReplace replace;
+    OurAirportsOptions o = finland();
+    o.date = QDate(2030, 1, 1);
+    QVERIFY(!ImportOurAirports(env.db(), env.prompter, replace.hooks, {Airports, Navaids}, o));
+    QCOMPARE(env.prompter.texts(),
+             QStringList{"No magnetic variation for 2030-01-01: the magnetic model WMM-2025 holds "
+                         "from 2025-01-01 to 2029-12-31; a later date needs the next model"});
+    QCOMPARE(env.prompter.shown.at(0).icon, MessageIcon::Exclamation);
+    QCOMPARE(idents(env.db()), QStringList());
 }
 
 void tst_OurAirports::refusals_data()
@@ -452,8 +485,9 @@ void tst_OurAirports::countryListAndFilter()
     o.country = QStringLiteral("SE");
     QVERIFY(ImportOurAirports(env.db(), env.prompter, replace.hooks, {Airports, Navaids}, o));
     QCOMPARE(idents(env.db()), (QStringList{"ARL", "ESSA"}));
+    // The model's 7.71, where the old fixture's ARL says 6.0.
     QCOMPARE(stored(env.db(), "EFES", "ESSA"),
-             "Stockholm Arlanda Airport|EFES|ESSA|AD|5939.11|1755.12|137|6|N/A|N/A|NULL|N/A|5|N/A");
+             "Stockholm Arlanda Airport|EFES|ESSA|AD|5939.11|1755.12|137|8|N/A|N/A|NULL|N/A|5|N/A");
 
     o.country = QStringLiteral("XX");
     QVERIFY(!ImportOurAirports(env.db(), env.prompter, replace.hooks, {Airports, Navaids}, o));

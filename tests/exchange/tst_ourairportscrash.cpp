@@ -35,7 +35,8 @@ QByteArray airportLine(int i)
 QString expectedRow(int i)
 {
     const QString n = QString::number(i);
-    return QStringLiteral("Field %1|ZZZZ|ZZ-%1|AD|1030|%2|%1|0|N/A|N/A|NULL|N/A|5|N/A")
+    // The model gives -7.91 to -8.34 along those minutes of N10 30 on the import's day.
+    return QStringLiteral("Field %1|ZZZZ|ZZ-%1|AD|1030|%2|%1|-8|N/A|N/A|NULL|N/A|5|N/A")
         .arg(n)
         .arg(-(2000 + i % 60));
 }
@@ -51,6 +52,7 @@ bool runImport(const QString& database, const QString& file)
     options.country = QStringLiteral("ZZ");
     options.fir = QStringLiteral("ZZZZ");
     options.taxiOut = 5;
+    options.date = QDate(2026, 6, 1);
     options.batchMs = 20;
     return ImportOurAirports(*db, prompter, hooks, {file}, options).has_value();
 }

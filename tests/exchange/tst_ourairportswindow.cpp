@@ -58,6 +58,7 @@ void tst_OurAirportsWindow::importsChosenCountry()
     TestEnvironment env;
     env.preferences.defFIR = QStringLiteral("EFIN");
     frmOurAirports w(env.context(), {});
+    w.setModelDate(QDate(2026, 6, 1));
     w.show();
     QCOMPARE(child<QLineEdit>(&w, "txtFIR")->text(), QStringLiteral("EFIN"));
     typeFile(&w, "txtAirports", fixture("airports.csv"));
@@ -90,6 +91,7 @@ void tst_OurAirportsWindow::importsChosenCountry()
 
     HelpWindow::installHelpKey(*qApp);
     frmOurAirports again(env.context(), {});
+    again.setModelDate(QDate(2026, 6, 1));
     again.show();
     QTest::keyClick(child<QLineEdit>(&again, "txtFIR"), Qt::Key_F1);
     QVERIFY(HelpWindow::instance());
@@ -102,6 +104,7 @@ void tst_OurAirportsWindow::countryAndFilesNeeded()
 {
     TestEnvironment env;
     frmOurAirports w(env.context(), {});
+    w.setModelDate(QDate(2026, 6, 1));
     w.show();
     auto* import = child<QPushButton>(&w, "btnImport");
     import->click();
@@ -123,6 +126,7 @@ void tst_OurAirportsWindow::replacePromptAndKinds()
     env.db().insert(QStringLiteral("wpdata"),
                     waypointRecord(QStringLiteral("EFES"), QStringLiteral("EFHE")));
     frmOurAirports w(env.context(), {});
+    w.setModelDate(QDate(2026, 6, 1));
     w.show();
     typeFile(&w, "txtAirports", fixture("airports.csv"));
     child<QComboBox>(&w, "cmbCountry")->setCurrentText(QStringLiteral("FI"));

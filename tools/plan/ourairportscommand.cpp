@@ -7,6 +7,9 @@
 #include "exchange/exchangeprogress.h"
 #include "exchange/ourairports.h"
 
+#include <QDate>
+#include <QRegularExpression>
+
 #include <optional>
 
 namespace corvane {
@@ -49,6 +52,15 @@ std::optional<Arguments> parse(PlanContext& context, const QStringList& argument
                 return fail(QStringLiteral("give either --keep-all or --replace-all"));
             }
             a.duplicates = choice;
+        } else if (arg == u"--date") {
+            // The day the magnetic model's variation is taken for; today when not given.
+            static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+            const QString value =
+                i + 1 < arguments.size() ? arguments.at(++i).trimmed() : QString();
+            a.options.date = QDate::fromString(value, Qt::ISODate);
+            if (!form.match(value).hasMatch() || !a.options.date.isValid()) {
+                return fail(QStringLiteral("--date needs a date as YYYY-MM-DD"));
+            }
         } else if (arg == u"--all-countries") {
             // The whole world under one FIR: for measuring more than for flying.
             country = true;

@@ -195,6 +195,7 @@ void frmOurAirports::runImport()
         options.seaplaneBases = m_chkSeaplaneBases->isChecked();
         options.heliports = m_chkHeliports->isChecked();
         options.navaids = m_chkNavaids->isChecked();
+        options.date = m_modelDate;
         try {
             options.taxiOut = readTypedNumber(m_ctx.preferences.defTaxi);
         } catch (const Error&) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QDialog>
 #include <QStringList>
 #include <functional>
@@ -24,6 +25,9 @@ public:
     // there. Reading is skipped when the files are those read last.
     void refreshCountries();
 
+    // The day the magnetic model's variation is taken for: today unless set (tests).
+    void setModelDate(const QDate& date) { m_modelDate = date; }
+
     // Not while an import runs: its frames still use the window.
     void reject() override;
 
@@ -44,6 +48,7 @@ private:
     QCheckBox* m_chkNavaids;
     QStringList m_countriesOf; // the files the list was read from
     bool m_running = false;
+    QDate m_modelDate;
 };
 
 } // namespace corvane

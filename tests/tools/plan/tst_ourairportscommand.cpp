@@ -33,18 +33,26 @@ QString fixture(const char* name)
     return QStringLiteral(CORVANE_TEST_DATA "/ourairports/") + QLatin1String(name);
 }
 
-// What both runs skip and note; the four counts come before it.
-const QByteArray Tail = "Skipped: 5\n"
-                        "    aerodromes of type balloonport: 1\n"
-                        "    closed aerodromes: 1\n"
-                        "    heliports (not chosen): 1\n"
-                        "    identifier met twice in the files (the first one is taken): 1\n"
-                        "    seaplane bases (not chosen): 1\n"
-                        "Names shortened to fit: 1\n"
-                        "Aerodromes without an elevation in the file (left empty): 1\n"
-                        "Points with no navaid variation within 100 NM (variation set to 0): 1\n"
-                        "Transition altitudes are not in the files: enter them for the "
-                        "aerodromes you fly from and to.\n";
+// What both runs skip and note; the four counts come before it. The kept HEL is not among the
+// navaids whose file gives the variation.
+QByteArray tail(int fromFile)
+{
+    return "Skipped: 5\n"
+           "    aerodromes of type balloonport: 1\n"
+           "    closed aerodromes: 1\n"
+           "    heliports (not chosen): 1\n"
+           "    identifier met twice in the files (the first one is taken): 1\n"
+           "    seaplane bases (not chosen): 1\n"
+           "Names shortened to fit: 1\n"
+           "Aerodromes without an elevation in the file (left empty): 1\n"
+           "Variation from the navaids file: " +
+           QByteArray::number(fromFile) +
+           " navaids\n"
+           "Variation from the magnetic model WMM-2025 on 2026-06-01: 6 aerodromes, 4 navaids "
+           "whose file gives none\n"
+           "Transition altitudes are not in the files: enter them for the "
+           "aerodromes you fly from and to.\n";
+}
 
 } // namespace
 
@@ -79,16 +87,19 @@ void TestOurAirportsCommand::init()
 void TestOurAirportsCommand::keepAllThenReplaceAll()
 {
     const QStringList files{fixture("navaids.csv"), fixture("airports.csv")};
-    Run r = plan(files + QStringList{"--country", "fi", "--fir", "efes", "--keep-all"});
+    Run r = plan(files + QStringList{"--country", "fi", "--fir", "efes", "--keep-all", "--date",
+                                     "2026-06-01"});
     QCOMPARE(r.err, QByteArray());
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out, "Added: 12\nReplaced: 0\nKept: 1\n" + Tail);
+    QCOMPARE(r.out, "Added: 12\nReplaced: 0\nKept: 1\n" + tail(2));
     QCOMPARE(storedName(QStringLiteral("HEL")), QStringLiteral("HEL name"));
     QCOMPARE(storedName(QStringLiteral("EFHK")), QStringLiteral("Helsinki Vantaa Airport"));
 
-    r = plan(QStringList{"--replace-all", "--fir", "EFES", "--country", "FI"} + files);
+    r = plan(
+        QStringList{"--replace-all", "--fir", "EFES", "--date", "2026-06-01", "--country", "FI"} +
+        files);
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out, "Added: 0\nReplaced: 13\nKept: 0\n" + Tail);
+    QCOMPARE(r.out, "Added: 0\nReplaced: 13\nKept: 0\n" + tail(3));
     QCOMPARE(storedName(QStringLiteral("HEL")), QStringLiteral("Helsinki"));
 }
 
@@ -113,6 +124,17 @@ void TestOurAirportsCommand::refusals_data()
     QTest::newRow("no file") << QStringList{"--country", "FI", "--fir", "EFES", "--keep-all"} << 2
                              << QByteArray("corvane-plan import-ourairports: give airports.csv, "
                                            "navaids.csv or both\n");
+    QTest::newRow("a date of another form")
+        << QStringList{airports, "--country",  "FI",     "--fir",
+                       "EFES",   "--keep-all", "--date", "1.6.2026"}
+        << 2 << QByteArray("corvane-plan import-ourairports: --date needs a date as YYYY-MM-DD\n");
+    QTest::newRow("a date after the model")
+        << QStringList{airports, "--country",  "FI",     "--fir",
+                       "EFES",   "--keep-all", "--date", "2030-01-01"}
+        << 3
+        << QByteArray("corvane-plan import-ourairports: No magnetic variation for 2030-01-01: "
+                      "the magnetic model WMM-2025 holds from 2025-01-01 to 2029-12-31; a later "
+                      "date needs the next model\n");
     QTest::newRow("missing headers")
         << QStringList{fixture("airports_missing.csv"),
                        "--country",
