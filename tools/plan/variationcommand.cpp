@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace corvane {
@@ -74,7 +75,7 @@ std::optional<Arguments> parse(PlanContext& context, QStringList arguments)
                 }
                 dateGiven = true;
             }
-        } else if (arg.startsWith(u'-') && !coordinate(arg, 360.0)) {
+        } else if (arg.startsWith(u'-') && !coordinate(arg, std::numeric_limits<double>::max())) {
             return usage(QStringLiteral("unknown option '%1'").arg(arg));
         } else {
             positional << arg; // a negative number needs no "--" before it, though it may have one

@@ -127,7 +127,7 @@ void TestVariationCommand::refusals_data()
         << QStringList{"variation", "90.5", "0"} << 2
         << name + "the latitude must be decimal degrees from -90 to 90, not '90.5'\n";
     QTest::newRow("longitude beyond 180")
-        << QStringList{"variation", "--", "10", "-181"} << 2
+        << QStringList{"variation", "10", "-181"} << 2
         << name + "the longitude must be decimal degrees from -180 to 180, not '-181'\n";
     QTest::newRow("degrees and minutes are not decimal degrees")
         << QStringList{"variation", "N60 19", "24.9"} << 2
