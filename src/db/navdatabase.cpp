@@ -634,7 +634,15 @@ Transaction::~Transaction()
         m_db.execute(QStringLiteral("ROLLBACK TO ") + m_name);
         m_db.execute(QStringLiteral("RELEASE ") + m_name);
     } catch (const Error&) {
-        // Undone with the outermost transaction when that ends.
+        // Undone with the outermost transaction when that ends; the outermost itself ends the
+        // engine's transaction, which would otherwise hold every later write.
+        if (m_db.m_work.depth == 0) {
+            try {
+                m_db.execute(QStringLiteral("ROLLBACK"));
+            } catch (const Error&) {
+                // The engine undoes an unfinished transaction when the connection closes.
+            }
+        }
     }
 }
 
@@ -651,21 +659,12 @@ void Transaction::commit()
 TimedBatch::TimedBatch(NavDatabase& db, qint64 intervalMs, std::function<void()> committed)
     : m_db(db), m_intervalMs(intervalMs), m_committed(std::move(committed))
 {
-    static QAtomicInt counter;
-    m_name = QStringLiteral("corvane_batch_%1").arg(counter.fetchAndAddRelaxed(1));
     begin();
-}
-
-TimedBatch::~TimedBatch()
-{
-    undo();
 }
 
 void TimedBatch::begin()
 {
-    m_db.execute(QStringLiteral("SAVEPOINT ") + m_name);
-    m_db.enterWork();
-    m_open = true;
+    m_open.emplace(m_db);
     m_age.start();
 }
 
@@ -673,39 +672,14 @@ void TimedBatch::begin()
 void TimedBatch::release()
 {
     try {
-        m_db.checkWorkNotUndone();
-        m_db.execute(QStringLiteral("RELEASE ") + m_name);
+        m_open->commit();
     } catch (const Error&) {
-        undo();
+        m_open.reset();
         throw;
     }
-    m_open = false;
-    m_db.leaveWork();
+    m_open.reset();
     if (m_committed) {
         m_committed();
-    }
-}
-
-void TimedBatch::undo() noexcept
-{
-    if (!m_open) {
-        return;
-    }
-    m_open = false;
-    m_db.leaveWork();
-    // A failed write or commit may have undone the whole transaction already.
-    if (!m_db.inTransaction()) {
-        return;
-    }
-    try {
-        m_db.execute(QStringLiteral("ROLLBACK TO ") + m_name);
-        m_db.execute(QStringLiteral("RELEASE ") + m_name);
-    } catch (const Error&) {
-        try {
-            m_db.execute(QStringLiteral("ROLLBACK"));
-        } catch (const Error&) {
-            // The engine undoes an unfinished transaction when the connection closes.
-        }
     }
 }
 
@@ -732,7 +706,7 @@ void TimedBatch::finish()
 std::optional<Error> TimedBatch::keep() noexcept
 {
     if (!m_open || !m_db.inTransaction()) {
-        undo();
+        m_open.reset();
         return std::nullopt;
     }
     try {

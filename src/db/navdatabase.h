@@ -170,9 +170,8 @@ public:
 
 private:
     friend class Transaction;
-    friend class TimedBatch;
     NavDatabase(sqlite3* handle, QString path);
-    // A Transaction or TimedBatch begins or ends.
+    // A Transaction begins or ends.
     void enterWork();
     void leaveWork();
     // Throws the failure that undid the open work, when the engine undid it.
@@ -221,7 +220,6 @@ class TimedBatch {
 public:
     TimedBatch(NavDatabase& db, qint64 intervalMs, std::function<void()> committed = {});
     // What is not committed by then is undone.
-    ~TimedBatch();
     TimedBatch(const TimedBatch&) = delete;
     TimedBatch& operator=(const TimedBatch&) = delete;
 
@@ -241,13 +239,11 @@ public:
 private:
     void begin();
     void release();
-    void undo() noexcept;
 
     NavDatabase& m_db;
     const qint64 m_intervalMs;
     std::function<void()> m_committed;
-    QString m_name;
-    bool m_open = false;
+    std::optional<Transaction> m_open;
     QElapsedTimer m_age;
 };
 

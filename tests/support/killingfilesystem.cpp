@@ -1,6 +1,7 @@
 #include "support/killingfilesystem.h"
 
 #include "db/navdatabase.h"
+#include "support/passthroughvfs.h"
 #include "support/testenv.h"
 
 #include <QFile>
@@ -20,160 +21,19 @@ namespace {
 
 // --- A file system layer that kills its own process at the n-th moment around a file change ---
 
-sqlite3_vfs* g_real = nullptr;
-sqlite3_vfs g_killing;
 long g_moments = 0;
 long g_killAt = 0; // 0: never
 bool g_counting = false;
 int g_parent = -1; // the pipe to the parent, in the child
 
-template <typename Change> int change(Change&& work)
-{
-    killMoment();
-    const int rc = work();
-    killMoment();
-    return rc;
-}
-
-struct KillingFile {
-    sqlite3_file base;
-    sqlite3_file* real;
-};
-
-sqlite3_file* realOf(sqlite3_file* f)
-{
-    return reinterpret_cast<KillingFile*>(f)->real;
-}
-
-int fileClose(sqlite3_file* f)
-{
-    return realOf(f)->pMethods->xClose(realOf(f));
-}
-int fileRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
-{
-    return realOf(f)->pMethods->xRead(realOf(f), buffer, amount, offset);
-}
-int fileWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
-{
-    return change([&] { return realOf(f)->pMethods->xWrite(realOf(f), buffer, amount, offset); });
-}
-int fileTruncate(sqlite3_file* f, sqlite3_int64 size)
-{
-    return change([&] { return realOf(f)->pMethods->xTruncate(realOf(f), size); });
-}
-int fileSync(sqlite3_file* f, int flags)
-{
-    return change([&] { return realOf(f)->pMethods->xSync(realOf(f), flags); });
-}
-int fileSize(sqlite3_file* f, sqlite3_int64* size)
-{
-    return realOf(f)->pMethods->xFileSize(realOf(f), size);
-}
-int fileLock(sqlite3_file* f, int level)
-{
-    return realOf(f)->pMethods->xLock(realOf(f), level);
-}
-int fileUnlock(sqlite3_file* f, int level)
-{
-    return realOf(f)->pMethods->xUnlock(realOf(f), level);
-}
-int fileCheckReservedLock(sqlite3_file* f, int* out)
-{
-    return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out);
-}
-int fileControl(sqlite3_file* f, int op, void* arg)
-{
-    return realOf(f)->pMethods->xFileControl(realOf(f), op, arg);
-}
-int fileSectorSize(sqlite3_file* f)
-{
-    return realOf(f)->pMethods->xSectorSize(realOf(f));
-}
-int fileDeviceCharacteristics(sqlite3_file* f)
-{
-    return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f));
-}
-
-// Version 1: no shared memory or memory mapping, which the rollback journal does not need.
-const sqlite3_io_methods g_fileMethods = {
-    1,
-    fileClose,
-    fileRead,
-    fileWrite,
-    fileTruncate,
-    fileSync,
-    fileSize,
-    fileLock,
-    fileUnlock,
-    fileCheckReservedLock,
-    fileControl,
-    fileSectorSize,
-    fileDeviceCharacteristics,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-};
-
-int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
-{
-    auto* k = reinterpret_cast<KillingFile*>(file);
-    k->base.pMethods = nullptr;
-    k->real = reinterpret_cast<sqlite3_file*>(k + 1);
-    const int rc = g_real->xOpen(g_real, name, k->real, flags, outFlags);
-    if (k->real->pMethods) {
-        k->base.pMethods = &g_fileMethods;
-    }
-    return rc;
-}
-int vfsDelete(sqlite3_vfs*, const char* name, int syncDir)
-{
-    return change([&] { return g_real->xDelete(g_real, name, syncDir); });
-}
-int vfsAccess(sqlite3_vfs*, const char* name, int flags, int* out)
-{
-    return g_real->xAccess(g_real, name, flags, out);
-}
-int vfsFullPathname(sqlite3_vfs*, const char* name, int size, char* out)
-{
-    return g_real->xFullPathname(g_real, name, size, out);
-}
-int vfsRandomness(sqlite3_vfs*, int size, char* out)
-{
-    return g_real->xRandomness(g_real, size, out);
-}
-int vfsSleep(sqlite3_vfs*, int micro)
-{
-    return g_real->xSleep(g_real, micro);
-}
-int vfsCurrentTime(sqlite3_vfs*, double* out)
-{
-    return g_real->xCurrentTime(g_real, out);
-}
-int vfsLastError(sqlite3_vfs*, int size, char* out)
-{
-    return g_real->xGetLastError(g_real, size, out);
-}
-
 void installKillingFileSystem(long killAt)
 {
-    g_real = sqlite3_vfs_find(nullptr);
-    g_killing = sqlite3_vfs{};
-    g_killing.iVersion = 1;
-    g_killing.szOsFile = static_cast<int>(sizeof(KillingFile)) + g_real->szOsFile;
-    g_killing.mxPathname = g_real->mxPathname;
-    g_killing.zName = "killing";
-    g_killing.xOpen = vfsOpen;
-    g_killing.xDelete = vfsDelete;
-    g_killing.xAccess = vfsAccess;
-    g_killing.xFullPathname = vfsFullPathname;
-    g_killing.xRandomness = vfsRandomness;
-    g_killing.xSleep = vfsSleep;
-    g_killing.xCurrentTime = vfsCurrentTime;
-    g_killing.xGetLastError = vfsLastError;
-    sqlite3_vfs_register(&g_killing, 1);
+    installPassThroughVfs("killing", [](FileChange, int, const std::function<int()>& pass) {
+        killMoment();
+        const int rc = pass();
+        killMoment();
+        return rc;
+    });
     g_killAt = killAt;
 }
 
