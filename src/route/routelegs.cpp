@@ -20,6 +20,27 @@ bool lineTaken(NavDatabase& db, int line)
                .value(0)
                .toInt() > 0;
 }
+struct WindLimit {
+    int column;
+    int most;
+    const char* what;
+    const char* unit;
+};
+
+constexpr WindLimit kWindLimits[] = {
+    {4, 360, "wind direction", "degrees"},
+    {5, 250, "wind speed", "kt"},
+};
+
+const WindLimit* windLimit(int column)
+{
+    for (const WindLimit& l : kWindLimits) {
+        if (l.column == column) {
+            return &l;
+        }
+    }
+    return nullptr;
+}
 } // namespace
 
 RowSet read(NavDatabase& db)
@@ -66,6 +87,20 @@ int store(NavDatabase& db, std::optional<int> line, int column, const QVariant& 
                         QStringLiteral("Every leg needs a line number"));
         }
         written = value.toInt();
+    }
+    // A wind the pilot cannot mean (a mistyped or run-together figure) would be flown as
+    // computed; the field only takes what a forecast can give.
+    if (const WindLimit* limit = windLimit(column); limit && !value.isNull()) {
+        const int v = value.toInt();
+        if (v < 0 || v > limit->most) {
+            throw Error(
+                ErrorNumber::InvalidArgument,
+                QStringLiteral("%1 is not a %2: the field '%3' of Line %4 takes 0 to %5 %6")
+                    .arg(typed.toString().trimmed(), QLatin1String(limit->what), target.name)
+                    .arg(written)
+                    .arg(limit->most)
+                    .arg(QLatin1String(limit->unit)));
+        }
     }
 
     Transaction tx(db);

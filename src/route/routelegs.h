@@ -28,9 +28,10 @@ int proposedLine(NavDatabase& db);
 
 // Stores one typed value: into the leg whose Line is `line`, or into a new leg when `line` is
 // empty (the new leg takes `newLine` unless the value typed is its Line). The value is converted
-// as its column declares; a value the column cannot take, a Line another leg already has, or a
-// computed column is refused with an Error whose description tells the pilot why, and nothing is
-// written. Returns the Line of the leg written.
+// as its column declares; a value the column cannot take, a wind direction outside 0-360 or a
+// wind speed outside 0-250 kt, a Line another leg already has, or a computed column is refused with
+// an Error whose description tells the pilot why, and nothing is written. Returns the Line of the
+// leg written.
 int store(NavDatabase& db, std::optional<int> line, int column, const QVariant& typed, int newLine);
 
 // Deletes the legs with these Lines, all or none.

@@ -142,6 +142,9 @@ private Q_SLOTS:
     void refusedValuesLeaveTheRowAsItWas();
     void newLegsProposeTheNextLineAndKeepLineOrder();
     void tabGoesOnAcrossANewLeg();
+    void typingReplacesACellWhileF2EditsIt();
+    void windsNoPilotMeansAreRefused_data();
+    void windsNoPilotMeansAreRefused();
     void deletingRowsAsksNothingAndDoesNotRecalculate();
     void insertKeyEntersAWaypointThatTheRouteThenFinds();
     void columnWidthsAndWindow();
@@ -359,6 +362,115 @@ void tst_RouteEditor::tabGoesOnAcrossANewLeg()
     QCOMPARE(leg(env.db(), 15).mid(0, 2), (QVariantList{15, "DCT"}));
     QCOMPARE(column(view, kAWY), (QStringList{"", "DCT", "DCT", ""}));
     QVERIFY(env.prompter.shown.isEmpty());
+}
+
+// Filled cells reached by Tab or the arrows take what is typed in place of their value, as in a
+// spreadsheet; F2 and a double click add to the old text.
+void tst_RouteEditor::typingReplacesACellWhileF2EditsIt()
+{
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    prepareRoute(env);
+    env.db().execute(QStringLiteral("DELETE FROM route_editor"));
+    addLeg(env, 10, "ONE");
+    addLeg(env, 20, "TWO");
+    env.db().execute(QStringLiteral("UPDATE route_editor SET WD=15, WS=20"));
+    frmRouteEditor editor(env.context());
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QTableView* view = grid(editor);
+    view->setFocus();
+    const auto type = [](const QString& text) {
+        for (const QChar c : text) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        }
+    };
+    const auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        settle();
+    };
+    // 270 Tab 25 Tab: each value replaces the old one, not 27015 and 2025.
+    view->setCurrentIndex(view->model()->index(0, kWD));
+    type(QStringLiteral("270"));
+    press(Qt::Key_Tab);
+    type(QStringLiteral("25"));
+    press(Qt::Key_Tab);
+    QCOMPARE(leg(env.db(), 10).mid(kWD, 2), (QVariantList{270, 25}));
+    press(Qt::Key_Escape);
+    // Reached by the arrows: Down to the next leg's WS, Left to its WD.
+    view->setCurrentIndex(view->model()->index(0, kWS));
+    press(Qt::Key_Down);
+    type(QStringLiteral("30"));
+    press(Qt::Key_Left);
+    press(Qt::Key_Return); // the line editor keeps Left; Return stores
+    QCOMPARE(leg(env.db(), 20).at(kWS).toInt(), 30);
+    press(Qt::Key_Left);
+    QCOMPARE(view->currentIndex(), view->model()->index(1, kWD));
+    type(QStringLiteral("90"));
+    press(Qt::Key_Return);
+    QCOMPARE(leg(env.db(), 20).at(kWD).toInt(), 90);
+
+    // F2 and a double click edit the old text.
+    view->setCurrentIndex(view->model()->index(0, kCheckPoint));
+    press(Qt::Key_F2);
+    type(QStringLiteral("x"));
+    press(Qt::Key_Return);
+    QCOMPARE(leg(env.db(), 10).at(kCheckPoint).toString(), QStringLiteral("ONEX"));
+    const QModelIndex cp = view->model()->index(1, kCheckPoint);
+    view->setCurrentIndex(cp);
+    const QPoint at = view->visualRect(cp).center();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(view->indexWidget(cp));
+    type(QStringLiteral("y"));
+    press(Qt::Key_Return);
+    QCOMPARE(leg(env.db(), 20).at(kCheckPoint).toString(), QStringLiteral("TWOY"));
+}
+
+void tst_RouteEditor::windsNoPilotMeansAreRefused_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // empty: stored
+    QTest::newRow("WD 360") << 0 << kWD << "360" << QString();
+    QTest::newRow("WD 361") << 0 << kWD << "361"
+                            << "361 is not a wind direction: the field 'WD' of Line 10 takes 0 "
+                               "to 360 degrees";
+    QTest::newRow("WD -10") << 0 << kWD << "-10"
+                            << "-10 is not a wind direction: the field 'WD' of Line 10 takes 0 "
+                               "to 360 degrees";
+    QTest::newRow("WS 250") << 0 << kWS << "250" << QString();
+    QTest::newRow("WS 2025") << 0 << kWS << "2025"
+                             << "2025 is not a wind speed: the field 'WS' of Line 10 takes 0 to "
+                                "250 kt";
+    QTest::newRow("WS 251, new line") << 1 << kWS << "251"
+                                      << "251 is not a wind speed: the field 'WS' of Line 20 "
+                                         "takes 0 to 250 kt";
+}
+
+void tst_RouteEditor::windsNoPilotMeansAreRefused()
+{
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    prepareRoute(env);
+    env.db().execute(QStringLiteral("DELETE FROM route_editor"));
+    addLeg(env, 10, "ONE");
+    frmRouteEditor editor(env.context());
+    editor.show();
+    QTableView* view = grid(editor);
+    const QStringList before = storedLegs(env.db());
+    typeInCell(view, row, col, typed);
+    if (message.isEmpty()) {
+        QCOMPARE(leg(env.db(), 10).at(col).toString(), typed);
+        QVERIFY(env.prompter.shown.isEmpty());
+        return;
+    }
+    QCOMPARE(env.prompter.texts(), QStringList{message});
+    QCOMPARE(storedLegs(env.db()), before);
 }
 
 void tst_RouteEditor::deletingRowsAsksNothingAndDoesNotRecalculate()

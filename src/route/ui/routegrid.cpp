@@ -47,9 +47,22 @@ public:
         return edit;
     }
 
+    // Also called for an open editor whenever the model's rows are read again (after the
+    // recalculation that follows each store). Setting the same text again would drop the
+    // selection that makes a typed key replace the cell and leave the caret after the old text,
+    // so that "25" typed into a wind speed of 20 became 2025.
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
-        static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
+        auto* edit = static_cast<QLineEdit*>(editor);
+        const QString text = index.data(Qt::EditRole).toString();
+        if (edit->text() == text) {
+            return;
+        }
+        const bool whole = edit->text().isEmpty() || edit->selectedText() == edit->text();
+        edit->setText(text);
+        if (whole) {
+            edit->selectAll();
+        }
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model,
@@ -97,6 +110,22 @@ void RouteGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+bool RouteGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!QTableView::edit(index, trigger, event)) {
+        return false;
+    }
+    // A cell opened by a typed key or reached by Tab has its text selected, so the key replaces
+    // it; F2 and a double click edit the old text, the caret after it.
+    if (trigger == EditKeyPressed || trigger == DoubleClicked) {
+        if (auto* edit = qobject_cast<QLineEdit*>(indexWidget(index))) {
+            edit->deselect();
+            edit->end(false);
+        }
+    }
+    return true;
 }
 
 void RouteGrid::focusInEvent(QFocusEvent* event)

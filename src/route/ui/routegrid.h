@@ -11,7 +11,9 @@ class RouteGridModel;
 // The grid of legs: typing starts editing the current cell (never a search through the rows),
 // Delete removes the selected rows, Insert (also from an open cell editor, which passes the key
 // on) enters a new waypoint, and gaining the focus sets the column widths. Typed cells are one
-// line of text, turned into upper case and no longer than their column holds.
+// line of text, turned into upper case and no longer than their column holds. A key typed into a
+// cell reached by Tab, arrows or a click replaces its value, as in a spreadsheet; F2 or a double
+// click edits the old text.
 class RouteGrid : public QTableView {
 public:
     struct Handlers {
@@ -34,6 +36,7 @@ public:
     int widthForAllColumns() const;
 
 protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
