@@ -1,5 +1,6 @@
 #include "flightlog/ui/frmprintpreview.h"
 #include "flightlog/ui/printroute.h"
+#include "route/recalculate.h"
 #include "route/ui/frmrouteeditor.h"
 
 #include "flightlogfixture.h"
@@ -13,6 +14,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -36,6 +38,7 @@ private slots:
     void fuelWarningShown();
     void failingStageAsksAndRecalculates();
     void routeEditorPrintsItsLastResults();
+    void printAfterADeletePrintsTheRemainingLegs();
 };
 
 namespace {
@@ -257,6 +260,43 @@ void TestPrintPreview::routeEditorPrintsItsLastResults()
     editor.recalculate();
     QVERIFY(!editor.printable());
     QVERIFY(!print->isEnabled());
+}
+
+// A leg deleted, then Ctrl+P at once: the log holds the legs that remain, with totals worked from
+// them, never the figures of the route before the delete.
+void TestPrintPreview::printAfterADeletePrintsTheRemainingLegs()
+{
+    FlightLogFixture f;
+    frmRouteEditor editor(f.env.context());
+    installPrintCommand(editor, f.env.context());
+    editor.show();
+    const QString before = editor.state().results.txtTotDist;
+    auto* grid = child<QTableView>(&editor, "dbGridREditor");
+    grid->selectRow(0); // GM, off the straight line from the departure to ROXET
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QVERIFY(editor.printable());
+
+    const Recalculation fresh =
+        RecalculateRoute(f.env.db(), f.env.context().preferences, RouteWindowState{});
+    QVERIFY(fresh.state.results.txtTotDist != before);
+    QString expected =
+        buildFlightLog(f.env.db(), fresh.state.results, f.env.dir(), QDate::currentDate(),
+                       QLocale::system().dateFormat(QLocale::ShortFormat),
+                       editor.palette().color(QPalette::Window))
+            .navigationLog;
+    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+
+    QString printed;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            printed = child<QPlainTextEdit>(d, "txtNavLog")->toPlainText();
+            d->reject();
+        }
+    });
+    editor.action(QStringLiteral("mnuFilePrint"))->trigger();
+    QCOMPARE(printed, expected);
+    QVERIFY(printed.contains(QStringLiteral("ROXET")));
+    QVERIFY(f.env.prompter.shown.isEmpty());
 }
 
 QTEST_MAIN(TestPrintPreview)

@@ -145,7 +145,7 @@ private Q_SLOTS:
     void typingReplacesACellWhileF2EditsIt();
     void windsNoPilotMeansAreRefused_data();
     void windsNoPilotMeansAreRefused();
-    void deletingRowsAsksNothingAndDoesNotRecalculate();
+    void deletingRowsAsksNothingAndRecalculates();
     void insertKeyEntersAWaypointThatTheRouteThenFinds();
     void columnWidthsAndWindow();
     void commandsAndPrintingState();
@@ -473,7 +473,7 @@ void tst_RouteEditor::windsNoPilotMeansAreRefused()
     QCOMPARE(storedLegs(env.db()), before);
 }
 
-void tst_RouteEditor::deletingRowsAsksNothingAndDoesNotRecalculate()
+void tst_RouteEditor::deletingRowsAsksNothingAndRecalculates()
 {
     TestEnvironment env(TestEnvironment::Content::Delivered);
     prepareRoute(env);
@@ -484,19 +484,20 @@ void tst_RouteEditor::deletingRowsAsksNothingAndDoesNotRecalculate()
     editor.show();
     QTableView* view = grid(editor);
     QVERIFY(editor.printable());
-    const RouteResults results = editor.state().results;
-    const QString total = child<QLineEdit>(&editor, "txtTotDist")->text();
-    const QVariantList first = leg(env.db(), 10);
+    QCOMPARE(leg(env.db(), 20).at(kDist).toInt(), 20);
 
-    view->selectRow(1);
+    view->selectRow(0);
     QTest::keyClick(view, Qt::Key_Delete);
     QCOMPARE(storedLegs(env.db()).size(), 1);
-    QCOMPARE(column(view, kLine), (QStringList{"10", ""}));
-    // No question, and no recalculation: the totals and the other leg stay as they were.
+    QCOMPARE(column(view, kLine), (QStringList{"20", ""}));
+    // No question, and recalculated at once: TWO is now 50 NM from the departure.
     QVERIFY(env.prompter.shown.isEmpty());
-    QCOMPARE(editor.state().results, results);
-    QCOMPARE(child<QLineEdit>(&editor, "txtTotDist")->text(), total);
-    QCOMPARE(leg(env.db(), 10), first);
+    QCOMPARE(leg(env.db(), 20).at(kDist).toInt(), 50);
+    QCOMPARE(column(view, kDist), (QStringList{"50", ""}));
+    const Recalculation fresh =
+        RecalculateRoute(env.db(), env.context().preferences, RouteWindowState{});
+    QCOMPARE(editor.state().results, fresh.state.results);
+    QCOMPARE(child<QLineEdit>(&editor, "txtTotDist")->text(), fresh.state.results.txtTotDist);
 
     // Delete with only a cell selected, or on the empty last line, deletes nothing.
     view->setCurrentIndex(view->model()->index(0, kCheckPoint));

@@ -45,6 +45,12 @@ void installPrintCommand(frmRouteEditor& editor, AppContext& ctx)
 {
     frmRouteEditor* e = &editor;
     editor.setCommand(EditorCommand::FilePrint, [e, &ctx] {
+        // The log is built from the route as it stands now, whatever changed it since the
+        // last recalculation.
+        e->recalculate();
+        if (!e->printable()) {
+            return; // the editor's note says why, and the command is now disabled
+        }
         runPrintCommand(ctx, e->state().results, e, [e] { e->recalculate(); });
     });
 }

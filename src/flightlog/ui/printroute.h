@@ -16,9 +16,9 @@ struct RouteResults;
 void runPrintCommand(AppContext& ctx, const RouteResults& results, QWidget* parent,
                      const std::function<void()>& recalculate);
 
-// Gives the route editor's "Print &Route" (menu, Ctrl+P and the toolbar button) the print command
-// on the results of the editor's last recalculation. The editor keeps it disabled while the route
-// cannot be printed.
+// Gives the route editor's "Print &Route" (menu, Ctrl+P and the toolbar button) the print command:
+// the route is recalculated first, and printed on those results when it can be. The editor keeps it
+// disabled while the route cannot be printed.
 void installPrintCommand(frmRouteEditor& editor, AppContext& ctx);
 
 } // namespace corvane

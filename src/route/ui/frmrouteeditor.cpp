@@ -401,11 +401,11 @@ void frmRouteEditor::deleteSelectedRows()
     if (lines.isEmpty()) {
         return;
     }
-    // As the pilot asked, at once and without a question; the route is recalculated with the
-    // next change, so the totals stand until then.
+    // As the pilot asked, at once and without a question, and recalculated like any other
+    // change: totals standing from the deleted legs would be printed and flown.
     guarded(m_ctx.prompter, [&] { RouteLegs::remove(m_ctx.db, lines); });
     guarded(m_ctx.prompter, [this] { m_model->rebind(); });
-    SetGridColumnWidths();
+    recalculate();
 }
 
 void frmRouteEditor::newWaypoint()
