@@ -6,6 +6,8 @@
 #include "db/stagedfiles.h"
 #include "route/newroute.h"
 
+#include <algorithm>
+
 namespace corvane {
 
 namespace {
@@ -181,6 +183,38 @@ std::optional<QString> routeNameProblem(NavDatabase& db, const QString& name)
 QStringList savedRouteNames(NavDatabase& db)
 {
     return headerNames(db);
+}
+
+QString editedRouteName(NavDatabase& db)
+{
+    const RowSet rows =
+        db.query(QStringLiteral("SELECT * FROM route_info WHERE route_name='editor'"));
+    if (rows.isEmpty()) {
+        return {};
+    }
+    return routeNameOf(rows.first().text(QStringLiteral("departure_AD")),
+                       rows.first().text(QStringLiteral("destination_AD")));
+}
+
+bool isSavedRoute(NavDatabase& db, const QString& name)
+{
+    const QStringList names = headerNames(db);
+    return std::any_of(names.begin(), names.end(),
+                       [&](const QString& h) { return h != kEditor && sameRoute(h, name); });
+}
+
+QVariantList editedRouteContent(NavDatabase& db)
+{
+    QVariantList content;
+    for (const Row& r :
+         db.query(QStringLiteral("SELECT * FROM route_info WHERE route_name='editor'"))) {
+        content << r.values();
+    }
+    for (const Row& r : db.query(QStringLiteral("SELECT Line, AWY, FIR, CheckPoint, WD, WS "
+                                                "FROM route_editor ORDER BY Line"))) {
+        content << r.values();
+    }
+    return content;
 }
 
 bool NewRoute(NavDatabase& db, Prompter& prompter, const Preferences& preferences)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <optional>
 
@@ -29,6 +30,14 @@ std::optional<QString> routeNameProblem(NavDatabase& db, const QString& name);
 
 // The names of the saved routes in route-name order, without the editor row.
 QStringList savedRouteNames(NavDatabase& db);
+
+// The name the edited route is saved under, from its departure and destination.
+QString editedRouteName(NavDatabase& db);
+// Whether a saved route is named `name` (without regard to case, as saving replaces it).
+bool isSavedRoute(NavDatabase& db, const QString& name);
+// What the pilot entered in the edited route: its header and the typed columns of its legs.
+// Two equal contents are the same route whatever the recalculation wrote since.
+QVariantList editedRouteContent(NavDatabase& db);
 
 // New route: asks "Are you sure"; Yes empties the legs to one row with Line 10 and puts a fresh
 // editor row with the defaults in place. Returns whether the route was replaced.

@@ -3,7 +3,9 @@
 #include "app/ui/frmmain.h"
 #include "base/error.h"
 #include "base/ui/helpwindow.h"
+#include "route/routestorage.h"
 #include "route/ui/frmrouteeditor.h"
+#include "route/ui/routecommands.h"
 #include "support/modalwindow.h"
 #include "support/testenv.h"
 
@@ -13,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QTableView>
@@ -147,6 +150,7 @@ private Q_SLOTS:
     void windsNoPilotMeansAreRefused();
     void deletingRowsAsksNothingAndRecalculates();
     void insertKeyEntersAWaypointThatTheRouteThenFinds();
+    void changesAreNotLostWithoutAQuestion();
     void columnWidthsAndWindow();
     void commandsAndPrintingState();
     void openedFromTheMainWindow();
@@ -505,6 +509,96 @@ void tst_RouteEditor::deletingRowsAsksNothingAndRecalculates()
     view->selectRow(1);
     QTest::keyClick(view, Qt::Key_Delete);
     QCOMPARE(storedLegs(env.db()).size(), 1);
+}
+
+// New and Open ask before they drop changes of the edited route, and Save before it replaces a
+// saved route other than the one that was opened.
+void tst_RouteEditor::changesAreNotLostWithoutAQuestion()
+{
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    prepareRoute(env);
+    env.db().execute(QStringLiteral("DELETE FROM route_editor"));
+    addLeg(env, 10, "ONE");
+    frmRouteEditor editor(env.context());
+    connectRouteStorage(editor, env.context());
+    editor.show();
+    QTableView* view = grid(editor);
+    const auto run = [&](const char* name) { editor.action(QString::fromLatin1(name))->trigger(); };
+    const auto savedWD = [&] {
+        return env.db()
+            .query(QStringLiteral("SELECT WD FROM TDEP_TDST WHERE Line=10"))
+            .first()
+            .value(0)
+            .toInt();
+    };
+    const QString askSave = QStringLiteral("Save changes to route TDEP_TDST?");
+    const QString askReplace = QStringLiteral("A saved route named TDEP_TDST already exists. "
+                                              "Replace it with the route being edited?");
+
+    run("mnuFileSave"); // a new name: saved without a question
+    QCOMPARE(env.prompter.texts(), QStringList{"Route has been saved successfully"});
+    QVERIFY(isSavedRoute(env.db(), QStringLiteral("TDEP_TDST")));
+    env.prompter.shown.clear();
+
+    // A change, then New: Cancel keeps the edited route, No drops the change unsaved.
+    typeInCell(view, 0, kWD, QStringLiteral("90"));
+    env.prompter.answer(Answer::Cancel);
+    run("mnuFileNew");
+    QCOMPARE(env.prompter.texts(), QStringList{askSave});
+    QCOMPARE(env.prompter.shown.first().buttons, MessageButtons::YesNoCancel);
+    QCOMPARE(leg(env.db(), 10).at(kWD).toInt(), 90);
+    env.prompter.shown.clear();
+    env.prompter.answer(Answer::Yes); // save changes
+    env.prompter.answer(Answer::No);  // but no new route after all
+    run("mnuFileNew");
+    QCOMPARE(env.prompter.texts(),
+             (QStringList{askSave, "Route has been saved successfully", "Are you sure"}));
+    QCOMPARE(savedWD(), 90);
+    env.prompter.shown.clear();
+
+    // Saved, so New asks only its own question; the new route is unchanged, so Open asks none.
+    run("mnuFileNew");
+    QCOMPARE(env.prompter.texts(), QStringList{"Are you sure"});
+    QCOMPARE(storedLegs(env.db()).size(), 1);
+    QCOMPARE(leg(env.db(), 10).at(kCheckPoint).toString(), QString());
+    env.prompter.shown.clear();
+
+    // The new route given the same ends: Save asks before replacing the saved one; No keeps it.
+    env.db().update(QStringLiteral("route_info"),
+                    {{QStringLiteral("departure_fir"), QStringLiteral("TEST")},
+                     {QStringLiteral("departure_AD"), QStringLiteral("TDEP")},
+                     {QStringLiteral("destination_fir"), QStringLiteral("TEST")},
+                     {QStringLiteral("destination_AD"), QStringLiteral("TDST")}},
+                    QStringLiteral("route_name=?"), {QStringLiteral("editor")});
+    editor.refreshHeader();
+    typeInCell(view, 0, kCheckPoint, QStringLiteral("two"));
+    env.prompter.answer(Answer::No);
+    run("mnuFileSave");
+    QCOMPARE(env.prompter.texts(), QStringList{askReplace});
+    QCOMPARE(savedWD(), 90);
+    env.prompter.shown.clear();
+
+    // Open with that change: No drops it and opens the saved route.
+    const auto pick = [](QDialog* d) {
+        auto* list = child<QListWidget>(d, "lstRoutes");
+        list->setCurrentItem(
+            list->findItems(QStringLiteral("TDEP_TDST"), Qt::MatchExactly).first());
+        child<QPushButton>(d, "btnOK")->click();
+    };
+    auto shown = onModal(QStringLiteral("frmOpenRoute"), pick);
+    env.prompter.answer(Answer::No);
+    run("mnuFileOpen");
+    QVERIFY(*shown);
+    QCOMPARE(env.prompter.texts(), QStringList{askSave});
+    QCOMPARE(leg(env.db(), 10).at(kCheckPoint).toString(), QStringLiteral("ONE"));
+    QCOMPARE(leg(env.db(), 10).at(kWD).toInt(), 90);
+    env.prompter.shown.clear();
+
+    // The route that was opened is saved over without a question.
+    typeInCell(view, 0, kWD, QStringLiteral("100"));
+    run("mnuFileSave");
+    QCOMPARE(env.prompter.texts(), QStringList{"Route has been saved successfully"});
+    QCOMPARE(savedWD(), 100);
 }
 
 void tst_RouteEditor::insertKeyEntersAWaypointThatTheRouteThenFinds()
