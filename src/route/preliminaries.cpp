@@ -22,6 +22,7 @@ struct NumberField {
     QString column;
     QString label; // as the pilot knows the box
     QString text;
+    int most = 0; // when above 0, what a pilot can mean is 0 to this (a level, a wind)
 };
 
 // Each typed number converted as its column will store it; the first that does not fit is named
@@ -38,11 +39,22 @@ bool convertNumbers(NavDatabase& db, Prompter& prompter, const QList<NumberField
             }
         }
         try {
-            record.append({f.column, convertToColumnType(f.column, type, f.text)});
+            const QVariant value = convertToColumnType(f.column, type, f.text);
+            if (f.most > 0 && (value.toInt() < 0 || value.toInt() > f.most)) {
+                prompter.message(QStringLiteral("The %1 \"%2\" cannot be stored: give a whole "
+                                                "number from 0 to %3. Nothing has been changed.")
+                                     .arg(f.label, f.text)
+                                     .arg(f.most),
+                                 MessageIcon::Exclamation);
+                return false;
+            }
+            record.append({f.column, value});
         } catch (const Error&) {
             prompter.message(QStringLiteral("The %1 \"%2\" cannot be stored: give a whole number "
-                                            "from -32768 to 32767. Nothing has been changed.")
-                                 .arg(f.label, f.text),
+                                            "from %3. Nothing has been changed.")
+                                 .arg(f.label, f.text,
+                                      f.most > 0 ? QStringLiteral("0 to %1").arg(f.most)
+                                                 : QStringLiteral("-32768 to 32767")),
                              MessageIcon::Exclamation);
             return false;
         }
@@ -169,11 +181,12 @@ bool SaveAlternate(NavDatabase& db, Prompter& prompter, Alternate which,
         const QString to = first ? QStringLiteral("ALT") : QStringLiteral("ALT2");
         if (!convertNumbers(
                 db, prompter,
-                {{p + QStringLiteral("fl"), QStringLiteral("flight level to ") + to, typed.fl},
+                {{p + QStringLiteral("fl"), QStringLiteral("flight level to ") + to, typed.fl, 600},
                  {p + QStringLiteral("dist"), QStringLiteral("extra distance to ") + to,
                   typed.dist},
-                 {p + QStringLiteral("wd"), QStringLiteral("wind direction to ") + to, typed.wd},
-                 {p + QStringLiteral("ws"), QStringLiteral("wind speed to ") + to, typed.ws}},
+                 {p + QStringLiteral("wd"), QStringLiteral("wind direction to ") + to, typed.wd,
+                  360},
+                 {p + QStringLiteral("ws"), QStringLiteral("wind speed to ") + to, typed.ws, 250}},
                 record)) {
             return false;
         }

@@ -441,34 +441,57 @@ void tst_PreliminaryWindows::badNumbersRefused_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("range"); // the numbers the message asks for
     QTest::newRow("QNH letters") << "frmDep"
                                  << "txtQNH"
                                  << "abc"
-                                 << "QNH";
+                                 << "QNH"
+                                 << "-32768 to 32767";
     QTest::newRow("QNH empty") << "frmArr"
                                << "txtQNH"
                                << ""
-                               << "QNH";
+                               << "QNH"
+                               << "-32768 to 32767";
     QTest::newRow("QNH too big") << "frmDep"
                                  << "txtQNH"
                                  << "40000"
-                                 << "QNH";
+                                 << "QNH"
+                                 << "-32768 to 32767";
     QTest::newRow("level letters") << "frmAlt"
                                    << "txtFL"
                                    << "FL50"
-                                   << "flight level to ALT";
+                                   << "flight level to ALT"
+                                   << "0 to 600";
     QTest::newRow("distance too big") << "frmAlt"
                                       << "txtDist"
                                       << "99999"
-                                      << "extra distance to ALT";
+                                      << "extra distance to ALT"
+                                      << "-32768 to 32767";
     QTest::newRow("wind direction empty") << "frmSAlt"
                                           << "txtALTwd"
                                           << ""
-                                          << "wind direction to ALT2";
+                                          << "wind direction to ALT2"
+                                          << "0 to 360";
     QTest::newRow("wind speed too small") << "frmSAlt"
                                           << "txtALTws"
                                           << "-32769"
-                                          << "wind speed to ALT2";
+                                          << "wind speed to ALT2"
+                                          << "0 to 250";
+    QTest::newRow("level over 600") << "frmAlt"
+                                    << "txtFL"
+                                    << "610"
+                                    << "flight level to ALT"
+                                    << "0 to 600";
+    QTest::newRow("wind direction over 360") << "frmAlt"
+                                             << "txtALTwd"
+                                             << "361"
+                                             << "wind direction to ALT"
+                                             << "0 to 360";
+    QTest::newRow("wind speed over 250") << "frmSAlt"
+                                         << "txtALTws"
+                                         << "2025"
+                                         << "wind speed to ALT2"
+                                         << "0 to 250";
 }
 
 void tst_PreliminaryWindows::badNumbersRefused()
@@ -477,6 +500,7 @@ void tst_PreliminaryWindows::badNumbersRefused()
     QFETCH(QString, box);
     QFETCH(QString, typed);
     QFETCH(QString, field);
+    QFETCH(QString, range);
     Fixture f;
     const QStringList before = editorDump(f.db());
     auto d = makeDialog(dialog, f.ctx());
@@ -486,8 +510,8 @@ void tst_PreliminaryWindows::badNumbersRefused()
     QVERIFY(d->isVisible());
     QCOMPARE(f.env.prompter.texts(),
              QStringList{QStringLiteral("The %1 \"%2\" cannot be stored: give a whole number from "
-                                        "-32768 to 32767. Nothing has been changed.")
-                             .arg(field, typed)});
+                                        "%3. Nothing has been changed.")
+                             .arg(field, typed, range)});
     QCOMPARE(editorDump(f.db()), before);
     // Corrected, the same dialog stores it.
     edit(d.get(), box.toLatin1().constData())->setText(QStringLiteral("12"));
