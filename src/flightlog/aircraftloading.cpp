@@ -123,7 +123,8 @@ bool isValidCruiseLevel(const QString& text)
     if (!ok) {
         level = QLocale::c().toDouble(t, &ok);
     }
-    return ok && std::isfinite(level) && level > 0;
+    // Above 600 is no flight level a pilot means, most likely an altitude typed in feet.
+    return ok && std::isfinite(level) && level > 0 && level <= 600;
 }
 
 bool storeAircraftLoading(NavDatabase& db, Prompter& prompter, const LoadingFields& f)

@@ -44,8 +44,8 @@ LoadingOpening openAircraftLoading(NavDatabase& db);
 // not in the database.
 QString aircraftUnitsLine(NavDatabase& db, const QString& registration);
 
-// A cruise level must read as a number above 0 (blanks around it allowed, the user's decimal
-// mark or ".").
+// A cruise level must read as a number above 0 and at most 600 (blanks around it allowed, the
+// user's decimal mark or ".").
 bool isValidCruiseLevel(const QString& text);
 
 // OK of the dialog: checks the cruise level, then stores every field in the editor row in one

@@ -215,6 +215,8 @@ void tst_AircraftLoading::cruiseLevelCheck_data()
     QTest::newRow("blanks") << "   " << false;
     QTest::newRow("letters") << "abc" << false;
     QTest::newRow("letters first") << "FL85" << false;
+    QTest::newRow("over 600") << "600.5" << false; // no light aircraft cruises there
+    QTest::newRow("altitude for a level") << "6000" << false;
     QTest::newRow("fraction") << "85.5" << true;
     QTest::newRow("blanks around") << " 90 " << true;
 }
