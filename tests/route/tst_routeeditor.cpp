@@ -45,6 +45,20 @@ void settle()
     }
 }
 
+// Key by key to whatever has the focus, as a pilot types: the first key opens the cell's editor.
+void type(const QString& text)
+{
+    for (const QChar c : text) {
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+}
+
+void press(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+    settle();
+}
+
 // Types into a cell as the pilot does: the first key opens the cell's editor, the rest goes to
 // it, Enter stores.
 void typeInCell(QTableView* view, int row, int column, const QString& text)
@@ -330,16 +344,6 @@ void tst_RouteEditor::tabGoesOnAcrossANewLeg()
     QTableView* view = grid(editor);
     view->setFocus();
     view->setCurrentIndex(view->model()->index(1, kLine));
-    // Key by key to whatever has the focus: the first key opens the cell's editor.
-    const auto type = [](const QString& text) {
-        for (const QChar c : text) {
-            QTest::keyClicks(QApplication::focusWidget(), QString(c));
-        }
-    };
-    const auto press = [](Qt::Key key) {
-        QTest::keyClick(QApplication::focusWidget(), key);
-        settle();
-    };
     type(QStringLiteral("20"));
     press(Qt::Key_Tab);
     QCOMPARE(view->currentIndex(), view->model()->index(1, kAWY));
@@ -383,15 +387,6 @@ void tst_RouteEditor::typingReplacesACellWhileF2EditsIt()
     QVERIFY(QTest::qWaitForWindowActive(&editor));
     QTableView* view = grid(editor);
     view->setFocus();
-    const auto type = [](const QString& text) {
-        for (const QChar c : text) {
-            QTest::keyClicks(QApplication::focusWidget(), QString(c));
-        }
-    };
-    const auto press = [](Qt::Key key) {
-        QTest::keyClick(QApplication::focusWidget(), key);
-        settle();
-    };
     // 270 Tab 25 Tab: each value replaces the old one, not 27015 and 2025.
     view->setCurrentIndex(view->model()->index(0, kWD));
     type(QStringLiteral("270"));
