@@ -21,7 +21,6 @@ public:
                                   if (change == FileChange::Write && s_room >= 0) {
                                       if (bytes > s_room) {
                                           s_room = 0;
-                                          ++s_refused;
                                           return SQLITE_FULL;
                                       }
                                       s_room -= bytes;
@@ -34,12 +33,9 @@ public:
     static void fillAfter(qint64 bytes) { s_room = bytes; }
     // The disk takes everything again.
     static void makeRoom() { s_room = -1; }
-    // Writes refused since the disk filled.
-    static int refused() { return s_refused; }
 
 private:
     static inline qint64 s_room = -1; // -1: no limit
-    static inline int s_refused = 0;
 };
 
 } // namespace corvane::test
