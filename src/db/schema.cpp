@@ -29,6 +29,14 @@ Column number(const char* name)
 {
     return {QString::fromLatin1(name), QStringLiteral("DOUBLE")};
 }
+Column integer(const char* name)
+{
+    return {QString::fromLatin1(name), QStringLiteral("INTEGER")};
+}
+Column real(const char* name)
+{
+    return {QString::fromLatin1(name), QStringLiteral("REAL")};
+}
 Column flag(const char* name)
 {
     return {QString::fromLatin1(name), QStringLiteral("YESNO")};
@@ -190,21 +198,61 @@ const QList<Column>& routeEditor()
     return columns;
 }
 
+const QList<Column>& acenvelope()
+{
+    static const QList<Column> columns{
+        memo("registration"),
+        integer("seq"),
+        real("cg"),
+        real("weight"),
+    };
+    return columns;
+}
+
+const QList<Column>& acflightplan()
+{
+    static const QList<Column> columns{
+        memo("registration"), memo("wake"), memo("pbn"),    memo("nav"),
+        memo("com"),          memo("dat"),  memo("sur"),    memo("code"),
+        memo("sel"),          memo("per"),  memo("colour"), memo("survival"),
+    };
+    return columns;
+}
+
+namespace {
+
+void createTable(NavDatabase& db, const char* name, const QList<Column>& columns,
+                 const QString& tail = {})
+{
+    db.execute(QStringLiteral("CREATE TABLE %1 (%2%3)")
+                   .arg(NavDatabase::quoteIdentifier(QString::fromLatin1(name)),
+                        definition(columns), tail));
+}
+
+} // namespace
+
+void createAircraftTables(NavDatabase& db)
+{
+    createTable(db, "acenvelope", acenvelope(),
+                QStringLiteral(", PRIMARY KEY (registration, seq)"));
+    createTable(db, "acflightplan", acflightplan(), QStringLiteral(", PRIMARY KEY (registration)"));
+}
+
 void create(NavDatabase& db, const QString& version)
 {
-    if (version != CurrentVersion && version != QLatin1String("1.0")) {
+    const bool first = version == QLatin1String("1.0");
+    const bool second = version == QLatin1String("1.1");
+    if (version != CurrentVersion && !first && !second) {
         throw Error(ErrorNumber::InvalidArgument,
                     QStringLiteral("Unknown database structure %1").arg(version));
     }
     QList<Column> routeColumns = routeInfo();
-    if (version != CurrentVersion) {
+    if (first) {
         routeColumns.resize(routeColumns.size() - SecondAlternateColumns);
     }
 
     auto table = [&](const char* name, const QList<Column>& columns, const QString& tail = {}) {
-        db.execute(QStringLiteral("CREATE TABLE %1 (%2%3)")
-                       .arg(NavDatabase::quoteIdentifier(QString::fromLatin1(name)),
-                            definition(columns), tail));
+        createTable(db, name, columns, tail);
     };
 
     Transaction tx(db);
@@ -219,6 +267,9 @@ void create(NavDatabase& db, const QString& version)
     db.execute(QStringLiteral("CREATE TABLE route_editor (%1, PRIMARY KEY (Line)) WITHOUT ROWID")
                    .arg(definition(routeEditor())));
     db.execute(QStringLiteral("CREATE INDEX wpdata_icao_name ON wpdata (icao_name)"));
+    if (!first && !second) {
+        createAircraftTables(db);
+    }
     db.insert(QStringLiteral("Parameters"), {{QStringLiteral("Version"), version}});
     tx.commit();
 }

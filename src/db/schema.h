@@ -10,11 +10,13 @@ class NavDatabase;
 // The one place where the navigation database's tables and columns are defined.
 namespace Schema {
 
-inline const QString CurrentVersion = QStringLiteral("1.1");
+inline const QString CurrentVersion = QStringLiteral("1.2");
 
 struct Column {
     QString name;
-    QString type; // declared type: "TEXT(n)", "TEXT", "SMALLINT", "FLOAT", "DOUBLE", "YESNO"
+    // declared type: "TEXT(n)", "TEXT", "SMALLINT", "FLOAT", "DOUBLE", "YESNO", and in the
+    // tables of the structure "1.2" "INTEGER" and "REAL"
+    QString type;
     QString defaultValue = {}; // SQL literal, or empty for none
 };
 
@@ -26,11 +28,20 @@ const QList<Column>& procedure(); // SID and STAR
 const QList<Column>& routeInfo(); // the 41 columns of the current structure
 const QList<Column>& routeEditor();
 
+// Added by the structure "1.2", one row set per aircraft and keyed by its registration: the
+// numeric CG envelope (vertices in order around it, `seq` from 0) and the flight plan fields.
+const QList<Column>& acenvelope();
+const QList<Column>& acflightplan();
+
+// Creates the two aircraft tables of the structure "1.2", for a new database and for the upgrade.
+void createAircraftTables(NavDatabase& db);
+
 // The six second-alternate columns that the structure "1.1" added to route_info.
 constexpr int SecondAlternateColumns = 6;
 
 // Creates every table in an empty database, with Parameters.Version set to `version`. The
-// structure "1.0" is the first one: route_info without the second-alternate columns.
+// structure "1.0" is the first one: route_info without the second-alternate columns; "1.1" has
+// them but not the aircraft tables of "1.2".
 void create(NavDatabase& db, const QString& version = CurrentVersion);
 
 } // namespace Schema

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/prompter.h"
 #include "db/navdatabase.h"
+#include "db/schema.h"
 #include "db/stagedfiles.h"
 #include "refdata/envelopefile.h"
 
@@ -78,6 +79,44 @@ void reportSaveError(Prompter& prompter, const QString& description)
 {
     prompter.message(QStringLiteral("Error message: ") + description, MessageIcon::Error,
                      MessageButtons::Ok, QStringLiteral("Error Entering Values"));
+}
+
+// The tables whose rows belong to one aircraft by its registration: copy and delete carry them
+// with the acdata row, in the same transaction.
+struct DependentTable {
+    const char* name;
+    const QList<Schema::Column>& (*columns)();
+};
+constexpr DependentTable kDependentTables[] = {
+    {"acenvelope", &Schema::acenvelope},
+    {"acflightplan", &Schema::acflightplan},
+};
+
+void copyDependentRows(NavDatabase& db, const QString& from, const QString& to)
+{
+    for (const DependentTable& t : kDependentTables) {
+        QStringList names;
+        QStringList selected;
+        for (const Schema::Column& c : t.columns()) {
+            names << NavDatabase::quoteIdentifier(c.name);
+            selected << (c.name == QLatin1String("registration")
+                             ? QStringLiteral("?")
+                             : NavDatabase::quoteIdentifier(c.name));
+        }
+        db.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE registration=?")
+                       .arg(QString::fromLatin1(t.name), names.join(QLatin1Char(',')),
+                            selected.join(QLatin1Char(','))),
+                   {to, from});
+    }
+}
+
+void deleteDependentRows(NavDatabase& db, const QString& registration)
+{
+    for (const DependentTable& t : kDependentTables) {
+        db.execute(
+            QStringLiteral("DELETE FROM %1 WHERE registration=?").arg(QString::fromLatin1(t.name)),
+            {registration});
+    }
 }
 
 bool registrationExists(NavDatabase& db, const QString& registration)
@@ -331,6 +370,7 @@ bool copyAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
         }
         db.execute(QStringLiteral("INSERT INTO acdata SELECT * FROM tmpac"));
         db.execute(QStringLiteral("DROP TABLE tmpac"));
+        copyDependentRows(db, selected, target);
         if (staged) {
             staged->record();
         }
@@ -359,6 +399,7 @@ bool deleteAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
     {
         Transaction tx(db);
         db.execute(QStringLiteral("DELETE FROM acdata WHERE registration=?"), {registration});
+        deleteDependentRows(db, registration);
         // Both spellings of the extension: other writers use the lower-case one.
         for (const QString& extension : {QStringLiteral(".BMP"), QStringLiteral(".bmp")}) {
             const QString file = QDir(workDir).absoluteFilePath(registration + extension);

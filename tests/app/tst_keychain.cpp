@@ -169,7 +169,7 @@ void tst_Keychain::installThenStart()
     QCOMPARE(session.db->query(QStringLiteral("SELECT * FROM Parameters"))
                  .first()
                  .text(QStringLiteral("Version")),
-             QStringLiteral("1.1"));
+             QStringLiteral("1.2"));
     for (const char* picture : {"blank.bmp", "XXABC.BMP"}) {
         QVERIFY2(QFile::exists(env.path(QString::fromLatin1(picture))), picture);
     }

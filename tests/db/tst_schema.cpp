@@ -194,7 +194,7 @@ void tst_Schema::deliveredDatabase()
     QCOMPARE(db.query(QStringLiteral("SELECT * FROM Parameters"))
                  .first()
                  .text(QStringLiteral("Version")),
-             QStringLiteral("1.1"));
+             QStringLiteral("1.2"));
 
     // The editor route of a new route.
     const RowSet editor =

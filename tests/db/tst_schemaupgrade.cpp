@@ -1,4 +1,4 @@
-// The structure upgrade of a database of the first structure ("1.0").
+// The structure upgrade of databases of the earlier structures ("1.0", "1.1").
 #include "base/error.h"
 #include "db/navdatabase.h"
 #include "db/schema.h"
@@ -48,12 +48,12 @@ public:
     int failAt = -1;
 };
 
-// A database of the first structure with two routes, the editor and a saved one.
-std::unique_ptr<TestEnvironment> firstStructure()
+// A database of an earlier structure with two routes, the editor and a saved one.
+std::unique_ptr<TestEnvironment> firstStructure(const char* structure = "1.0")
 {
     auto env = std::make_unique<TestEnvironment>(TestEnvironment::Content::Empty);
     auto db = NavDatabase::create(env->databasePath(), TestPassword);
-    Schema::create(*db, QStringLiteral("1.0"));
+    Schema::create(*db, QString::fromLatin1(structure));
     for (const char* name : {"editor", "EFHK_EFTP"}) {
         db->insert(QStringLiteral("route_info"),
                    {{QStringLiteral("route_name"), QString::fromLatin1(name)},
@@ -71,6 +71,13 @@ QStringList routeInfoColumns(NavDatabase& db)
         names << c.name;
     }
     return names;
+}
+
+bool hasAircraftTables(NavDatabase& db)
+{
+    return db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name IN "
+                                   "('acenvelope','acflightplan')"))
+               .size() == 2;
 }
 
 QString version(NavDatabase& db)
@@ -91,6 +98,8 @@ private Q_SLOTS:
     void existingColumnFailsTheStart();
     void interruptedUpgradeIsDoneAgain();
     void killedUpgradeIsDoneAgain();
+    void secondStructureGetsAircraftTables();
+    void laterStructureIsRefused();
 };
 
 void tst_SchemaUpgrade::currentVersionDoesNothing()
@@ -110,10 +119,12 @@ void tst_SchemaUpgrade::firstStructureIsUpgraded()
     SchemaUpgrade(env->db(), progress);
 
     QCOMPARE(progress.events,
-             (QStringList{"show", "msg:Checking for saved routes", "range:0-9",
+             (QStringList{"show", "msg:Checking for saved routes", "range:0-10",
                           "msg:Updating route tables", "value:1", "value:2", "value:3", "value:4",
-                          "value:5", "value:6", "value:7", "value:8", "value:9", "close"}));
-    QCOMPARE(version(env->db()), QStringLiteral("1.1"));
+                          "value:5", "value:6", "value:7", "value:8",
+                          "msg:Updating aircraft tables", "value:9", "value:10", "close"}));
+    QCOMPARE(version(env->db()), Schema::CurrentVersion);
+    QVERIFY(hasAircraftTables(env->db()));
     const QList<ColumnInfo> columns = env->db().columns(QStringLiteral("route_info"));
     QCOMPARE(columns.size(), 41);
     const QStringList added{"ALT2_fir TEXT(50)",  "ALT2_name TEXT(50)", "ALT2_fl SMALLINT",
@@ -160,7 +171,8 @@ void tst_SchemaUpgrade::interruptedUpgradeIsDoneAgain()
     RecordingProgress next;
     SchemaUpgrade(env->db(), next);
     QCOMPARE(routeInfoColumns(env->db()).size(), 41);
-    QCOMPARE(version(env->db()), QStringLiteral("1.1"));
+    QCOMPARE(version(env->db()), Schema::CurrentVersion);
+    QVERIFY(hasAircraftTables(env->db()));
 }
 
 void tst_SchemaUpgrade::killedUpgradeIsDoneAgain()
@@ -194,7 +206,54 @@ void tst_SchemaUpgrade::killedUpgradeIsDoneAgain()
     RecordingProgress next;
     SchemaUpgrade(env->db(), next);
     QCOMPARE(routeInfoColumns(env->db()).size(), 41);
+    QCOMPARE(version(env->db()), Schema::CurrentVersion);
+    QVERIFY(hasAircraftTables(env->db()));
+}
+
+void tst_SchemaUpgrade::secondStructureGetsAircraftTables()
+{
+    auto env = firstStructure("1.1");
+    QVERIFY(!hasAircraftTables(env->db()));
+    RecordingProgress failing;
+    failing.failAt = 1; // the tables are made, the version not yet recorded
+    QVERIFY_THROWS_EXCEPTION(Error, SchemaUpgrade(env->db(), failing));
+    env->reopen();
+    QVERIFY(!hasAircraftTables(env->db()));
     QCOMPARE(version(env->db()), QStringLiteral("1.1"));
+
+    RecordingProgress progress;
+    SchemaUpgrade(env->db(), progress);
+    QCOMPARE(progress.events,
+             (QStringList{"show", "msg:Checking for saved routes", "range:0-2",
+                          "msg:Updating aircraft tables", "value:1", "value:2", "close"}));
+    QCOMPARE(version(env->db()), Schema::CurrentVersion);
+    QCOMPARE(routeInfoColumns(env->db()).size(), 41);
+    QVERIFY(hasAircraftTables(env->db()));
+    QStringList envelope;
+    for (const ColumnInfo& c : env->db().columns(QStringLiteral("acenvelope"))) {
+        envelope << c.name + QLatin1Char(' ') + c.declaredType;
+    }
+    QCOMPARE(envelope, (QStringList{"registration TEXT", "seq INTEGER", "cg REAL", "weight REAL"}));
+    QCOMPARE(env->db().columns(QStringLiteral("acflightplan")).size(), 12);
+    // The envelope's key is the registration and the vertex number.
+    env->db().execute(QStringLiteral("INSERT INTO acenvelope VALUES ('XXABC', 0, 2.1, 900)"));
+    QVERIFY_THROWS_EXCEPTION(Error, env->db().execute(QStringLiteral(
+                                        "INSERT INTO acenvelope VALUES ('XXABC', 0, 2, 1)")));
+}
+
+void tst_SchemaUpgrade::laterStructureIsRefused()
+{
+    TestEnvironment env;
+    env.db().execute(QStringLiteral("UPDATE Parameters SET Version='1.3'"));
+    RecordingProgress progress;
+    try {
+        SchemaUpgrade(env.db(), progress);
+        QFAIL("a later structure was upgraded");
+    } catch (const Error& e) {
+        QVERIFY2(e.description().contains(QStringLiteral("1.3")), qPrintable(e.description()));
+    }
+    QVERIFY(progress.events.isEmpty());
+    QCOMPARE(version(env.db()), QStringLiteral("1.3"));
 }
 
 QTEST_GUILESS_MAIN(tst_SchemaUpgrade)

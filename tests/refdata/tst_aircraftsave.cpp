@@ -2,6 +2,7 @@
 // file operation inside the working folder whatever a registration holds.
 #include "base/error.h"
 #include "db/schema.h"
+#include "refdata/aircraftenvelope.h"
 #include "refdata/aircraftsave.h"
 #include "refdata/envelopefile.h"
 #include "refdata/ui/frmacdata.h"
@@ -191,6 +192,7 @@ private slots:
     void copyWithoutPictureGetsBlank();
     void deleteRemovesRowAndPicture_data();
     void deleteRemovesRowAndPicture();
+    void copyAndDeleteCarryTheAircraftsRows();
     void hostileRegistrationsStayInside_data();
     void hostileRegistrationsStayInside();
 };
@@ -519,6 +521,54 @@ void tst_AircraftSave::deleteRemovesRowAndPicture()
     QVERIFY(!QFile::exists(env.path(QStringLiteral("D-EDST.BMP"))));
     QVERIFY(!QFile::exists(env.path(QStringLiteral("D-EDST.bmp"))));
     QCOMPARE(fileBytes(env.path(QStringLiteral("D-EOTH.BMP"))), OtherPicture);
+}
+
+void tst_AircraftSave::copyAndDeleteCarryTheAircraftsRows()
+{
+    TestEnvironment env;
+    insertRaw(env.db(), QStringLiteral("D-EDST"));
+    insertRaw(env.db(), QStringLiteral("D-EOTH"));
+    NavDatabase& db = env.db();
+    for (const char* r : {"D-EDST", "D-EOTH"}) {
+        writeEnvelope(db, QString::fromLatin1(r), {{2.0, 600}, {2.1, 700}, {2.2, 800}});
+        db.execute(QStringLiteral("INSERT INTO acflightplan (registration, wake, colour) VALUES "
+                                  "(?, 'L', 'WHITE RED')"),
+                   {QString::fromLatin1(r)});
+    }
+    auto rowsOf = [&](const char* registration) {
+        QStringList rows;
+        for (const Row& r : db.query(QStringLiteral("SELECT seq, cg, weight FROM acenvelope WHERE "
+                                                    "registration=? ORDER BY seq"),
+                                     {QString::fromLatin1(registration)})) {
+            rows << QStringLiteral("%1 %2 %3")
+                        .arg(r.value(QStringLiteral("seq")).toInt())
+                        .arg(r.value(QStringLiteral("cg")).toDouble())
+                        .arg(r.value(QStringLiteral("weight")).toDouble());
+        }
+        for (const Row& r : db.query(QStringLiteral("SELECT wake, colour FROM acflightplan "
+                                                    "WHERE registration=?"),
+                                     {QString::fromLatin1(registration)})) {
+            rows << r.text(QStringLiteral("wake")) + QLatin1Char('/') +
+                        r.text(QStringLiteral("colour"));
+        }
+        return rows;
+    };
+    const QStringList source = rowsOf("D-EDST");
+    QCOMPARE(source, (QStringList{"0 2 600", "1 2.1 700", "2 2.2 800", "L/WHITE RED"}));
+
+    env.prompter.answerInput(QStringLiteral("D-ECPY"));
+    QVERIFY(copyAircraft(db, env.prompter, env.dir(), QStringLiteral("D-EDST")));
+    QCOMPARE(rowsOf("D-ECPY"), source);
+    QCOMPARE(rowsOf("D-EDST"), source);
+
+    QVERIFY(deleteAircraft(db, env.prompter, env.dir(), QStringLiteral("D-EDST")));
+    QCOMPARE(rowsOf("D-EDST"), QStringList());
+    QCOMPARE(rowsOf("D-ECPY"), source);
+    QCOMPARE(rowsOf("D-EOTH"), source);
+    const QList<EnvelopePoint> envelope{{2.0, 600}, {2.1, 700}, {2.2, 800}};
+    QCOMPARE(readEnvelope(db, QStringLiteral("D-ECPY")), envelope);
+    writeEnvelope(db, QStringLiteral("D-ECPY"), {});
+    QVERIFY(readEnvelope(db, QStringLiteral("D-ECPY")).isEmpty());
 }
 
 // ---- Path safety ----------------------------------------------------------------------------

@@ -88,7 +88,7 @@ void tst_Installation::installsDatabasePicturesAndPassword()
     QCOMPARE(db->query(QStringLiteral("SELECT * FROM Parameters"))
                  .first()
                  .text(QStringLiteral("Version")),
-             QStringLiteral("1.1"));
+             QStringLiteral("1.2"));
     QVERIFY(
         !db->query(QStringLiteral("SELECT * FROM acdata WHERE registration='XXABC'")).isEmpty());
     // Both pictures are the picture box's size; the envelope differs from the blank paper.
