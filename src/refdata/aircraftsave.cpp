@@ -239,6 +239,7 @@ AircraftFields readAircraft(NavDatabase& db, const QString& registration)
                           : numberText(value, type == QLatin1String("FLOAT"));
     }
     f.comment = shownComment(f.comment);
+    f.envelope = readEnvelope(db, registration);
     return f;
 }
 
@@ -277,6 +278,11 @@ bool SaveAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
             // Deleted since the window was filled: saying so beats a save that wrote nothing.
             throw Error(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
         }
+        if (const QString problem = envelopeProblem(fields.envelope); !problem.isEmpty()) {
+            prompter.message(problem, MessageIcon::Exclamation, MessageButtons::Ok,
+                             QStringLiteral("Error Entering Values"));
+            return false;
+        }
         // Checked before anything is written: the registration becomes the picture's file name.
         const QString pictureFile =
             picture ? envelopeFileForWriting(workDir, fields.registration) : QString();
@@ -298,6 +304,7 @@ bool SaveAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
         } else {
             db.update(kTable, record, QStringLiteral("registration=?"), {fields.registration});
         }
+        writeEnvelope(db, fields.registration, fields.envelope);
         if (staged) {
             staged->record();
         }
