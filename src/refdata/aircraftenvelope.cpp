@@ -1,47 +1,14 @@
 #include "refdata/aircraftenvelope.h"
 
 #include "db/navdatabase.h"
+#include "refdata/envelopegeometry.h"
 
 #include <QLocale>
-#include <algorithm>
 #include <cmath>
 
 namespace corvane {
 
 namespace {
-
-// Twice the signed area of the triangle a, b, c: positive when c lies left of a->b.
-double turn(const EnvelopePoint& a, const EnvelopePoint& b, const EnvelopePoint& c)
-{
-    return (b.cg - a.cg) * (c.weight - a.weight) - (b.weight - a.weight) * (c.cg - a.cg);
-}
-
-int sign(double v)
-{
-    return (v > 0) - (v < 0);
-}
-
-// Whether c, known to lie on the line through a and b, lies on the segment a-b.
-bool withinBox(const EnvelopePoint& a, const EnvelopePoint& b, const EnvelopePoint& c)
-{
-    return std::min(a.cg, b.cg) <= c.cg && c.cg <= std::max(a.cg, b.cg) &&
-           std::min(a.weight, b.weight) <= c.weight && c.weight <= std::max(a.weight, b.weight);
-}
-
-// Whether the closed segments p1-p2 and q1-q2 have a point in common.
-bool segmentsMeet(const EnvelopePoint& p1, const EnvelopePoint& p2, const EnvelopePoint& q1,
-                  const EnvelopePoint& q2)
-{
-    const int d1 = sign(turn(q1, q2, p1));
-    const int d2 = sign(turn(q1, q2, p2));
-    const int d3 = sign(turn(p1, p2, q1));
-    const int d4 = sign(turn(p1, p2, q2));
-    if (d1 * d2 < 0 && d3 * d4 < 0) {
-        return true;
-    }
-    return (d1 == 0 && withinBox(q1, q2, p1)) || (d2 == 0 && withinBox(q1, q2, p2)) ||
-           (d3 == 0 && withinBox(p1, p2, q1)) || (d4 == 0 && withinBox(p1, p2, q2));
-}
 
 QString pointText(const EnvelopePoint& p)
 {
@@ -92,8 +59,7 @@ QString envelopeProblem(const QList<EnvelopePoint>& points)
         const EnvelopePoint& a = at(i);
         const EnvelopePoint& b = at(i + 1);
         const EnvelopePoint& c = at(i + 2);
-        if (turn(a, b, c) == 0 &&
-            (a.cg - b.cg) * (c.cg - b.cg) + (a.weight - b.weight) * (c.weight - b.weight) > 0) {
+        if (pointOnSegment(a, b, c) || pointOnSegment(b, c, a)) {
             return QStringLiteral("The edges of the numeric CG envelope from point %1 and from "
                                   "point %2 overlap.")
                 .arg(edgeText(i, n), edgeText((i + 1) % n, n));
@@ -103,7 +69,7 @@ QString envelopeProblem(const QList<EnvelopePoint>& points)
             if ((j + 1) % n == i) {
                 continue;
             }
-            if (segmentsMeet(a, b, at(j), at(j + 1))) {
+            if (segmentsIntersect(a, b, at(j), at(j + 1))) {
                 return QStringLiteral("The edges of the numeric CG envelope from point %1 and "
                                       "from point %2 cross.")
                     .arg(edgeText(i, n), edgeText(j, n));
