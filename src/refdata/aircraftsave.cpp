@@ -81,20 +81,9 @@ void reportSaveError(Prompter& prompter, const QString& description)
                      MessageButtons::Ok, QStringLiteral("Error Entering Values"));
 }
 
-// The tables whose rows belong to one aircraft by its registration: copy and delete carry them
-// with the acdata row, in the same transaction.
-struct DependentTable {
-    const char* name;
-    const QList<Schema::Column>& (*columns)();
-};
-constexpr DependentTable kDependentTables[] = {
-    {"acenvelope", &Schema::acenvelope},
-    {"acflightplan", &Schema::acflightplan},
-};
-
 void copyDependentRows(NavDatabase& db, const QString& from, const QString& to)
 {
-    for (const DependentTable& t : kDependentTables) {
+    for (const Schema::AircraftTable& t : Schema::aircraftTables()) {
         QStringList names;
         QStringList selected;
         for (const Schema::Column& c : t.columns()) {
@@ -104,7 +93,7 @@ void copyDependentRows(NavDatabase& db, const QString& from, const QString& to)
                              : NavDatabase::quoteIdentifier(c.name));
         }
         db.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE registration=?")
-                       .arg(QString::fromLatin1(t.name), names.join(QLatin1Char(',')),
+                       .arg(NavDatabase::quoteIdentifier(t.name), names.join(QLatin1Char(',')),
                             selected.join(QLatin1Char(','))),
                    {to, from});
     }
@@ -112,10 +101,10 @@ void copyDependentRows(NavDatabase& db, const QString& from, const QString& to)
 
 void deleteDependentRows(NavDatabase& db, const QString& registration)
 {
-    for (const DependentTable& t : kDependentTables) {
-        db.execute(
-            QStringLiteral("DELETE FROM %1 WHERE registration=?").arg(QString::fromLatin1(t.name)),
-            {registration});
+    for (const Schema::AircraftTable& t : Schema::aircraftTables()) {
+        db.execute(QStringLiteral("DELETE FROM %1 WHERE registration=?")
+                       .arg(NavDatabase::quoteIdentifier(t.name)),
+                   {registration});
     }
 }
 
