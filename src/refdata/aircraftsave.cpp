@@ -253,7 +253,8 @@ QString registrationOfLine(const QString& line)
 
 bool SaveAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
                   AircraftSaveMode mode, const AircraftFields& fields,
-                  const std::optional<QByteArray>& picture)
+                  const std::optional<QByteArray>& picture,
+                  const std::optional<AircraftFlightPlan>& flightPlan)
 {
     try {
         const bool exists = registrationExists(db, fields.registration);
@@ -294,6 +295,9 @@ bool SaveAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
             db.update(kTable, record, QStringLiteral("registration=?"), {fields.registration});
         }
         writeEnvelope(db, fields.registration, fields.envelope);
+        if (flightPlan) {
+            writeFlightPlanFields(db, fields.registration, *flightPlan);
+        }
         if (staged) {
             staged->record();
         }
