@@ -94,7 +94,7 @@ frmAcdata::frmAcdata(AppContext& ctx, QWidget* parent)
     m_tabs->addTab(weightsTab(), QStringLiteral("&Weights"));
     m_tabs->addTab(performanceTab(), QStringLiteral("&Performance"));
     m_tabs->addTab(fuelTab(), QStringLiteral("&Fuel data"));
-    m_tabs->addTab(momentsTab(), QStringLiteral("&Moments"));
+    m_tabs->addTab(momentsTab(), QStringLiteral("Mome&nts"));
     m_tabs->addTab(envelopeTab(), QStringLiteral("CG &Envelope"));
 
     for (const LineField& f : m_lineFields) {
@@ -368,6 +368,9 @@ void frmAcdata::setNewAircraft()
     m_txtType->setEnabled(true);
     showFields(newAircraftFields());
     m_picture->reset();
+    // A new aircraft starts with its registration.
+    m_tabs->setCurrentIndex(0);
+    m_txtReg->setFocus();
 }
 
 void frmAcdata::setStoredAircraft(const QString& line, const AircraftFields& stored)
