@@ -250,7 +250,7 @@ void tst_AircraftWindows::newAircraftWindow()
         QCOMPARE(box->currentText(), entries.first());
     }
     const QStringList tabs{"&General info", "&Weights",     "&Performance", "&Fuel data",
-                           "Mome&nts",      "CG &Envelope", "Flight p&lan"};
+                           "Mome&nts",      "CG &Envelope", "Fl&ight plan"};
     auto* tabWidget = child<QTabWidget>(&w, "tabAircraft");
     for (int i = 0; i < tabs.size(); ++i) {
         QCOMPARE(tabWidget->tabText(i), tabs[i]);

@@ -96,7 +96,7 @@ frmAcdata::frmAcdata(AppContext& ctx, QWidget* parent)
     m_tabs->addTab(fuelTab(), QStringLiteral("&Fuel data"));
     m_tabs->addTab(momentsTab(), QStringLiteral("Mome&nts"));
     m_tabs->addTab(envelopeTab(), QStringLiteral("CG &Envelope"));
-    m_tabs->addTab(flightPlanTab(), QStringLiteral("Flight p&lan"));
+    m_tabs->addTab(flightPlanTab(), QStringLiteral("Fl&ight plan"));
 
     for (const LineField& f : m_lineFields) {
         selectAllOnFocus(f.edit);
