@@ -200,7 +200,7 @@ frmFlightPlan::frmFlightPlan(Prompter& prompter, const FlightPlanInput& input,
     m_shown.back().second = &I::colour;
     form->addWidget(item(QStringLiteral("19 Supplementary information"),
                          {{QStringLiteral("Endurance"), endurance},
-                          {QStringLiteral("&Persons on board"), m_txtPOB},
+                          {QStringLiteral("Persons on &board"), m_txtPOB},
                           {QStringLiteral("Survival equipment"), survival},
                           {QStringLiteral("Colour and markings"), colour}},
                          this));
