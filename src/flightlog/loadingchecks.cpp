@@ -29,6 +29,12 @@ constexpr Load Loads[] = {
     {"row4", "seats_4"},       {"row5", "seats_5"},       {"baggage1", "baggage_1"},
     {"baggage2", "baggage_2"}, {"baggage3", "baggage_3"}, {"baggage4", "baggage_4"}};
 
+// A limit left empty is not given, like a limit of 0.
+int limitOf(const Row& ac, const char* column)
+{
+    return ac.isNull(col(column)) ? 0 : int16Of(ac, col(column));
+}
+
 QString weightText(double w)
 {
     return QString::number(w, 'f', 2);
@@ -155,15 +161,15 @@ LoadingChecks checkLoading(const Row& info, const Row& ac, const FuelPlan& plan,
     c.envelope = envelope;
     c.weightUnit = ac.text(col("unit_weights"));
     c.fuelUnit = ac.text(col("unit_fuel"));
-    c.mtow = int16Of(ac, col("mtow"));
-    c.mlw = int16Of(ac, col("mlw"));
-    c.mzfw = int16Of(ac, col("mzfw"));
+    c.mtow = limitOf(ac, "mtow");
+    c.mlw = limitOf(ac, "mlw");
+    c.mzfw = limitOf(ac, "mzfw");
     c.rampFuel = plan.ramp_fuel;
     int capacity = 0;
     for (int t = 1; t <= 4; ++t) {
         capacity += int16Of(ac, QStringLiteral("fuel_capacity%1").arg(t));
     }
-    c.usableFuel = capacity - int16Of(ac, col("total_unused"));
+    c.usableFuel = capacity - limitOf(ac, "total_unused");
 
     const double takeOffFuel = std::max(0.0, double(plan.ramp_fuel) - int16Of(ac, col("ff_taxi")));
     const double landingFuel = std::max(0.0, takeOffFuel - plan.trip_fuel);

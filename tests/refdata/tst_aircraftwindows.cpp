@@ -250,14 +250,17 @@ void tst_AircraftWindows::newAircraftWindow()
         QCOMPARE(box->currentText(), entries.first());
     }
     const QStringList tabs{"&General info", "&Weights",     "&Performance", "&Fuel data",
-                           "&Moments",      "CG &Envelope", "Flight p&lan"};
+                           "Mome&nts",      "CG &Envelope", "Fl&ight plan"};
     auto* tabWidget = child<QTabWidget>(&w, "tabAircraft");
     for (int i = 0; i < tabs.size(); ++i) {
         QCOMPARE(tabWidget->tabText(i), tabs[i]);
     }
 
-    // Registration, type and equipment turn into capitals as they are typed; the comment not.
+    // The cursor waits in the first field; registration, type and equipment turn into capitals as
+    // they are typed; the comment not.
     w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(QApplication::focusWidget(), edit(&w, "txtReg"));
     QTest::keyClicks(edit(&w, "txtReg"), QStringLiteral("d-eabc"));
     QTest::keyClicks(edit(&w, "txtType"), QStringLiteral("c172"));
     edit(&w, "txtEquip")->end(false);

@@ -167,6 +167,7 @@ private Q_SLOTS:
     void changesAreNotLostWithoutAQuestion();
     void columnWidthsAndWindow();
     void commandsAndPrintingState();
+    void fileKeys();
     void openedFromTheMainWindow();
 };
 
@@ -685,6 +686,34 @@ void tst_RouteEditor::columnWidthsAndWindow()
     }
 }
 
+// The usual keys of a document window reach the File commands from the grid, where the pilot
+// types.
+void tst_RouteEditor::fileKeys()
+{
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    prepareRoute(env);
+    frmRouteEditor editor(env.context());
+    const QList<QPair<EditorCommand, QString>> keys{
+        {EditorCommand::FileNew, "Ctrl+N"},   {EditorCommand::FileOpen, "Ctrl+O"},
+        {EditorCommand::FileSave, "Ctrl+S"},  {EditorCommand::FileClose, "Ctrl+W"},
+        {EditorCommand::FileExit, "Ctrl+Q"},
+    };
+    QStringList ran;
+    for (const auto& [command, key] : keys) {
+        editor.setCommand(command, [&ran, key] { ran << key; });
+    }
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    auto* grid = editor.findChild<QTableView*>();
+    grid->setFocus();
+    QStringList pressed;
+    for (const auto& [command, key] : keys) {
+        QTest::keySequence(grid, QKeySequence(key));
+        pressed << key;
+    }
+    QCOMPARE(ran, pressed);
+}
+
 void tst_RouteEditor::commandsAndPrintingState()
 {
     TestEnvironment env(TestEnvironment::Content::Delivered);
@@ -701,13 +730,14 @@ void tst_RouteEditor::commandsAndPrintingState()
         {"mnuFileSave", "&Save Route", "btnSave", "Save Current Route"},
         {"mnuFileDelete", "&Delete route....", "btnDelete", "Delete an existing route"},
         {"mnuFilePrint", "Print &Route", "btnPrint", "Print Flight Plan From Current Route"},
+        {"mnuFileFlightPlan", "ICAO &Flight Plan...", nullptr, nullptr},
         {"mnuFileClose", "&Close", nullptr, nullptr},
         {"mnuFileExit", "&Exit", nullptr, nullptr},
         {"mnuPrelsAircraft", "Air&craft selection and loading...", nullptr, nullptr},
         {"mnuPrelsDeparture", "&Departure From...", nullptr, nullptr},
         {"mnuPrelsArrival", "&Arrival At...", nullptr, nullptr},
         {"mnuPrelsAlternate", "A&lternate...", nullptr, nullptr},
-        {"mnuPrelsSecondAlternate", "Second Al&ternate...", nullptr, nullptr},
+        {"mnuPrelsSecondAlternate", "Seco&nd Alternate...", nullptr, nullptr},
         {"mnuPrelsSID", "&SID...", nullptr, nullptr},
         {"mnuPrelsSTAR", "S&TAR...", nullptr, nullptr},
         {"mnuHelpContents", "&Help Contents...", nullptr, nullptr},

@@ -10,6 +10,7 @@
 #include "base/ui/placement.h"
 #include "base/version.h"
 #include "exchange/ui/frmimpexp.h"
+#include "flightlog/ui/flightplancommand.h"
 #include "flightlog/ui/frmselac.h"
 #include "flightlog/ui/printroute.h"
 #include "refdata/ui/frmacmenu.h"
@@ -117,7 +118,7 @@ frmMain::frmMain(AppContext& ctx, QWidget* parent)
     const Entry entries[] = {
         {"btnFlightPlan", "&Route Editor"},  {"btnPreferences", "&Preferences"},
         {"btnWPdata", "&Waypoint Database"}, {"btnSIDSTAR", "&SID and STAR Database"},
-        {"btnAcdata", "&Aircraft Database"}, {"btnImpExp", "&Import/Export"},
+        {"btnAcdata", "Air&craft Database"}, {"btnImpExp", "&Import/Export"},
         {"btnQuit", "&Quit Program"},
     };
     for (const Entry& e : entries) {
@@ -198,6 +199,7 @@ void frmMain::openRouteEditor()
             connectRouteStorage(*m_routeEditor, m_ctx);
             connectRouteExport(*m_routeEditor, m_ctx);
             installPrintCommand(*m_routeEditor, m_ctx);
+            installFlightPlanCommand(*m_routeEditor, m_ctx);
         } else {
             m_routeEditor->refreshHeader();
         }

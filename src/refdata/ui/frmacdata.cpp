@@ -94,9 +94,9 @@ frmAcdata::frmAcdata(AppContext& ctx, QWidget* parent)
     m_tabs->addTab(weightsTab(), QStringLiteral("&Weights"));
     m_tabs->addTab(performanceTab(), QStringLiteral("&Performance"));
     m_tabs->addTab(fuelTab(), QStringLiteral("&Fuel data"));
-    m_tabs->addTab(momentsTab(), QStringLiteral("&Moments"));
+    m_tabs->addTab(momentsTab(), QStringLiteral("Mome&nts"));
     m_tabs->addTab(envelopeTab(), QStringLiteral("CG &Envelope"));
-    m_tabs->addTab(flightPlanTab(), QStringLiteral("Flight p&lan"));
+    m_tabs->addTab(flightPlanTab(), QStringLiteral("Fl&ight plan"));
 
     for (const LineField& f : m_lineFields) {
         selectAllOnFocus(f.edit);
@@ -420,6 +420,9 @@ void frmAcdata::setNewAircraft()
     showFields(newAircraftFields());
     showFlightPlanFields({});
     m_picture->reset();
+    // A new aircraft starts with its registration.
+    m_tabs->setCurrentIndex(0);
+    m_txtReg->setFocus();
 }
 
 void frmAcdata::setStoredAircraft(const QString& line, const AircraftFields& stored)

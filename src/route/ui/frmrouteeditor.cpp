@@ -41,6 +41,7 @@ const std::pair<EditorCommand, const char*> kCommandNames[] = {
     {EditorCommand::FileDelete, "mnuFileDelete"},
     {EditorCommand::FileExport, "mnuFileExport"},
     {EditorCommand::FilePrint, "mnuFilePrint"},
+    {EditorCommand::FileFlightPlan, "mnuFileFlightPlan"},
     {EditorCommand::FileClose, "mnuFileClose"},
     {EditorCommand::FileExit, "mnuFileExit"},
     {EditorCommand::PrelsAircraft, "mnuPrelsAircraft"},
@@ -211,17 +212,23 @@ void frmRouteEditor::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    addCommand(file, EditorCommand::FileNew, "&New Route");
-    addCommand(file, EditorCommand::FileOpen, "&Open Route....");
-    addCommand(file, EditorCommand::FileSave, "&Save Route");
+    addCommand(file, EditorCommand::FileNew, "&New Route")
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    addCommand(file, EditorCommand::FileOpen, "&Open Route....")
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    addCommand(file, EditorCommand::FileSave, "&Save Route")
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     addCommand(file, EditorCommand::FileDelete, "&Delete route....");
     addCommand(file, EditorCommand::FileExport, "E&xport for GPS...");
     file->addSeparator();
     addCommand(file, EditorCommand::FilePrint, "Print &Route")
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    addCommand(file, EditorCommand::FileFlightPlan, "ICAO &Flight Plan...");
     file->addSeparator();
-    addCommand(file, EditorCommand::FileClose, "&Close");
-    addCommand(file, EditorCommand::FileExit, "&Exit");
+    addCommand(file, EditorCommand::FileClose, "&Close")
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    addCommand(file, EditorCommand::FileExit, "&Exit")
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* prels = menuBar()->addMenu(QStringLiteral("&Preliminaries"));
     prels->setObjectName(QStringLiteral("mnuPrels"));
@@ -230,7 +237,7 @@ void frmRouteEditor::buildMenus()
     addCommand(prels, EditorCommand::PrelsDeparture, "&Departure From...");
     addCommand(prels, EditorCommand::PrelsArrival, "&Arrival At...");
     addCommand(prels, EditorCommand::PrelsAlternate, "A&lternate...");
-    addCommand(prels, EditorCommand::PrelsSecondAlternate, "Second Al&ternate...");
+    addCommand(prels, EditorCommand::PrelsSecondAlternate, "Seco&nd Alternate...");
     prels->addSeparator();
     addCommand(prels, EditorCommand::PrelsSID, "&SID...");
     addCommand(prels, EditorCommand::PrelsSTAR, "S&TAR...");
@@ -315,7 +322,7 @@ void frmRouteEditor::updateCommandStates()
 {
     for (const auto& [command, a] : m_actions) {
         bool enabled = m_commands.contains(command);
-        if (command == EditorCommand::FilePrint) {
+        if (command == EditorCommand::FilePrint || command == EditorCommand::FileFlightPlan) {
             enabled = enabled && m_printable;
         }
         a->setEnabled(enabled);
