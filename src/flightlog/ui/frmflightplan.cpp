@@ -4,6 +4,7 @@
 #include "base/prompter.h"
 #include "base/safefile.h"
 #include "base/ui/guard.h"
+#include "base/ui/helpwindow.h"
 #include "base/ui/uppercase.h"
 #include "base/writeguard.h"
 #include "flightlog/flightplanform.h"
@@ -80,6 +81,7 @@ frmFlightPlan::frmFlightPlan(Prompter& prompter, const FlightPlanInput& input,
       m_btnClose(new QPushButton(QStringLiteral("Close"), this))
 {
     setObjectName(QStringLiteral("frmFlightPlan"));
+    HelpWindow::setPageFor(this, QStringLiteral("flightplan"));
     setWindowTitle(QStringLiteral("ICAO Flight Plan"));
     setModal(true);
     m_chooseFile = [this](const QString& title, const QString& suggested, const QString& filter) {
@@ -200,7 +202,7 @@ frmFlightPlan::frmFlightPlan(Prompter& prompter, const FlightPlanInput& input,
     m_shown.back().second = &I::colour;
     form->addWidget(item(QStringLiteral("19 Supplementary information"),
                          {{QStringLiteral("Endurance"), endurance},
-                          {QStringLiteral("&Persons on board"), m_txtPOB},
+                          {QStringLiteral("Persons on &board"), m_txtPOB},
                           {QStringLiteral("Survival equipment"), survival},
                           {QStringLiteral("Colour and markings"), colour}},
                          this));
@@ -241,17 +243,17 @@ frmFlightPlan::frmFlightPlan(Prompter& prompter, const FlightPlanInput& input,
     layout->addWidget(messageBox);
     layout->addLayout(buttons);
 
-    connect(m_cmbRules, &QComboBox::currentTextChanged, this, &frmFlightPlan::update);
-    connect(m_cmbType, &QComboBox::currentTextChanged, this, &frmFlightPlan::update);
-    connect(m_txtEOBT, &QLineEdit::textChanged, this, &frmFlightPlan::update);
-    connect(m_dateDOF, &QDateEdit::dateChanged, this, &frmFlightPlan::update);
-    connect(m_txtPOB, &QLineEdit::textChanged, this, &frmFlightPlan::update);
-    connect(m_txtRemarks, &QLineEdit::textChanged, this, &frmFlightPlan::update);
+    connect(m_cmbRules, &QComboBox::currentTextChanged, this, &frmFlightPlan::refreshMessage);
+    connect(m_cmbType, &QComboBox::currentTextChanged, this, &frmFlightPlan::refreshMessage);
+    connect(m_txtEOBT, &QLineEdit::textChanged, this, &frmFlightPlan::refreshMessage);
+    connect(m_dateDOF, &QDateEdit::dateChanged, this, &frmFlightPlan::refreshMessage);
+    connect(m_txtPOB, &QLineEdit::textChanged, this, &frmFlightPlan::refreshMessage);
+    connect(m_txtRemarks, &QLineEdit::textChanged, this, &frmFlightPlan::refreshMessage);
     connect(m_btnCopy, &QPushButton::clicked, this, &frmFlightPlan::copyMessage);
     connect(m_btnSaveText, &QPushButton::clicked, this, &frmFlightPlan::saveText);
     connect(m_btnSavePdf, &QPushButton::clicked, this, &frmFlightPlan::savePdf);
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    update();
+    refreshMessage();
 }
 
 QLineEdit* frmFlightPlan::shown(const char* name)
@@ -289,7 +291,7 @@ FlightPlanFlight frmFlightPlan::flight() const
     return f;
 }
 
-void frmFlightPlan::update()
+void frmFlightPlan::refreshMessage()
 {
     FlightPlanInput in = m_input;
     in.flight = flight();

@@ -39,7 +39,7 @@ private:
     QLineEdit* shown(const char* name);
     QPlainTextEdit* shownText(const char* name, int lines);
     FlightPlanFlight flight() const;
-    void update();
+    void refreshMessage();
     void copyMessage();
     void saveText();
     void savePdf();
