@@ -336,7 +336,9 @@ FlightPlanMessage buildFlightPlanMessage(const FlightPlanInput& in)
     }
     it.eobt = in.flight.eobt.trimmed();
     static const QRegularExpression time(QStringLiteral("^([01][0-9]|2[0-3])[0-5][0-9]$"));
-    if (!time.match(it.eobt).hasMatch()) {
+    if (it.eobt.isEmpty()) {
+        refusals << QStringLiteral("Item 13: the EOBT is not given: type it as HHMM in UTC");
+    } else if (!time.match(it.eobt).hasMatch()) {
         refusals << QStringLiteral("Item 13: the EOBT must be HHMM in UTC, 0000 to 2359, not '%1'")
                         .arg(in.flight.eobt);
     }
