@@ -41,6 +41,7 @@ const std::pair<EditorCommand, const char*> kCommandNames[] = {
     {EditorCommand::FileDelete, "mnuFileDelete"},
     {EditorCommand::FileExport, "mnuFileExport"},
     {EditorCommand::FilePrint, "mnuFilePrint"},
+    {EditorCommand::FileFlightPlan, "mnuFileFlightPlan"},
     {EditorCommand::FileClose, "mnuFileClose"},
     {EditorCommand::FileExit, "mnuFileExit"},
     {EditorCommand::PrelsAircraft, "mnuPrelsAircraft"},
@@ -222,6 +223,7 @@ void frmRouteEditor::buildMenus()
     file->addSeparator();
     addCommand(file, EditorCommand::FilePrint, "Print &Route")
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    addCommand(file, EditorCommand::FileFlightPlan, "ICAO &Flight Plan...");
     file->addSeparator();
     addCommand(file, EditorCommand::FileClose, "&Close")
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
@@ -320,7 +322,7 @@ void frmRouteEditor::updateCommandStates()
 {
     for (const auto& [command, a] : m_actions) {
         bool enabled = m_commands.contains(command);
-        if (command == EditorCommand::FilePrint) {
+        if (command == EditorCommand::FilePrint || command == EditorCommand::FileFlightPlan) {
             enabled = enabled && m_printable;
         }
         a->setEnabled(enabled);

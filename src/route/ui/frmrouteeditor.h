@@ -26,6 +26,7 @@ enum class EditorCommand {
     FileDelete,           // mnuFileDelete (btnDelete)
     FileExport,           // mnuFileExport
     FilePrint,            // mnuFilePrint (btnPrint, Ctrl+P)
+    FileFlightPlan,       // mnuFileFlightPlan
     FileClose,            // mnuFileClose (built in)
     FileExit,             // mnuFileExit
     PrelsAircraft,        // mnuPrelsAircraft
@@ -54,9 +55,9 @@ struct RouteHeaderFields {
 // Other windows plug in through this public interface:
 //  - Commands (EditorCommand). A toolbar button shares its menu item's action. Items whose
 //    windows are not built in yet are disabled until a command is given with setCommand(), which
-//    also enables them. "Print &Route" (and btnPrint) is enabled only while it has a command and
-//    the route can be printed. The main window gives FileExit (close the main window, which
-//    asks) and HelpAbout.
+//    also enables them. "Print &Route" (and btnPrint) and "ICAO Flight Plan..." are enabled only
+//    while they have a command and the route can be printed. The main window gives FileExit (close
+//    the main window, which asks) and HelpAbout.
 //  - recalculate(): RecalculateRoute, then totals, printing state, grid and column widths. Call
 //    it after anything that changes the route (a preliminaries dialog, opening a route).
 //  - refreshGrid(): re-reads the legs without rebuilding the grid's columns.
