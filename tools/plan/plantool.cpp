@@ -205,7 +205,8 @@ int planMain(int argc, char** argv, const PlanExecutable& executable)
         QStringLiteral("The route's figures without a screen. Opens corvane.mdb in the working "
                        "folder with the password kept in the keychain, as the planner does.\n"
                        "Exit status: 0 done, 1 the database cannot be opened, 2 a wrong command "
-                       "or option, 3 the command failed (standard output among it).\n\n") +
+                       "or option, 3 the command failed (standard output among it), 5 wb found a "
+                       "check failed.\n\n") +
         commandList());
     const QCommandLineOption dirOption(
         QStringLiteral("dir"),
@@ -279,7 +280,9 @@ int planMain(int argc, char** argv, const PlanExecutable& executable)
     err.flush();
     // Every command prints through `out`: what did not reach standard output fails the command,
     // so a script never takes a cut or empty file for the answer.
-    if (!standardOutputComplete(program, &out) && status == PlanExit::Ok) {
+    // A status that reports a result (0, or wb's 5) would be a lie when the result never arrived.
+    if (!standardOutputComplete(program, &out) &&
+        (status == PlanExit::Ok || status > PlanExit::Failed)) {
         status = PlanExit::Failed;
     }
     return status;
