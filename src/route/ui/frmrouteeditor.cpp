@@ -98,7 +98,7 @@ frmRouteEditor::frmRouteEditor(AppContext& ctx, QWidget* parent)
       m_txtFrom(shownBox("txtFrom", 5, this)), m_txtTo(shownBox("txtTo", 5, this)),
       m_txtAC(shownBox("txtAC", 6, this)), m_txtTotDist(shownBox("txtTotDist", 5, this)),
       m_txtTotTime(shownBox("txtTotTime", 5, this)), m_lblPrels(new QLabel(this)),
-      m_recalculation(new QTimer(this))
+      m_lblLoadingChecks(new QLabel(this)), m_recalculation(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmRouteEditor"));
     setWindowTitle(QStringLiteral("Corvane Route Editor"));
@@ -135,6 +135,14 @@ frmRouteEditor::frmRouteEditor(AppContext& ctx, QWidget* parent)
     QSizePolicy notePolicy = m_lblPrels->sizePolicy();
     notePolicy.setRetainSizeWhenHidden(true);
     m_lblPrels->setSizePolicy(notePolicy);
+
+    // The loading's failed checks, red where the pilot looks after every change.
+    m_lblLoadingChecks->setObjectName(QStringLiteral("lblLoadingChecks"));
+    m_lblLoadingChecks->setFont(noteFont);
+    m_lblLoadingChecks->setWordWrap(true);
+    m_lblLoadingChecks->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
+    m_lblLoadingChecks->setVisible(false);
+    layout->addWidget(m_lblLoadingChecks);
 
     auto* footer = new QHBoxLayout;
     footer->addWidget(m_lblPrels, 1);
@@ -343,9 +351,30 @@ void frmRouteEditor::recalculate()
     }
     showTotals();
     m_lblPrels->setVisible(!m_printable);
+    showLoadingStatus();
     updateCommandStates();
     refreshGrid();
     SetGridColumnWidths();
+}
+
+void frmRouteEditor::setLoadingCheck(LoadingCheck check)
+{
+    m_loadingCheck = std::move(check);
+    showLoadingStatus();
+}
+
+void frmRouteEditor::showLoadingStatus()
+{
+    QStringList failed;
+    if (m_printable && m_loadingCheck) {
+        try {
+            failed = m_loadingCheck();
+        } catch (const std::exception&) {
+            // Printing reports what keeps the log from being built; nothing to say here.
+        }
+    }
+    m_lblLoadingChecks->setText(failed.join(QLatin1Char('\n')));
+    m_lblLoadingChecks->setVisible(!failed.isEmpty());
 }
 
 void frmRouteEditor::showTotals()

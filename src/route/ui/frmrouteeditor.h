@@ -86,6 +86,11 @@ public:
     void setCommand(EditorCommand item, std::function<void()> command);
 
     void recalculate();
+    // What the loading of the recalculated route fails, one sentence per check; shown in red
+    // under the grid after every recalculation that leaves the route printable. The flight log
+    // gives it, as this window cannot compute the loading itself.
+    using LoadingCheck = std::function<QStringList()>;
+    void setLoadingCheck(LoadingCheck check);
     void refreshGrid();
     void refreshHeader();
     RouteHeaderFields header() const;
@@ -108,6 +113,7 @@ private:
     void runCommand(EditorCommand command);
     void updateCommandStates();
     void showTotals();
+    void showLoadingStatus();
     void onRowStored(std::optional<int> before, int line);
     void deleteSelectedRows();
     void newWaypoint();
@@ -126,6 +132,8 @@ private:
     QLineEdit* m_txtTotDist;
     QLineEdit* m_txtTotTime;
     QLabel* m_lblPrels;
+    QLabel* m_lblLoadingChecks;
+    LoadingCheck m_loadingCheck;
     QTimer* m_recalculation; // one recalculation after the grid's stores, once the cell is closed
     std::map<EditorCommand, QAction*> m_actions;
     std::map<EditorCommand, std::function<void()>> m_commands;
