@@ -23,6 +23,14 @@ endforeach()
 install(FILES resources/icons/corvane.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${CORVANE_APP_ID}.svg)
 
+# A manual page for every program on the PATH, and completion of corvane-plan's commands and
+# options for bash.
+foreach(page corvane corvane-setup corvane-plan corvane-launcher)
+    install(FILES resources/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+install(FILES resources/completion/corvane-plan
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
 set(CPACK_PACKAGE_NAME corvane)
 set(CPACK_PACKAGE_VENDOR Corvane)
 set(CPACK_PACKAGE_CONTACT "Corvane <support@corvane.example>")
