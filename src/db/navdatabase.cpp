@@ -543,7 +543,7 @@ void NavDatabase::insert(const QString& table, const Record& values)
 }
 
 int NavDatabase::update(const QString& table, const Record& values, const QString& where,
-                        const QVariantList& whereParams)
+                        const QVariantList& whereParams, const QStringList& keyColumns)
 {
     if (values.isEmpty()) {
         return 0;
@@ -552,8 +552,18 @@ int NavDatabase::update(const QString& table, const Record& values, const QStrin
     QVariantList params;
     for (const auto& [name, value] : values) {
         const ColumnInfo& c = column(table, name);
+        // Converted even when not written: a value its column refuses is refused as before.
+        QVariant converted = convertToColumnType(c.name, c.declaredType, value);
+        if (keyColumns.contains(c.name, Qt::CaseInsensitive) && matchKeepsValue(table, c.name)) {
+            continue;
+        }
         sets << quoteIdentifier(c.name) + QStringLiteral("=?");
-        params << convertToColumnType(c.name, c.declaredType, value);
+        params << std::move(converted);
+    }
+    if (sets.isEmpty()) {
+        // Only keys given: nothing of the row changes.
+        sets << quoteIdentifier(values.first().first) + QStringLiteral("=") +
+                    quoteIdentifier(values.first().first);
     }
     QString sql =
         QStringLiteral("UPDATE %1 SET %2").arg(quoteIdentifier(table), sets.join(QLatin1Char(',')));
@@ -561,6 +571,27 @@ int NavDatabase::update(const QString& table, const Record& values, const QStrin
         sql += QStringLiteral(" WHERE ") + where;
     }
     return execute(sql, params + whereParams);
+}
+
+bool NavDatabase::matchKeepsValue(const QString& table, const QString& column)
+{
+    return keyed([&] {
+        const char* declared = nullptr;
+        const char* collation = nullptr;
+        const int rc = sqlite3_table_column_metadata(m_db, nullptr, table.toUtf8().constData(),
+                                                     column.toUtf8().constData(), &declared,
+                                                     &collation, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            throw Error(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        }
+        if (!collation || qstricmp(collation, "BINARY") != 0) {
+            return false;
+        }
+        // The engine's rule for a column's affinity: INT first, then the text words.
+        const QByteArray type = QByteArray(declared ? declared : "").toUpper();
+        return !type.contains("INT") &&
+               (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT"));
+    });
 }
 
 void NavDatabase::selectInto(const QString& newTable, const QString& source, const QString& where,
@@ -737,6 +768,9 @@ struct PreparedStatement::Impl {
     Statement statement;
     QList<ColumnInfo> convertTo;
     QList<ColumnType> columnTypes;
+    // Per converted value, whether it is bound: a key an update matches on is checked, not bound.
+    // Empty: all are.
+    QList<bool> written;
 };
 
 PreparedStatement::PreparedStatement(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -753,10 +787,17 @@ void PreparedStatement::bind(const QVariantList& values)
     QVariantList converted;
     converted.reserve(values.size());
     const qsizetype n = std::min(values.size(), m_impl->convertTo.size());
+    const QList<bool>& written = m_impl->written;
     for (qsizetype i = 0; i < values.size(); ++i) {
-        converted << (i < n ? convertToColumnType(m_impl->convertTo.at(i).name,
-                                                  m_impl->columnTypes.at(i), values.at(i))
-                            : values.at(i));
+        if (i >= n) {
+            converted << values.at(i);
+            continue;
+        }
+        QVariant value = convertToColumnType(m_impl->convertTo.at(i).name,
+                                             m_impl->columnTypes.at(i), values.at(i));
+        if (written.isEmpty() || written.at(i)) {
+            converted << std::move(value);
+        }
     }
     m_impl->statement.bind(converted);
 }
@@ -893,16 +934,37 @@ PreparedStatement NavDatabase::prepareInsert(const QString& table)
                    cols);
 }
 
-PreparedStatement NavDatabase::prepareUpdate(const QString& table, const QString& where)
+PreparedStatement NavDatabase::prepareUpdate(const QString& table, const QStringList& keyColumns)
 {
     const QList<ColumnInfo> cols = columnCache(table);
     QStringList sets;
+    QList<bool> written;
     for (const ColumnInfo& c : cols) {
-        sets << quoteIdentifier(c.name) + QStringLiteral("=?");
+        const bool unchanged =
+            keyColumns.contains(c.name, Qt::CaseInsensitive) && matchKeepsValue(table, c.name);
+        written << !unchanged;
+        if (!unchanged) {
+            sets << quoteIdentifier(c.name) + QStringLiteral("=?");
+        }
     }
-    return prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                       .arg(quoteIdentifier(table), sets.join(QLatin1Char(',')), where),
-                   cols);
+    if (sets.isEmpty()) {
+        // Only key columns: write them as given, which changes nothing.
+        written.fill(true);
+        for (const ColumnInfo& c : cols) {
+            sets << quoteIdentifier(c.name) + QStringLiteral("=?");
+        }
+    }
+    QStringList where;
+    for (const QString& k : keyColumns) {
+        where << quoteIdentifier(k) + QStringLiteral("=?");
+    }
+    PreparedStatement statement =
+        prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                    .arg(quoteIdentifier(table), sets.join(QLatin1Char(',')),
+                         where.join(QStringLiteral(" AND "))),
+                cols);
+    statement.m_impl->written = std::move(written);
+    return statement;
 }
 
 Cursor NavDatabase::cursor(const QString& sql, const QVariantList& params)

@@ -143,8 +143,11 @@ public:
     // first; a value that does not fit throws and leaves the table as it was.
     void insert(const QString& table, const Record& values);
     // Likewise for the rows matching `where` (SQL with ? placeholders for whereParams).
+    // `keyColumns` name columns of `values` that `where` matches by equality: their values are
+    // checked as any written value is, but a key the match leaves unchanged is not rewritten
+    // (rewriting an indexed column costs its index update, even for the same value).
     int update(const QString& table, const Record& values, const QString& where,
-               const QVariantList& whereParams = {});
+               const QVariantList& whereParams = {}, const QStringList& keyColumns = {});
 
     // "SELECT * INTO newTable FROM source [WHERE ...]": a new table with the source's columns and
     // declared types, holding a copy of its (matching) rows.
@@ -157,8 +160,10 @@ public:
     PreparedStatement prepare(const QString& sql, const QList<ColumnInfo>& convertTo = {});
     // "INSERT INTO table (every column) VALUES (...)", the values in the table's column order.
     PreparedStatement prepareInsert(const QString& table);
-    // "UPDATE table SET every column WHERE where": the table's columns in order, then whereParams.
-    PreparedStatement prepareUpdate(const QString& table, const QString& where);
+    // "UPDATE table SET every other column WHERE k1=? AND k2=? ...": each run gives the table's
+    // columns in order, then the key values. Every column's value is converted and checked as
+    // prepareInsert() does; a key column whose match leaves it as it is is not written again.
+    PreparedStatement prepareUpdate(const QString& table, const QStringList& keyColumns);
     // The rows of a query one at a time, so a whole table is never held in memory.
     Cursor cursor(const QString& sql, const QVariantList& params = {});
 
@@ -181,6 +186,10 @@ private:
               std::chrono::milliseconds busyTimeout = DefaultBusyTimeout);
     const QList<ColumnInfo>& columnCache(const QString& table);
     const ColumnInfo& column(const QString& table, const QString& name);
+    // True when "column=?" matching a row means the stored value already is the one a write of
+    // the same value would store: a text column compared byte for byte. Under another collation
+    // (letter case ignored) or affinity (numbers) a differing value can match, so it is written.
+    bool matchKeepsValue(const QString& table, const QString& column);
     void forgetColumns() { m_columns.clear(); }
     RowSet queryKeyed(const QString& sql, const QVariantList& params);
     // Runs one call of the engine, watching for a key that stopped working.

@@ -574,7 +574,8 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
         m_db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
                          .arg(NavDatabase::quoteIdentifier(m_table.table), byKeys));
     PreparedStatement insert = m_db.prepareInsert(m_table.table);
-    PreparedStatement update = m_db.prepareUpdate(m_table.table, byKeys);
+    PreparedStatement update = m_db.prepareUpdate(
+        m_table.table, {m_columns.at(m_table.firstKey).name, m_columns.at(m_table.secondKey).name});
     for (const Schema::AircraftTable& d : m_dependents) {
         m_dependentDelete.push_back(
             m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE registration=?")

@@ -455,8 +455,8 @@ std::optional<OurAirportsSummary> OurAirportsImporter::run(const QStringList& pa
     m_find.emplace(m_db.prepare(
         QStringLiteral("SELECT 1 FROM wpdata WHERE wp_fir=? AND icao_name=? LIMIT 1")));
     m_insert.emplace(m_db.prepareInsert(QStringLiteral("wpdata")));
-    m_update.emplace(
-        m_db.prepareUpdate(QStringLiteral("wpdata"), QStringLiteral("wp_fir=? AND icao_name=?")));
+    m_update.emplace(m_db.prepareUpdate(QStringLiteral("wpdata"),
+                                        {QStringLiteral("wp_fir"), QStringLiteral("icao_name")}));
 
     bool finished = true;
     try {

@@ -292,7 +292,8 @@ bool SaveAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
         if (mode == AircraftSaveMode::Add) {
             db.insert(kTable, record);
         } else {
-            db.update(kTable, record, QStringLiteral("registration=?"), {fields.registration});
+            db.update(kTable, record, QStringLiteral("registration=?"), {fields.registration},
+                      {QStringLiteral("registration")});
         }
         writeEnvelope(db, fields.registration, fields.envelope);
         if (flightPlan) {

@@ -172,7 +172,8 @@ bool SaveWaypoint(NavDatabase& db, Prompter& prompter, WaypointSaveMode mode,
             db.insert(kTable, record);
         } else {
             db.update(kTable, record, QStringLiteral("wp_fir=? AND icao_name=?"),
-                      {fields.fir, fields.ident});
+                      {fields.fir, fields.ident},
+                      {QStringLiteral("wp_fir"), QStringLiteral("icao_name")});
         }
         return true;
     } catch (const Error& e) {

@@ -16,6 +16,7 @@ class tst_PreparedStatement : public QObject {
 private Q_SLOTS:
     void insertConvertsEveryRunAndRefusesWhole();
     void updateConvertsColumnsButNotWhereValues();
+    void updateLeavesMatchedKeysUnwrittenButChecked();
     void existsFindsByBoundKeys();
     void cursorStreamsRowsAsQueryGivesThem();
 };
@@ -67,8 +68,8 @@ void tst_PreparedStatement::updateConvertsColumnsButNotWhereValues()
     env.db().insert(QStringLiteral("STAR"), {{QStringLiteral("AD"), QStringLiteral("ZZAB")},
                                              {QStringLiteral("name"), QStringLiteral("S1")},
                                              {QStringLiteral("length"), 10}});
-    PreparedStatement update =
-        env.db().prepareUpdate(QStringLiteral("STAR"), QStringLiteral("AD=? AND name=?"));
+    PreparedStatement update = env.db().prepareUpdate(
+        QStringLiteral("STAR"), {QStringLiteral("AD"), QStringLiteral("name")});
     // The key "12" stays a text where a converted value would have been a number.
     QCOMPARE(update.execute({QStringLiteral("ZZAB"), QStringLiteral("S1"), QStringLiteral("22"),
                              QStringLiteral("ZZAB"), QStringLiteral("S1")}),
@@ -77,6 +78,64 @@ void tst_PreparedStatement::updateConvertsColumnsButNotWhereValues()
                              QStringLiteral("ZZAB"), QStringLiteral("nothing")}),
              0);
     QCOMPARE(env.db().query(QStringLiteral("SELECT length FROM STAR")).first().value(0), 22.0);
+}
+
+// A key compared byte for byte is not rewritten (the trigger sees which columns an update sets);
+// one whose comparison ignores letter case still takes the case it is given, and a key too long
+// for its column is refused as when it was written.
+void tst_PreparedStatement::updateLeavesMatchedKeysUnwrittenButChecked()
+{
+    QLocale::setDefault(QLocale::c());
+    TestEnvironment env;
+    NavDatabase& db = env.db();
+    db.execute(QStringLiteral("CREATE TABLE keyset (what TEXT)"));
+    db.execute(QStringLiteral("CREATE TRIGGER star_key AFTER UPDATE OF AD, name ON STAR BEGIN "
+                              "INSERT INTO keyset VALUES ('STAR'); END"));
+    db.insert(QStringLiteral("STAR"), {{QStringLiteral("AD"), QStringLiteral("ZZAB")},
+                                       {QStringLiteral("name"), QStringLiteral("S1")},
+                                       {QStringLiteral("length"), 10}});
+    PreparedStatement star =
+        db.prepareUpdate(QStringLiteral("STAR"), {QStringLiteral("AD"), QStringLiteral("name")});
+    QCOMPARE(star.execute({QStringLiteral("ZZAB"), QStringLiteral("S1"), 12, QStringLiteral("ZZAB"),
+                           QStringLiteral("S1")}),
+             1);
+    QCOMPARE(db.update(QStringLiteral("STAR"),
+                       {{QStringLiteral("AD"), QStringLiteral("ZZAB")},
+                        {QStringLiteral("name"), QStringLiteral("S1")},
+                        {QStringLiteral("length"), 13}},
+                       QStringLiteral("AD=? AND name=?"),
+                       {QStringLiteral("ZZAB"), QStringLiteral("S1")},
+                       {QStringLiteral("AD"), QStringLiteral("name")}),
+             1);
+    QCOMPARE(db.query(QStringLiteral("SELECT count(*) FROM keyset")).first().value(0), 0);
+    QCOMPARE(db.query(QStringLiteral("SELECT length FROM STAR")).first().value(0), 13.0);
+
+    const QString tooLong(60, QLatin1Char('N'));
+    db.execute(QStringLiteral("INSERT INTO STAR VALUES ('ZZAB', ?, 1)"), {tooLong});
+    QCOMPARE(
+        thrown([&] {
+            star.execute({QStringLiteral("ZZAB"), tooLong, 2, QStringLiteral("ZZAB"), tooLong});
+        }).number(),
+        ErrorNumber::FieldTooSmall);
+    QCOMPARE(thrown([&] {
+                 db.update(QStringLiteral("STAR"),
+                           {{QStringLiteral("name"), tooLong}, {QStringLiteral("length"), 2}},
+                           QStringLiteral("name=?"), {tooLong}, {QStringLiteral("name")});
+             }).number(),
+             ErrorNumber::FieldTooSmall);
+
+    db.execute(QStringLiteral("CREATE TABLE folded (k TEXT(10) COLLATE NOCASE, n INTEGER, "
+                              "v TEXT)"));
+    db.execute(QStringLiteral("INSERT INTO folded VALUES ('abc', 7, 'old')"));
+    PreparedStatement folded =
+        db.prepareUpdate(QStringLiteral("folded"), {QStringLiteral("k"), QStringLiteral("n")});
+    QCOMPARE(folded.execute({QStringLiteral("ABC"), QStringLiteral("07"), QStringLiteral("new"),
+                             QStringLiteral("ABC"), QStringLiteral("07")}),
+             1);
+    const Row row = db.query(QStringLiteral("SELECT k, typeof(n), v FROM folded")).first();
+    QCOMPARE(row.value(0), QVariant(QStringLiteral("ABC")));
+    QCOMPARE(row.value(1), QVariant(QStringLiteral("integer")));
+    QCOMPARE(row.value(2), QVariant(QStringLiteral("new")));
 }
 
 void tst_PreparedStatement::existsFindsByBoundKeys()

@@ -5,15 +5,19 @@
 //
 //   bench_exchange prepare DIR [RECORDS]   the files below, RECORDS waypoints (default 100,000)
 //   bench_exchange import DIR              DIR/wp.crv into DIR/own.mdb, a copy of DIR/empty.mdb
+//   bench_exchange replace DIR             the same into a copy of DIR/full.mdb, which holds every
+//                                          record already: all of them replaced
 //   bench_exchange export DIR              DIR/full.mdb to DIR/out.crv
 //   bench_exchange check DIR               both imports and both exports hold the same rows
 //
 // The tool's steps, written by prepare:
 //   import: cp DIR/empty.mdb DIR/tool.mdb && sqlcipher DIR/tool.mdb < DIR/import.sql
 //   export: sqlcipher DIR/full.mdb < DIR/export.sql
+//   replace: cp DIR/full.mdb DIR/tool.mdb && sqlcipher DIR/tool.mdb < DIR/replace.sql
 // Time each pair with a whole-process timer (/usr/bin/time, hyperfine), the import of ours as
 // "cp DIR/empty.mdb DIR/own.mdb && bench_exchange import DIR" for the same copy. The targets: ours
-// at most 1.5 times the tool's time, both ways.
+// at most 1.5 times the tool's time, both ways; a replacing import at most 1.5 times the import
+// of the same file into the empty database.
 #include "db/navdatabase.h"
 #include "db/schema.h"
 #include "exchange/exchangeprogress.h"
@@ -83,6 +87,12 @@ int prepare(const QDir& dir, int records)
     write(dir.filePath(QStringLiteral("wp.txt")), plain);
     write(dir.filePath(QStringLiteral("import.sql")),
           toolScript(".import " + dir.filePath(QStringLiteral("wp.txt")).toUtf8() + " wpdata\n"));
+    // The tool's replacing import: the rows read into a scratch table, then written over the
+    // stored ones with the same keys.
+    write(dir.filePath(QStringLiteral("replace.sql")),
+          toolScript("CREATE TEMP TABLE src AS SELECT * FROM wpdata WHERE 0;\n.import " +
+                     dir.filePath(QStringLiteral("wp.txt")).toUtf8() +
+                     " src\nINSERT OR REPLACE INTO wpdata SELECT * FROM src;\n"));
     write(dir.filePath(QStringLiteral("export.sql")),
           toolScript(".output " + dir.filePath(QStringLiteral("out.txt")).toUtf8() +
                      "\nSELECT * FROM wpdata;\n"));
@@ -103,12 +113,13 @@ int prepare(const QDir& dir, int records)
     return 0;
 }
 
-int importOwn(const QDir& dir)
+int importOwn(const QDir& dir, ReplaceChoice stored)
 {
     auto db = NavDatabase::open(dir.filePath(QStringLiteral("own.mdb")), TestPassword);
     ScriptedPrompter prompter;
     SilentProgress progress;
-    ImportHooks hooks{progress, {}, {}};
+    ImportHooks hooks{
+        progress, [stored](const QString&, const QString&, int) { return stored; }, {}};
     ImportOptions options;
     if (const int ms = qEnvironmentVariableIntValue("CORVANE_BENCH_BATCH_MS"); ms > 0) {
         options.batchMs = ms;
@@ -175,7 +186,8 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale::c());
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: bench_exchange prepare|import|export|check DIR [RECORDS]\n");
+        std::fprintf(stderr,
+                     "usage: bench_exchange prepare|import|replace|export|check DIR [RECORDS]\n");
         return 2;
     }
     const QString step = args.at(1);
@@ -184,7 +196,10 @@ int main(int argc, char** argv)
         return prepare(dir, args.size() > 3 ? args.at(3).toInt() : 100000);
     }
     if (step == u"import") {
-        return importOwn(dir);
+        return importOwn(dir, ReplaceChoice::KeepAll);
+    }
+    if (step == u"replace") {
+        return importOwn(dir, ReplaceChoice::ReplaceAll);
     }
     if (step == u"export") {
         return exportOwn(dir);

@@ -2,6 +2,7 @@
 // replace modes, the record counter, the fatal error keeping earlier records, comment lines,
 // the decimal separator line and the character sets.
 #include "exchangefixture.h"
+#include "support/databasedump.h"
 
 #include <QtTest>
 
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void allAndThisModes_data();
     void allAndThisModes();
     void replacingSidUpdatesLength();
+    void replaceAllStoresWhatAnEmptyDatabaseGets();
     void fatalErrorAtTenthRecordKeepsNine();
     void commentLinesAndMissingHeader();
     void characterSets();
@@ -181,6 +183,61 @@ void tst_Import::replacingSidUpdatesLength()
     QCOMPARE(column(env.db(), QStringLiteral("SELECT length FROM SID WHERE name='EAST2B'")),
              QStringList{"14.5"});
     QCOMPARE(rowCount(env.db(), QStringLiteral("SID")), 4);
+}
+
+// A backup imported with "replace all" over changed rows stores exactly what the same file
+// stores in an empty database (every value and its kind), and exports to the same file again.
+void tst_Import::replaceAllStoresWhatAnEmptyDatabaseGets()
+{
+    auto fill = [](NavDatabase& db) {
+        fillReferenceTables(db);
+        fillAircraftRows(db);
+        db.insert(QStringLiteral("STAR"), {{QStringLiteral("AD"), QStringLiteral("ZZAB")},
+                                           {QStringLiteral("name"), QStringLiteral("SOUTH1D")},
+                                           {QStringLiteral("length"), 21.5}});
+    };
+    TestEnvironment original;
+    fill(original.db());
+    TestEnvironment changed;
+    fill(changed.db());
+    changed.db().execute(QStringLiteral("UPDATE wpdata SET wp_name='OLD', latitude=0, Var=NULL, "
+                                        "other_info='old note'"));
+    changed.db().execute(QStringLiteral("UPDATE acdata SET comment=NULL, ew=1, base_moment=2.5"));
+    changed.db().execute(QStringLiteral("DELETE FROM acenvelope WHERE seq>1"));
+    changed.db().execute(QStringLiteral("UPDATE acflightplan SET wake='H'"));
+    changed.db().execute(QStringLiteral("UPDATE SID SET length=99"));
+    changed.db().execute(QStringLiteral("UPDATE STAR SET length=NULL"));
+    TestEnvironment empty;
+
+    SilentProgress progress;
+    for (const ExchangeTable& table : exchangeTables()) {
+        const QString file = original.path(table.commandName + QStringLiteral(".crv"));
+        QCOMPARE(ExportDatabase(original.db(), original.prompter, progress, table.database, file,
+                                {}, fixedExportOptions()),
+                 ExportResult::Written);
+        ScriptedReplace replace;
+        replace.answers = {ReplaceChoice::ReplaceAll};
+        QVERIFY(ImportFile(changed.db(), changed.prompter, replace.hooks, file, table.database));
+        QCOMPARE(replace.asked.size(), 1);
+        ScriptedReplace none;
+        QVERIFY(ImportFile(empty.db(), empty.prompter, none.hooks, file, table.database));
+        QVERIFY(none.asked.isEmpty());
+        const QString again = changed.path(table.commandName + QStringLiteral(".crv"));
+        QCOMPARE(ExportDatabase(changed.db(), changed.prompter, progress, table.database, again, {},
+                                fixedExportOptions()),
+                 ExportResult::Written);
+        QCOMPARE(fileBytes(again), fileBytes(file));
+    }
+    for (const QString& table :
+         {QStringLiteral("wpdata"), QStringLiteral("acdata"), QStringLiteral("acenvelope"),
+          QStringLiteral("acflightplan"), QStringLiteral("SID"), QStringLiteral("STAR")}) {
+        // The replaced rows keep their places: compared regardless of order.
+        QStringList replaced = tableDump(changed.db(), table);
+        QStringList inserted = tableDump(empty.db(), table);
+        replaced.sort();
+        inserted.sort();
+        QCOMPARE(replaced, inserted);
+    }
 }
 
 void tst_Import::fatalErrorAtTenthRecordKeepsNine()
