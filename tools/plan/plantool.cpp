@@ -52,7 +52,8 @@ const PlanCommand Commands[] = {
      runExportRouteCommand},
     {"import-ourairports",
      "Import OurAirports airports.csv and/or navaids.csv (FILE... --country CC --fir FIR "
-     "--keep-all|--replace-all [--seaplane-bases] [--heliports] [--date YYYY-MM-DD]).",
+     "--keep-all|--replace-all [--seaplane-bases] [--heliports] [--date YYYY-MM-DD] "
+     "[--transition-altitude FEET]).",
      runOurAirportsCommand},
     {"variation",
      "Print the magnetic variation at a point ([--date YYYY-MM-DD] LAT LON, decimal degrees, East "

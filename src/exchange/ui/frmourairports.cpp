@@ -43,6 +43,7 @@ frmOurAirports::frmOurAirports(AppContext& ctx, std::function<bool()> stopReques
       m_txtNavaids(named(new QLineEdit(this), "txtNavaids")),
       m_cmbCountry(named(new QComboBox(this), "cmbCountry")),
       m_txtFIR(named(new QLineEdit(this), "txtFIR")),
+      m_txtTransAlt(named(new QLineEdit(this), "txtTransAlt")),
       m_chkAerodromes(named(new QCheckBox(QStringLiteral("&Aerodromes"), this), "chkAerodromes")),
       m_chkSeaplaneBases(
           named(new QCheckBox(QStringLiteral("&Seaplane bases"), this), "chkSeaplaneBases")),
@@ -87,6 +88,8 @@ frmOurAirports::frmOurAirports(AppContext& ctx, std::function<bool()> stopReques
     typeInUpperCase(m_txtFIR);
     m_txtFIR->setText(ctx.preferences.defFIR);
     store->addRow(QStringLiteral("&FIR:"), m_txtFIR);
+    m_txtTransAlt->setText(ctx.preferences.defTransAlt);
+    store->addRow(QStringLiteral("&Transition altitude (ft):"), m_txtTransAlt);
 
     auto* fraKinds = named(new QGroupBox(QStringLiteral("Take"), this), "fraKinds");
     auto* kinds = new QVBoxLayout(fraKinds);
@@ -185,6 +188,15 @@ void frmOurAirports::runImport()
                                MessageIcon::Exclamation, MessageButtons::Ok);
         return;
     }
+    const std::optional<int> transitionAltitude = transitionAltitudeFeet(m_txtTransAlt->text());
+    if (!transitionAltitude) {
+        m_ctx.prompter.message(QStringLiteral("The transition altitude for the imported "
+                                              "aerodromes must be %1.")
+                                   .arg(transitionAltitudeRange()),
+                               MessageIcon::Exclamation, MessageButtons::Ok);
+        m_txtTransAlt->setFocus();
+        return;
+    }
     m_running = true;
     bool imported = false;
     guarded(m_ctx.prompter, [&] {
@@ -196,6 +208,7 @@ void frmOurAirports::runImport()
         options.heliports = m_chkHeliports->isChecked();
         options.navaids = m_chkNavaids->isChecked();
         options.date = m_modelDate;
+        options.transitionAltitude = *transitionAltitude;
         try {
             options.taxiOut = readTypedNumber(m_ctx.preferences.defTaxi);
         } catch (const Error&) {
