@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace corvane {
 
@@ -31,6 +32,6 @@ FlightLog buildFlightLog(NavDatabase& db, const RouteResults& results, const QSt
                          const QColor& background = QColor(240, 240, 240));
 
 // The question after a failing stage; true when the pilot wants to create the missing waypoint.
-bool askToCreateWaypoint(Prompter& prompter);
+bool askToCreateWaypoint(Prompter& prompter, const QStringList& missing);
 
 } // namespace corvane

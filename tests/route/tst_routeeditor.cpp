@@ -605,9 +605,14 @@ void tst_RouteEditor::insertKeyEntersAWaypointThatTheRouteThenFinds()
     frmRouteEditor editor(env.context());
     editor.show();
     QTableView* view = grid(editor);
-    // The first checkpoint is not in the waypoint database: nothing to print.
+    // The first checkpoint is not in the waypoint database: nothing to print, and the note says
+    // which checkpoint stops it.
     QVERIFY(!editor.printable());
     QVERIFY(!child<QLabel>(&editor, "lblPrels")->isHidden());
+    QCOMPARE(child<QLabel>(&editor, "lblPrels")->text(),
+             QStringLiteral("NOTE ! All required preliminary information has not been entered yet. "
+                            "Unable to print at this time\nThe checkpoint NEWPT of line 10 (FIR "
+                            "TEST) is not in the waypoint database."));
 
     auto seen = onModal("frmWPdata", [](QDialog* d) {
         QCOMPARE(d->windowTitle(), QStringLiteral("Enter Data for New Waypoint"));

@@ -113,7 +113,8 @@ int runLogCommand(PlanContext& context, const QStringList& arguments)
         if (!r.printable) {
             throw Error(ErrorNumber::NoCurrentRecord,
                         QStringLiteral("All required preliminary information has not been "
-                                       "entered yet"));
+                                       "entered yet: ") +
+                            r.cause);
         }
         const QString workDir = QFileInfo(db.path()).absolutePath();
         const FlightLog log = buildFlightLog(db, r.state.results, workDir, a->date,

@@ -6,6 +6,7 @@
 #include "flightlog/printcommand.h"
 #include "flightlog/ui/frmprintpreview.h"
 #include "refdata/ui/newwaypoint.h"
+#include "route/recalculate.h"
 #include "route/ui/frmrouteeditor.h"
 
 #include <QDate>
@@ -29,7 +30,13 @@ void runPrintCommand(AppContext& ctx, const RouteResults& results, QWidget* pare
         log = buildFlightLog(ctx.db, results, workDir, QDate::currentDate(),
                              QLocale::system().dateFormat(QLocale::ShortFormat), background);
     } catch (const std::exception&) {
-        if (askToCreateWaypoint(ctx.prompter)) {
+        QStringList missing;
+        try {
+            missing = missingCheckpoints(ctx.db);
+        } catch (const Error&) {
+            // The question stands without the names.
+        }
+        if (askToCreateWaypoint(ctx.prompter, missing)) {
             runNewWaypointCommand(ctx, parent);
         }
         if (recalculate) {
