@@ -5,6 +5,7 @@
 #include "flightlog/navlog.h"
 #include "flightlog/printsources.h"
 #include "flightlog/weightbalance.h"
+#include "refdata/aircraftenvelope.h"
 
 #include <QLocale>
 
@@ -22,7 +23,9 @@ FlightLog buildFlightLog(NavDatabase& db, const RouteResults& results, const QSt
     log.navigationLog = buildNavigationLog(sources, log.plan, dateText);
     const WeightBalance wb =
         buildWeightBalance(sources, log.plan, altTexts(sources).names, dateText);
-    log.weightBalance = wb.text;
+    log.checks = checkLoading(
+        sources, log.plan, readEnvelope(db, sources.aircraft.text(QStringLiteral("registration"))));
+    log.weightBalance = wb.text + loadingChecksBlock(log.checks);
     log.insufficientCapacity = wb.insufficientCapacity;
     log.cgPlot = drawCgPlot(workDir, sources, wb.centreOfGravity, log.plan.tow, background);
     return log;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "flightlog/fuelplan.h"
+#include "flightlog/loadingchecks.h"
 
 #include <QColor>
 #include <QDate>
@@ -21,6 +22,7 @@ struct FlightLog {
     QString weightBalance;
     QImage cgPlot;
     bool insufficientCapacity = false;
+    LoadingChecks checks; // the weight and balance text ends with their block
 };
 
 // The print command's stages up to the preview: reads the edited route, the route results and

@@ -46,6 +46,30 @@ QStringList linesOf(const QString& text)
     return lines;
 }
 
+// The plot stands 500 twips from the left, at 8000 twips from the top or below the text when the
+// text reaches further down, on a page of its own when it no longer fits under the text; it is
+// drawn at 15 twips to its pixel.
+void drawPlot(QPainter& painter, QPagedPaintDevice& device, const QImage& plot, double textBottom)
+{
+    const QRectF size(0, 0, twipsToDots(plot.width() * 15, device.logicalDpiX()),
+                      twipsToDots(plot.height() * 15, device.logicalDpiY()));
+    const double left = twipsToDots(PlotLeftTwips, device.logicalDpiX());
+    const double gap = twipsToDots(240, device.logicalDpiY());
+    double top = std::max(twipsToDots(PlotTopTwips, device.logicalDpiY()), textBottom + gap);
+    if (top + size.height() > device.height()) {
+        if (!device.newPage()) {
+            throw Error(ErrorNumber::FileError, QStringLiteral("A new page could not be started"));
+        }
+        top = 0;
+    }
+    // Enlarged pixel by pixel first: a screen-sized picture stretched by the printer or the PDF
+    // reader comes out blurred, and the red lines pale.
+    const int factor = std::clamp(device.logicalDpiX() / 96, 1, 8);
+    const QImage sharp =
+        plot.scaled(plot.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    painter.drawImage(size.translated(left, top), sharp);
+}
+
 } // namespace
 
 void printSheets(QPagedPaintDevice& device, const QList<PrintedSheet>& sheets)
@@ -66,19 +90,6 @@ void printSheets(QPagedPaintDevice& device, const QList<PrintedSheet>& sheets)
             throw Error(ErrorNumber::FileError, QStringLiteral("A new page could not be started"));
         }
         firstPage = false;
-        if (!sheet.plot.isNull()) {
-            // Enlarged pixel by pixel first: a screen-sized picture stretched by the printer or
-            // the PDF reader comes out blurred, and the red lines pale.
-            const int factor = std::clamp(device.logicalDpiX() / 96, 1, 8);
-            const QImage sharp = sheet.plot.scaled(sheet.plot.size() * factor,
-                                                   Qt::IgnoreAspectRatio, Qt::FastTransformation);
-            // The plot's bitmap is drawn at 15 twips to its pixel.
-            painter.drawImage(QRectF(twipsToDots(PlotLeftTwips, device.logicalDpiX()),
-                                     twipsToDots(PlotTopTwips, device.logicalDpiY()),
-                                     twipsToDots(sheet.plot.width() * 15, device.logicalDpiX()),
-                                     twipsToDots(sheet.plot.height() * 15, device.logicalDpiY())),
-                              sharp);
-        }
         double baseline = metrics.ascent();
         for (const QString& line : linesOf(sheet.text)) {
             if (baseline + metrics.descent() > bottom) {
@@ -90,6 +101,9 @@ void printSheets(QPagedPaintDevice& device, const QList<PrintedSheet>& sheets)
             }
             painter.drawText(QPointF(0, baseline), line);
             baseline += metrics.lineSpacing();
+        }
+        if (!sheet.plot.isNull()) {
+            drawPlot(painter, device, sheet.plot, baseline - metrics.ascent());
         }
     }
     if (!painter.end()) {

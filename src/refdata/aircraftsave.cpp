@@ -263,7 +263,8 @@ QString registrationOfLine(const QString& line)
 
 bool SaveAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
                   AircraftSaveMode mode, const AircraftFields& fields,
-                  const std::optional<QByteArray>& picture)
+                  const std::optional<QByteArray>& picture,
+                  const std::optional<AircraftFlightPlan>& flightPlan)
 {
     try {
         const bool exists = registrationExists(db, fields.registration);
@@ -297,6 +298,9 @@ bool SaveAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
             db.insert(kTable, record);
         } else {
             db.update(kTable, record, QStringLiteral("registration=?"), {fields.registration});
+        }
+        if (flightPlan) {
+            writeFlightPlanFields(db, fields.registration, *flightPlan);
         }
         if (staged) {
             staged->record();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "refdata/aircraftflightplan.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -53,10 +55,13 @@ QString registrationOfLine(const QString& line);
 // the envelope picture (a BMP file's bytes) to <registration>.BMP in the working folder. Refuses
 // a duplicate on Add, a registration that cannot be a file name there, and values the columns
 // cannot hold, each with its message. Row and picture are stored together or not at all, a kill at
-// any moment included (the picture is staged: see StagedFile). Returns whether it stored.
+// any moment included (the picture is staged: see StagedFile). The flight plan fields, when
+// given, replace the aircraft's acflightplan row in the same transaction. Returns whether it
+// stored.
 bool SaveAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
                   AircraftSaveMode mode, const AircraftFields& fields,
-                  const std::optional<QByteArray>& picture);
+                  const std::optional<QByteArray>& picture,
+                  const std::optional<AircraftFlightPlan>& flightPlan = std::nullopt);
 
 // The list's Copy: asks for the new registration and copies the selected aircraft's row and
 // picture to it. Returns whether a copy was made (the list is then re-listed).

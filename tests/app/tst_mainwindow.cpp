@@ -38,7 +38,7 @@ void tst_MainWindow::captionsAndStates()
     const QList<std::tuple<const char*, QString, bool>> buttons{
         {"btnFlightPlan", "&Route Editor", true},  {"btnPreferences", "&Preferences", true},
         {"btnWPdata", "&Waypoint Database", true}, {"btnSIDSTAR", "&SID and STAR Database", true},
-        {"btnAcdata", "&Aircraft Database", true}, {"btnImpExp", "&Import/Export", true},
+        {"btnAcdata", "Air&craft Database", true}, {"btnImpExp", "&Import/Export", true},
         {"btnQuit", "&Quit Program", true},
     };
     for (const auto& [name, caption, enabled] : buttons) {

@@ -200,11 +200,11 @@ void TestSheetPdf::plotOnlyOnWeightBalancePage()
     QVERIFY(!navPage.isNull() && !wbPage.isNull());
     QCOMPARE(redPixels(navPage), 0);
 
-    // At 144 dpi a point is two pixels. The plot's top left is 500 twips (25 pt) right of and
-    // 8000 twips (400 pt) below the printable area's corner (36, 36); a plot pixel is 15 twips,
-    // 0.75 pt. The loaded point (249, 115) is at (36 + 25 + 186.75, 36 + 400 + 86.25) points.
+    // At 144 dpi a point is two pixels. The plot's left edge is 500 twips (25 pt) right of the
+    // printable area's corner (36, 36); a plot pixel is 15 twips, 0.75 pt. It stands at 8000
+    // twips (400 pt) from the top or, when the text reaches further down, below the text: the
+    // vertical red line runs up to its top edge, which is found from that line.
     const int x = static_cast<int>(std::lround((36 + 25 + 249 * 0.75) * 2));
-    const int y = static_cast<int>(std::lround((36 + 400 + 115 * 0.75) * 2));
     auto redNear = [&](int cx, int cy) {
         for (int dy = -2; dy <= 2; ++dy) {
             for (int dx = -2; dx <= 2; ++dx) {
@@ -215,13 +215,21 @@ void TestSheetPdf::plotOnlyOnWeightBalancePage()
         }
         return false;
     };
+    int top = 0;
+    while (top < wbPage.height() && !reddish(wbPage.pixel(x, top))) {
+        ++top;
+    }
+    QVERIFY2(top >= (436 - 1) * 2 && top < wbPage.height(),
+             qPrintable(QStringLiteral("plot top at %1").arg(top)));
+    const int y = static_cast<int>(std::lround(top + 115 * 0.75 * 2));
     QVERIFY2(redNear(x, y), "no red line at the loaded point");
-    // The vertical line reaches the plot's top edge at 436 pt, the horizontal one its right
-    // edge at 61 + 215.25 pt; nothing red stands above the plot.
-    QVERIFY(redNear(x, (436 + 2) * 2));
+    // The horizontal line reaches the plot's right edge at 61 + 215.25 pt.
     QVERIFY(redNear(static_cast<int>((61 + 215.25 - 1) * 2), y));
-    for (int row = 0; row < (436 - 2) * 2; ++row) {
-        QVERIFY(!reddish(wbPage.pixel(x, row)));
+    // The text ends above the plot.
+    for (int row = top - 4; row < top; ++row) {
+        for (int col = 0; col < wbPage.width(); ++col) {
+            QVERIFY(qGray(wbPage.pixel(col, row)) > 200);
+        }
     }
 }
 

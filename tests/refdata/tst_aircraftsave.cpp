@@ -193,9 +193,95 @@ private slots:
     void deleteRemovesRowAndPicture_data();
     void deleteRemovesRowAndPicture();
     void copyAndDeleteCarryTheAircraftsRows();
+    void defaultWakeCategory_data();
+    void defaultWakeCategory();
+    void flightPlanFieldsAreStoredWithTheRow();
     void hostileRegistrationsStayInside_data();
     void hostileRegistrationsStayInside();
 };
+
+void tst_AircraftSave::defaultWakeCategory_data()
+{
+    QTest::addColumn<double>("mtow");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("wake");
+    QTest::newRow("light") << 1157.0 << "Kg"
+                           << "L";
+    QTest::newRow("7000 kg") << 7000.0 << "Kg"
+                             << "L";
+    QTest::newRow("7001 kg") << 7001.0 << "Kg"
+                             << "M";
+    // 15432 lb = 6999.8 kg, 15433 lb = 7000.3 kg
+    QTest::newRow("15432 lb") << 15432.0 << "Lbs"
+                              << "L";
+    QTest::newRow("15433 lb") << 15433.0 << "Lbs"
+                              << "M";
+    QTest::newRow("8000 kg") << 8000.0 << "Kg"
+                             << "M";
+}
+
+void tst_AircraftSave::defaultWakeCategory()
+{
+    QFETCH(double, mtow);
+    QFETCH(QString, unit);
+    QFETCH(QString, wake);
+    QCOMPARE(corvane::defaultWakeCategory(mtow, unit), wake);
+}
+
+void tst_AircraftSave::flightPlanFieldsAreStoredWithTheRow()
+{
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    const QString reg = QStringLiteral("XXABC");
+    // The installation stores no row: the default category and no indicators.
+    QVERIFY(env.db().query(QStringLiteral("SELECT * FROM acflightplan")).isEmpty());
+    AircraftFlightPlan light;
+    light.wake = QStringLiteral("L");
+    QCOMPARE(readFlightPlanFields(env.db(), reg), light);
+
+    AircraftFlightPlan plan{.wake = "",
+                            .pbn = " b2d2s1 ",
+                            .nav = "GBAS",
+                            .com = "8.33",
+                            .dat = "V",
+                            .sur = "260B",
+                            .code = "4CA2D3",
+                            .sel = "ABCD",
+                            .per = "A",
+                            .colour = "white red",
+                            .survival = "S/M J/L"};
+    AircraftFields f = readAircraft(env.db(), reg);
+    QVERIFY(SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Modify, f,
+                         std::nullopt, plan));
+    AircraftFlightPlan stored = plan;
+    stored.pbn = QStringLiteral("B2D2S1");
+    stored.colour = QStringLiteral("WHITE RED");
+    // An empty stored wake follows the mass, in the aircraft's unit.
+    stored.wake = QStringLiteral("L");
+    QCOMPARE(readFlightPlanFields(env.db(), reg), stored);
+    f.mtow = QStringLiteral("17000");
+    f.unitWeights = QStringLiteral("Lbs");
+    QVERIFY(
+        SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Modify, f, std::nullopt));
+    stored.wake = QStringLiteral("M");
+    QCOMPARE(readFlightPlanFields(env.db(), reg), stored);
+
+    // A stored category stands; saving again replaces the one row.
+    plan.wake = QStringLiteral("L");
+    QVERIFY(SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Modify, f,
+                         std::nullopt, plan));
+    QCOMPARE(readFlightPlanFields(env.db(), reg).wake, QStringLiteral("L"));
+    QCOMPARE(env.db().query(QStringLiteral("SELECT * FROM acflightplan")).size(), 1);
+
+    // A refused save stores neither row.
+    AircraftFields other = typedAircraft();
+    other.mlw = QStringLiteral("heavy");
+    QVERIFY(!SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Add, other,
+                          std::nullopt, plan));
+    QVERIFY(env.db()
+                .query(QStringLiteral("SELECT * FROM acflightplan WHERE registration='D-EDST'"))
+                .isEmpty());
+    QCOMPARE(env.prompter.shown.size(), 1);
+}
 
 void tst_AircraftSave::everyFieldLandsInItsColumn_data()
 {

@@ -138,6 +138,7 @@ private slots:
     void editWindow();
     void refusedSaveKeepsTheWindowOpen();
     void helpTopicPerTab();
+    void flightPlanTab();
     void envelopeMapping();
     void closedPolygon();
     void zeroAxisLeavesTheScale();
@@ -248,15 +249,18 @@ void tst_AircraftWindows::newAircraftWindow()
         QCOMPARE(shown, entries);
         QCOMPARE(box->currentText(), entries.first());
     }
-    const QStringList tabs{"&General info", "&Weights", "&Performance",
-                           "&Fuel data",    "&Moments", "CG &Envelope"};
+    const QStringList tabs{"&General info", "&Weights",     "&Performance", "&Fuel data",
+                           "Mome&nts",      "CG &Envelope", "Fl&ight plan"};
     auto* tabWidget = child<QTabWidget>(&w, "tabAircraft");
     for (int i = 0; i < tabs.size(); ++i) {
         QCOMPARE(tabWidget->tabText(i), tabs[i]);
     }
 
-    // Registration, type and equipment turn into capitals as they are typed; the comment not.
+    // The cursor waits in the first field; registration, type and equipment turn into capitals as
+    // they are typed; the comment not.
     w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(QApplication::focusWidget(), edit(&w, "txtReg"));
     QTest::keyClicks(edit(&w, "txtReg"), QStringLiteral("d-eabc"));
     QTest::keyClicks(edit(&w, "txtType"), QStringLiteral("c172"));
     edit(&w, "txtEquip")->end(false);
@@ -339,14 +343,52 @@ void tst_AircraftWindows::helpTopicPerTab()
     auto* tabs = child<QTabWidget>(&w, "tabAircraft");
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
-        QCOMPARE(w.helpTopic(), 10 + i);
+        // The flight plan tab is explained on the general page.
+        const int topic = i == tabs->count() - 1 ? 10 : 10 + i;
+        QCOMPARE(w.helpTopic(), topic);
         QTest::keyClick(&w, Qt::Key_F1);
         QVERIFY(HelpWindow::instance());
         QCOMPARE(HelpWindow::instance()->currentPage().fileName(),
-                 QStringLiteral("%1.html").arg(10 + i));
-        QVERIFY(QFile::exists(QStringLiteral(":/help/%1.html").arg(10 + i)));
+                 QStringLiteral("%1.html").arg(topic));
+        QVERIFY(QFile::exists(QStringLiteral(":/help/%1.html").arg(topic)));
         QApplication::setActiveWindow(&w);
     }
+}
+
+void tst_AircraftWindows::flightPlanTab()
+{
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    writePicture(env.path(QStringLiteral("XXABC.BMP")), Qt::white);
+    frmAcdata w(env.context());
+    w.setStoredAircraft(QStringLiteral("XXABC P28A"),
+                        readAircraft(env.db(), QStringLiteral("XXABC")));
+    QCOMPARE(env.prompter.texts(), QStringList());
+    // No row yet: the default category from the mass, the rest empty.
+    auto* wake = child<QComboBox>(&w, "cmbWake");
+    QCOMPARE(wake->currentText(), QStringLiteral("L"));
+    QCOMPARE(edit(&w, "txtPBN")->text(), QString());
+
+    w.show();
+    child<QTabWidget>(&w, "tabAircraft")->setCurrentIndex(6);
+    QTest::keyClicks(edit(&w, "txtPBN"), QStringLiteral("b2d2s1"));
+    QTest::keyClicks(edit(&w, "txtColour"), QStringLiteral("white red"));
+    QTest::keyClicks(edit(&w, "txtSurvival"), QStringLiteral("s/m j/l"));
+    wake->setCurrentText(QStringLiteral("M"));
+    button(&w, "btnOK")->click();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(env.prompter.texts(), QStringList());
+    const AircraftFlightPlan stored = readFlightPlanFields(env.db(), QStringLiteral("XXABC"));
+    AircraftFlightPlan expected;
+    expected.wake = QStringLiteral("M");
+    expected.pbn = QStringLiteral("B2D2S1");
+    expected.colour = QStringLiteral("WHITE RED");
+    expected.survival = QStringLiteral("S/M J/L");
+    QCOMPARE(stored, expected);
+
+    frmAcdata again(env.context());
+    again.setStoredAircraft(QStringLiteral("XXABC P28A"),
+                            readAircraft(env.db(), QStringLiteral("XXABC")));
+    QCOMPARE(again.flightPlanFields(), stored);
 }
 
 void tst_AircraftWindows::envelopeMapping()

@@ -378,17 +378,18 @@ void tst_PreliminaryWindows::secondAlternateNone()
 void tst_PreliminaryWindows::cancelWritesNothing_data()
 {
     QTest::addColumn<QString>("dialog");
-    QTest::addColumn<bool>("escCancels");
-    QTest::newRow("departure") << "frmDep" << false;
-    QTest::newRow("arrival") << "frmArr" << false;
-    QTest::newRow("alternate") << "frmAlt" << true;
-    QTest::newRow("second alternate") << "frmSAlt" << true;
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("departure, Esc") << "frmDep" << true;
+    QTest::newRow("departure, Cancel") << "frmDep" << false;
+    QTest::newRow("arrival, Esc") << "frmArr" << true;
+    QTest::newRow("alternate, Esc") << "frmAlt" << true;
+    QTest::newRow("second alternate, Cancel") << "frmSAlt" << false;
 }
 
 void tst_PreliminaryWindows::cancelWritesNothing()
 {
     QFETCH(QString, dialog);
-    QFETCH(bool, escCancels);
+    QFETCH(bool, byEscape);
     Fixture f;
     const QStringList before = editorDump(f.db());
     auto d = makeDialog(dialog, f.ctx());
@@ -397,9 +398,11 @@ void tst_PreliminaryWindows::cancelWritesNothing()
     for (QLineEdit* e : d->findChildren<QLineEdit*>()) {
         e->setText(QStringLiteral("77"));
     }
-    QTest::keyClick(d.get(), Qt::Key_Escape);
-    QCOMPARE(d->isVisible(), !escCancels);
-    child<QPushButton>(d.get(), "btnCancel")->click();
+    if (byEscape) {
+        QTest::keyClick(d.get(), Qt::Key_Escape);
+    } else {
+        child<QPushButton>(d.get(), "btnCancel")->click();
+    }
     QVERIFY(!d->isVisible());
     QCOMPARE(d->result(), int(QDialog::Rejected));
     QCOMPARE(editorDump(f.db()), before);

@@ -167,6 +167,7 @@ private Q_SLOTS:
     void changesAreNotLostWithoutAQuestion();
     void columnWidthsAndWindow();
     void commandsAndPrintingState();
+    void fileKeys();
     void openedFromTheMainWindow();
 };
 
@@ -690,6 +691,34 @@ void tst_RouteEditor::columnWidthsAndWindow()
     }
 }
 
+// The usual keys of a document window reach the File commands from the grid, where the pilot
+// types.
+void tst_RouteEditor::fileKeys()
+{
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    prepareRoute(env);
+    frmRouteEditor editor(env.context());
+    const QList<QPair<EditorCommand, QString>> keys{
+        {EditorCommand::FileNew, "Ctrl+N"},   {EditorCommand::FileOpen, "Ctrl+O"},
+        {EditorCommand::FileSave, "Ctrl+S"},  {EditorCommand::FileClose, "Ctrl+W"},
+        {EditorCommand::FileExit, "Ctrl+Q"},
+    };
+    QStringList ran;
+    for (const auto& [command, key] : keys) {
+        editor.setCommand(command, [&ran, key] { ran << key; });
+    }
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    auto* grid = editor.findChild<QTableView*>();
+    grid->setFocus();
+    QStringList pressed;
+    for (const auto& [command, key] : keys) {
+        QTest::keySequence(grid, QKeySequence(key));
+        pressed << key;
+    }
+    QCOMPARE(ran, pressed);
+}
+
 void tst_RouteEditor::commandsAndPrintingState()
 {
     TestEnvironment env(TestEnvironment::Content::Delivered);
@@ -712,7 +741,7 @@ void tst_RouteEditor::commandsAndPrintingState()
         {"mnuPrelsDeparture", "&Departure From...", nullptr, nullptr},
         {"mnuPrelsArrival", "&Arrival At...", nullptr, nullptr},
         {"mnuPrelsAlternate", "A&lternate...", nullptr, nullptr},
-        {"mnuPrelsSecondAlternate", "Second Al&ternate...", nullptr, nullptr},
+        {"mnuPrelsSecondAlternate", "Seco&nd Alternate...", nullptr, nullptr},
         {"mnuPrelsSID", "&SID...", nullptr, nullptr},
         {"mnuPrelsSTAR", "S&TAR...", nullptr, nullptr},
         {"mnuHelpContents", "&Help Contents...", nullptr, nullptr},

@@ -1,5 +1,7 @@
 #include "logcommand.h"
 
+#include "savedroute.h"
+
 #include "base/error.h"
 #include "base/writeguard.h"
 #include "db/navdatabase.h"
@@ -52,39 +54,6 @@ std::optional<LogArguments> parse(PlanContext& context, const QStringList& argum
     return a;
 }
 
-// Makes the saved route the edited one inside the caller's transaction, which is never kept:
-// the route name only ever travels as a bound value or a quoted table name.
-void loadSavedRoute(NavDatabase& db, const QString& name)
-{
-    if (name == u"editor" ||
-        db.query(QStringLiteral("SELECT route_name FROM route_info WHERE route_name = ?"), {name})
-            .isEmpty() ||
-        !db.tableExists(name)) {
-        throw Error(ErrorNumber::NoCurrentRecord,
-                    QStringLiteral("There is no saved route named %1").arg(name));
-    }
-    QStringList legColumns;
-    for (const ColumnInfo& c : db.columns(QStringLiteral("route_editor"))) {
-        legColumns << NavDatabase::quoteIdentifier(c.name);
-    }
-    db.execute(QStringLiteral("DELETE FROM route_editor"));
-    db.execute(QStringLiteral("INSERT INTO route_editor (%1) SELECT %1 FROM %2")
-                   .arg(legColumns.join(QLatin1Char(',')), NavDatabase::quoteIdentifier(name)));
-
-    QStringList infoColumns;
-    QStringList selected;
-    for (const ColumnInfo& c : db.columns(QStringLiteral("route_info"))) {
-        infoColumns << NavDatabase::quoteIdentifier(c.name);
-        selected << (c.name == u"route_name" ? QStringLiteral("'editor'")
-                                             : NavDatabase::quoteIdentifier(c.name));
-    }
-    db.execute(QStringLiteral("DELETE FROM route_info WHERE route_name = 'editor'"));
-    db.execute(QStringLiteral("INSERT INTO route_info (%1) SELECT %2 FROM route_info "
-                              "WHERE route_name = ?")
-                   .arg(infoColumns.join(QLatin1Char(',')), selected.join(QLatin1Char(','))),
-               {name});
-}
-
 } // namespace
 
 int runLogCommand(PlanContext& context, const QStringList& arguments)
@@ -105,19 +74,9 @@ int runLogCommand(PlanContext& context, const QStringList& arguments)
             scratch.emplace(db);
             loadSavedRoute(db, *a->route);
         }
-        const Recalculation r = RecalculateRoute(db, context.preferences(), RouteWindowState{});
-        if (!r.notStored.isEmpty()) {
-            throw Error(ErrorNumber::FileError,
-                        QStringLiteral("the recalculation could not be stored: ") + r.notStored);
-        }
-        if (!r.printable) {
-            throw Error(ErrorNumber::NoCurrentRecord,
-                        QStringLiteral("All required preliminary information has not been "
-                                       "entered yet: ") +
-                            r.cause);
-        }
+        const RouteResults results = recalculateForPrinting(db, context.preferences());
         const QString workDir = QFileInfo(db.path()).absolutePath();
-        const FlightLog log = buildFlightLog(db, r.state.results, workDir, a->date,
+        const FlightLog log = buildFlightLog(db, results, workDir, a->date,
                                              QLocale::system().dateFormat(QLocale::ShortFormat));
         scratch.reset();
         if (a->pdf) {

@@ -2,6 +2,7 @@
 
 #include "exchangecommands.h"
 #include "exportroutecommand.h"
+#include "fplcommand.h"
 #include "legscommand.h"
 #include "ourairportscommand.h"
 #include "variationcommand.h"
@@ -39,6 +40,10 @@ const PlanCommand Commands[] = {
      "Print the flight log of the edited route ([--route NAME] [--date YYYY-MM-DD] "
      "[--pdf FILE]).",
      nullptr},
+    {"fpl",
+     "Print the ICAO flight plan message of the edited route (--eobt HHMM --dof YYYY-MM-DD "
+     "[--route NAME] [--pob N] [--rules I|V|Y|Z] [--type G|S|N|M|X] [--remarks TEXT]).",
+     runFplCommand},
     {"export",
      "Write a reference database to an exchange file: DATABASE FILE [--fir FIR] "
      "[--skip-unwritable].",

@@ -117,7 +117,7 @@ frmMain::frmMain(AppContext& ctx, QWidget* parent)
     const Entry entries[] = {
         {"btnFlightPlan", "&Route Editor"},  {"btnPreferences", "&Preferences"},
         {"btnWPdata", "&Waypoint Database"}, {"btnSIDSTAR", "&SID and STAR Database"},
-        {"btnAcdata", "&Aircraft Database"}, {"btnImpExp", "&Import/Export"},
+        {"btnAcdata", "Air&craft Database"}, {"btnImpExp", "&Import/Export"},
         {"btnQuit", "&Quit Program"},
     };
     for (const Entry& e : entries) {

@@ -94,10 +94,14 @@ frmAcdata::frmAcdata(AppContext& ctx, QWidget* parent)
     m_tabs->addTab(weightsTab(), QStringLiteral("&Weights"));
     m_tabs->addTab(performanceTab(), QStringLiteral("&Performance"));
     m_tabs->addTab(fuelTab(), QStringLiteral("&Fuel data"));
-    m_tabs->addTab(momentsTab(), QStringLiteral("&Moments"));
+    m_tabs->addTab(momentsTab(), QStringLiteral("Mome&nts"));
     m_tabs->addTab(envelopeTab(), QStringLiteral("CG &Envelope"));
+    m_tabs->addTab(flightPlanTab(), QStringLiteral("Fl&ight plan"));
 
     for (const LineField& f : m_lineFields) {
+        selectAllOnFocus(f.edit);
+    }
+    for (const PlanField& f : m_planFields) {
         selectAllOnFocus(f.edit);
     }
 
@@ -358,6 +362,53 @@ QWidget* frmAcdata::envelopeTab()
     return tab;
 }
 
+QWidget* frmAcdata::flightPlanTab()
+{
+    using P = AircraftFlightPlan;
+    auto* tab = new QWidget(m_tabs);
+    tab->setObjectName(QStringLiteral("tabFlightPlan"));
+    auto* note = new QLabel(
+        QStringLiteral("What the aircraft files in an ICAO flight plan besides its type and "
+                       "equipment. Type the indicators without their names (PBN: B2D2S1). An "
+                       "empty wake category follows the maximum take-off weight: L up to 7000 kg, "
+                       "M above."),
+        tab);
+    note->setObjectName(QStringLiteral("lblFlightPlanNote"));
+    note->setWordWrap(true);
+
+    auto planField = [&](const char* name, QString P::*member, int characters) {
+        auto* edit = new QLineEdit(tab);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setMinimumWidth(widthFor(edit, characters));
+        typeInUpperCase(edit);
+        m_planFields.push_back({edit, member});
+        return edit;
+    };
+    m_cmbWake = new QComboBox(tab);
+    m_cmbWake->setObjectName(QStringLiteral("cmbWake"));
+    m_cmbWake->addItems({QString(), QStringLiteral("L"), QStringLiteral("M"), QStringLiteral("H"),
+                         QStringLiteral("J")});
+
+    Rows rows(tab);
+    rows.add("lblWake", "Wake turbulence category", m_cmbWake);
+    rows.add("lblPBN", "PBN/ (RNAV and RNP capability)", planField("txtPBN", &P::pbn, 16));
+    rows.add("lblNAV", "NAV/ (other navigation equipment)", planField("txtNAV", &P::nav, 16));
+    rows.add("lblCOM", "COM/ (other communication equipment)", planField("txtCOM", &P::com, 16));
+    rows.add("lblDAT", "DAT/ (data link)", planField("txtDAT", &P::dat, 16));
+    rows.add("lblSUR", "SUR/ (other surveillance equipment)", planField("txtSUR", &P::sur, 16));
+    rows.add("lblCODE", "CODE/ (aircraft address, hexadecimal)", planField("txtCODE", &P::code, 8));
+    rows.add("lblSEL", "SEL/ (SELCAL code)", planField("txtSEL", &P::sel, 8));
+    rows.add("lblPER", "PER/ (performance category)", planField("txtPER", &P::per, 4));
+    rows.add("lblColour", "A/ Colour and markings", planField("txtColour", &P::colour, 16));
+    rows.add("lblSurvival", "Emergency and survival equipment (R/ S/ J/ D/)",
+             planField("txtSurvival", &P::survival, 16));
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(note);
+    layout->addLayout(rows.layout());
+    layout->addStretch();
+    return tab;
+}
+
 void frmAcdata::setNewAircraft()
 {
     m_mode = AircraftSaveMode::Add;
@@ -367,7 +418,11 @@ void frmAcdata::setNewAircraft()
     m_txtReg->setEnabled(true);
     m_txtType->setEnabled(true);
     showFields(newAircraftFields());
+    showFlightPlanFields({});
     m_picture->reset();
+    // A new aircraft starts with its registration.
+    m_tabs->setCurrentIndex(0);
+    m_txtReg->setFocus();
 }
 
 void frmAcdata::setStoredAircraft(const QString& line, const AircraftFields& stored)
@@ -380,6 +435,9 @@ void frmAcdata::setStoredAircraft(const QString& line, const AircraftFields& sto
     // The row's key and its listed type: shown, never changed here.
     m_txtReg->setEnabled(false);
     m_txtType->setEnabled(false);
+    showFlightPlanFields({});
+    guarded(m_ctx.prompter,
+            [&] { showFlightPlanFields(readFlightPlanFields(m_ctx.db, stored.registration)); });
     if (!loadStoredPicture(stored.registration)) {
         m_ctx.prompter.message(QStringLiteral("CG Envelope graph for ") + stored.registration +
                                QStringLiteral(" was not found or contained errors"));
@@ -419,6 +477,26 @@ void frmAcdata::showFields(const AircraftFields& f)
     m_txtComment->setPlainText(f.comment);
 }
 
+void frmAcdata::showFlightPlanFields(const AircraftFlightPlan& f)
+{
+    for (const PlanField& field : m_planFields) {
+        field.edit->setText(f.*field.member);
+        field.edit->setCursorPosition(0);
+    }
+    const int wake = m_cmbWake->findText(f.wake.trimmed(), Qt::MatchFixedString);
+    m_cmbWake->setCurrentIndex(wake >= 0 ? wake : 0);
+}
+
+AircraftFlightPlan frmAcdata::flightPlanFields() const
+{
+    AircraftFlightPlan f;
+    for (const PlanField& field : m_planFields) {
+        f.*field.member = field.edit->text();
+    }
+    f.wake = m_cmbWake->currentText();
+    return f;
+}
+
 AircraftFields frmAcdata::fields() const
 {
     AircraftFields f;
@@ -434,7 +512,8 @@ AircraftFields frmAcdata::fields() const
 
 int frmAcdata::helpTopic() const
 {
-    return kFirstHelpTopic + m_tabs->currentIndex();
+    const int tab = m_tabs->currentIndex();
+    return tab == m_tabs->count() - 1 ? kFirstHelpTopic : kFirstHelpTopic + tab;
 }
 
 QString frmAcdata::workDir() const
@@ -511,7 +590,7 @@ bool frmAcdata::save()
     bool saved = false;
     guarded(m_ctx.prompter, [&] {
         saved = SaveAircraft(m_ctx.db, m_ctx.prompter, workDir(), m_mode, fields(),
-                             m_picture->bmpBytes());
+                             m_picture->bmpBytes(), flightPlanFields());
     });
     return saved;
 }

@@ -16,9 +16,10 @@ namespace corvane {
 struct AppContext;
 class EnvelopePicture;
 
-// The six-tab aircraft edit window, for a new aircraft (OK reads "&OK", Apply disabled) or a
+// The seven-tab aircraft edit window, for a new aircraft (OK reads "&OK", Apply disabled) or a
 // stored one (OK reads "&Modify", registration and type locked). The CG envelope tab draws into
-// the envelope picture, which is written with the row on save. A refused save keeps the window
+// the envelope picture, which is written with the row on save; the flight plan tab's fields are
+// stored with the row too. A refused save keeps the window
 // open with what was typed.
 class frmAcdata : public QDialog {
     Q_OBJECT
@@ -32,8 +33,10 @@ public:
     void setStoredAircraft(const QString& line, const AircraftFields& stored);
 
     AircraftFields fields() const;
+    AircraftFlightPlan flightPlanFields() const;
     AircraftSaveMode mode() const { return m_mode; }
-    // The help topic of the visible tab: 10 for the first, up to 15 for the envelope.
+    // The help topic of the visible tab: 10 for the first, up to 15 for the envelope; the flight
+    // plan tab shares the first tab's.
     int helpTopic() const;
     EnvelopePicture* picture() const { return m_picture; }
 
@@ -44,11 +47,13 @@ private:
     QWidget* fuelTab();
     QWidget* momentsTab();
     QWidget* envelopeTab();
+    QWidget* flightPlanTab();
     QLineEdit* field(const char* name, QString AircraftFields::*member);
     QComboBox* pickList(const char* name, const QStringList& entries,
                         QString AircraftFields::*member);
 
     void showFields(const AircraftFields& f);
+    void showFlightPlanFields(const AircraftFlightPlan& f);
     bool loadStoredPicture(const QString& registration);
     void applyScaleFromFields();
     void addLine();
@@ -72,6 +77,12 @@ private:
     };
     std::vector<LineField> m_lineFields;
     std::vector<PickField> m_pickFields;
+    struct PlanField {
+        QLineEdit* edit;
+        QString AircraftFlightPlan::*member;
+    };
+    std::vector<PlanField> m_planFields;
+    QComboBox* m_cmbWake = nullptr;
 
     QTabWidget* m_tabs;
     QLineEdit* m_txtReg = nullptr;

@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -60,16 +59,6 @@ RouteEndDialog::RouteEndDialog(AppContext& ctx, RouteEnd end, QWidget* parent)
         // The stored QNH is shown even when its aerodrome is no longer listed.
         m_txtQNH->setText(stored.qnh);
     });
-}
-
-void RouteEndDialog::keyPressEvent(QKeyEvent* event)
-{
-    // Cancel is not bound to Esc in these two dialogs.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void RouteEndDialog::okClicked()

@@ -21,9 +21,6 @@ class RouteEndDialog : public QDialog {
 public:
     RouteEndDialog(AppContext& ctx, RouteEnd end, QWidget* parent);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void okClicked();
 

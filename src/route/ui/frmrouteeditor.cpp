@@ -210,17 +210,22 @@ void frmRouteEditor::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    addCommand(file, EditorCommand::FileNew, "&New Route");
-    addCommand(file, EditorCommand::FileOpen, "&Open Route....");
-    addCommand(file, EditorCommand::FileSave, "&Save Route");
+    addCommand(file, EditorCommand::FileNew, "&New Route")
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    addCommand(file, EditorCommand::FileOpen, "&Open Route....")
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    addCommand(file, EditorCommand::FileSave, "&Save Route")
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     addCommand(file, EditorCommand::FileDelete, "&Delete route....");
     addCommand(file, EditorCommand::FileExport, "E&xport for GPS...");
     file->addSeparator();
     addCommand(file, EditorCommand::FilePrint, "Print &Route")
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     file->addSeparator();
-    addCommand(file, EditorCommand::FileClose, "&Close");
-    addCommand(file, EditorCommand::FileExit, "&Exit");
+    addCommand(file, EditorCommand::FileClose, "&Close")
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    addCommand(file, EditorCommand::FileExit, "&Exit")
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* prels = menuBar()->addMenu(QStringLiteral("&Preliminaries"));
     prels->setObjectName(QStringLiteral("mnuPrels"));
@@ -229,7 +234,7 @@ void frmRouteEditor::buildMenus()
     addCommand(prels, EditorCommand::PrelsDeparture, "&Departure From...");
     addCommand(prels, EditorCommand::PrelsArrival, "&Arrival At...");
     addCommand(prels, EditorCommand::PrelsAlternate, "A&lternate...");
-    addCommand(prels, EditorCommand::PrelsSecondAlternate, "Second Al&ternate...");
+    addCommand(prels, EditorCommand::PrelsSecondAlternate, "Seco&nd Alternate...");
     prels->addSeparator();
     addCommand(prels, EditorCommand::PrelsSID, "&SID...");
     addCommand(prels, EditorCommand::PrelsSTAR, "S&TAR...");
