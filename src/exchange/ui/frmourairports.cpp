@@ -2,6 +2,7 @@
 
 #include "base/appcontext.h"
 #include "base/error.h"
+#include "base/filefolders.h"
 #include "base/preferences.h"
 #include "base/prompter.h"
 #include "base/typednumber.h"
@@ -146,10 +147,12 @@ QStringList frmOurAirports::files() const
 
 void frmOurAirports::browse(QLineEdit* target, const QString& caption)
 {
-    const QString start = target->text().isEmpty() ? QFileInfo(m_ctx.db.path()).absolutePath()
+    const QString kind = QStringLiteral("OurAirports");
+    const QString start = target->text().isEmpty() ? fileDialogFolder(m_ctx.settings, kind)
                                                    : QFileInfo(target->text()).absolutePath();
     const QString path = QFileDialog::getOpenFileName(
         this, caption, start, QStringLiteral("CSV files (*.csv);;All files (*)"));
+    rememberFileDialogFolder(m_ctx.settings, kind, path);
     if (!path.isEmpty()) {
         target->setText(path);
         refreshCountries();

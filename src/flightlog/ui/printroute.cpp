@@ -2,6 +2,7 @@
 
 #include "base/appcontext.h"
 #include "base/error.h"
+#include "base/filefolders.h"
 #include "db/navdatabase.h"
 #include "flightlog/printcommand.h"
 #include "flightlog/ui/frmprintpreview.h"
@@ -10,6 +11,8 @@
 #include "route/ui/frmrouteeditor.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPalette>
@@ -45,6 +48,16 @@ void runPrintCommand(AppContext& ctx, const RouteResults& results, QWidget* pare
         return;
     }
     frmPrintPreview preview(ctx.prompter, *log, workDir, parent);
+    // The pilot's own folders, never the working folder the database lives in.
+    preview.setFileChooser([&preview, &ctx](const QString& suggested) {
+        const QString kind = QStringLiteral("FlightLogPdf");
+        const QString start =
+            QDir(fileDialogFolder(ctx.settings, kind)).filePath(QFileInfo(suggested).fileName());
+        const QString chosen = QFileDialog::getSaveFileName(
+            &preview, QStringLiteral("Save as PDF"), start, QStringLiteral("PDF files (*.pdf)"));
+        rememberFileDialogFolder(ctx.settings, kind, chosen);
+        return chosen;
+    });
     preview.exec();
 }
 
