@@ -219,6 +219,17 @@ const QList<Column>& acflightplan()
     return columns;
 }
 
+const QList<AircraftTable>& aircraftTables()
+{
+    static const QList<AircraftTable> tables{
+        {QStringLiteral("acenvelope"),
+         &acenvelope,
+         {QStringLiteral("registration"), QStringLiteral("seq")}},
+        {QStringLiteral("acflightplan"), &acflightplan, {QStringLiteral("registration")}},
+    };
+    return tables;
+}
+
 namespace {
 
 void createTable(NavDatabase& db, const char* name, const QList<Column>& columns,

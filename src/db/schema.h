@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace corvane {
 
@@ -32,6 +33,16 @@ const QList<Column>& routeEditor();
 // numeric CG envelope (vertices in order around it, `seq` from 0) and the flight plan fields.
 const QList<Column>& acenvelope();
 const QList<Column>& acflightplan();
+
+// The tables whose rows belong to one aircraft through their `registration` column, with the
+// columns that key a row there: copy, delete and the exchange files carry them with the acdata
+// row. A further such table is one more entry.
+struct AircraftTable {
+    QString name;
+    const QList<Column>& (*columns)();
+    QStringList key;
+};
+const QList<AircraftTable>& aircraftTables();
 
 // Creates the two aircraft tables of the structure "1.2", for a new database and for the upgrade.
 void createAircraftTables(NavDatabase& db);

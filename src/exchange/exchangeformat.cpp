@@ -21,6 +21,12 @@ const QList<ExchangeTable>& exchangeTables()
     return tables;
 }
 
+const QList<Schema::AircraftTable>& dependentTables(ExchangeDatabase database)
+{
+    static const QList<Schema::AircraftTable> none;
+    return database == ExchangeDatabase::Aircraft ? Schema::aircraftTables() : none;
+}
+
 const ExchangeTable& exchangeTable(ExchangeDatabase database)
 {
     for (const ExchangeTable& t : exchangeTables()) {

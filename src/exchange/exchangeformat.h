@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/schema.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -20,6 +22,9 @@ struct ExchangeTable {
 };
 
 const QList<ExchangeTable>& exchangeTables();
+// The tables whose rows travel with each record of `database`, linked to it by the record's first
+// key: for aircraft, the numeric envelope and the flight plan fields. None for the others.
+const QList<Schema::AircraftTable>& dependentTables(ExchangeDatabase database);
 const ExchangeTable& exchangeTable(ExchangeDatabase database);
 std::optional<ExchangeDatabase> databaseByCommandName(const QString& name);
 
@@ -28,6 +33,10 @@ namespace ExchangeFile {
 inline constexpr char FieldSeparator = ';';
 inline constexpr char CommentMark = '#';
 inline const QString Extension = QStringLiteral(".crv");
+// A row of a dependent table starts its line with this and the table's name, then its columns in
+// the table's order, each after a field separator: "#+acenvelope;XXABC;0;2.05;600". Written right
+// after its record; as a comment line, it is passed over by readers that do not know it.
+inline constexpr char DependentMark[] = "#+";
 // A control character no value may hold: the C0 controls and DEL, but for the tab and the line
 // ends, which the writer turns to blanks or drops. A NUL ends a text for many readers (a GPS
 // receiver, an XML parser) and makes a backup unreadable.

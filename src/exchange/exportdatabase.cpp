@@ -7,6 +7,7 @@
 #include "db/navdatabase.h"
 #include "exchange/exchangeprogress.h"
 
+#include <QSet>
 #include <algorithm>
 #include <charconv>
 
@@ -75,16 +76,56 @@ bool holdsUnwritable(const Cursor& row)
     return false;
 }
 
+// A dependent row's line is a comment already, so only the field separator and control
+// characters cannot stand in it.
+bool unwritableInDependent(char c)
+{
+    return c == ExchangeFile::FieldSeparator ||
+           ExchangeFile::isControlCharacter(static_cast<unsigned char>(c));
+}
+
+// The records whose dependent rows hold a value no line can carry: such a record is not written
+// at all, since importing it without them would drop them from the pilot's other database.
+QSet<QString> ownersOfUnwritable(NavDatabase& db, const ExchangeTable& t)
+{
+    QSet<QString> owners;
+    for (const Schema::AircraftTable& d : dependentTables(t.database)) {
+        Cursor cursor =
+            db.cursor(QStringLiteral("SELECT * FROM %1").arg(NavDatabase::quoteIdentifier(d.name)));
+        while (cursor.next()) {
+            for (int i = 0; i < cursor.columnCount(); ++i) {
+                const Cursor::Kind kind = cursor.kind(i);
+                if (kind != Cursor::Kind::Text && kind != Cursor::Kind::Blob) {
+                    continue;
+                }
+                const QByteArrayView text = cursor.utf8(i);
+                if (std::any_of(text.begin(), text.end(), unwritableInDependent)) {
+                    // Every dependent table starts with its registration.
+                    owners.insert(cursor.value(0).toString());
+                    break;
+                }
+            }
+        }
+    }
+    return owners;
+}
+
+QString ownerOf(const Cursor& row, const ExchangeTable& t)
+{
+    return row.value(t.firstKey).toString();
+}
+
 // The format has no escape: a value holding the field separator would split its record and one
 // holding the comment mark would hide it; the import refuses control characters. Such records are
 // found before anything is written, by a pass over the rows that the export then reads again from
 // the engine's cache.
-Unwritable findUnwritable(NavDatabase& db, const ExchangeTable& t, const RowQuery& rows)
+Unwritable findUnwritable(NavDatabase& db, const ExchangeTable& t, const RowQuery& rows,
+                          const QSet<QString>& badOwners)
 {
     Unwritable found;
     Cursor cursor = db.cursor(rows.sql, rows.params);
     while (cursor.next()) {
-        if (holdsUnwritable(cursor)) {
+        if (holdsUnwritable(cursor) || badOwners.contains(ownerOf(cursor, t))) {
             if (found.count < NamedUnwritable) {
                 found.named << cursor.value(t.firstKey).toString() + QLatin1Char(' ') +
                                    cursor.value(t.secondKey).toString();
@@ -110,15 +151,15 @@ QString unwritableQuestion(const Unwritable& u)
 }
 
 // Appends a text field, CR as a blank and LF dropped; false when it holds ';', '#' or a control
-// character.
-bool appendTextField(QByteArray& out, QByteArrayView text)
+// character (only ';' or a control character in a dependent row's line).
+bool appendTextField(QByteArray& out, QByteArrayView text, bool dependent = false)
 {
     for (const char c : text) {
         if (c == '\r') {
             out += ' ';
         } else if (c == '\n') {
             continue;
-        } else if (unwritableByte(c)) {
+        } else if (dependent ? unwritableInDependent(c) : unwritableByte(c)) {
             return false;
         } else {
             out += c;
@@ -127,9 +168,9 @@ bool appendTextField(QByteArray& out, QByteArrayView text)
     return true;
 }
 
-// Appends the current row as one record line; false when a value cannot be written.
-bool appendRecord(QByteArray& out, const Cursor& row, const QList<int>& digits,
-                  const QByteArray& separator)
+// Appends the current row's values, separated; false when a value cannot be written.
+bool appendValues(QByteArray& out, const Cursor& row, const QList<int>& digits,
+                  const QByteArray& separator, bool dependent)
 {
     const int n = row.columnCount();
     for (int i = 0; i < n; ++i) {
@@ -147,7 +188,7 @@ bool appendRecord(QByteArray& out, const Cursor& row, const QList<int>& digits,
             break;
         case Cursor::Kind::Text:
         case Cursor::Kind::Blob:
-            if (!appendTextField(out, row.utf8(i))) {
+            if (!appendTextField(out, row.utf8(i), dependent)) {
                 return false;
             }
             break;
@@ -157,16 +198,68 @@ bool appendRecord(QByteArray& out, const Cursor& row, const QList<int>& digits,
     return true;
 }
 
-QList<int> significantDigits(NavDatabase& db, const ExchangeTable& t)
+// Appends the current row as one record line; false when a value cannot be written.
+bool appendRecord(QByteArray& out, const Cursor& row, const QList<int>& digits,
+                  const QByteArray& separator)
+{
+    return appendValues(out, row, digits, separator, false);
+}
+
+QList<int> significantDigits(NavDatabase& db, const QString& table)
 {
     QList<int> digits;
-    for (const ColumnInfo& c : db.columns(t.table)) {
+    for (const ColumnInfo& c : db.columns(table)) {
         digits << (c.declaredType.compare(QLatin1String("FLOAT"), Qt::CaseInsensitive) == 0
                        ? FloatDigits
                        : DoubleDigits);
     }
     return digits;
 }
+
+// Writes a record's rows of its dependent tables, each table's in the order of its key.
+class DependentLines {
+public:
+    DependentLines(NavDatabase& db, ExchangeDatabase database, const QByteArray& separator)
+        : m_db(db), m_separator(separator)
+    {
+        for (const Schema::AircraftTable& d : dependentTables(database)) {
+            QStringList key;
+            for (const QString& k : d.key) {
+                key << NavDatabase::quoteIdentifier(k);
+            }
+            m_tables.append({QByteArray(ExchangeFile::DependentMark) + d.name.toUtf8() +
+                                 ExchangeFile::FieldSeparator,
+                             QStringLiteral("SELECT * FROM %1 WHERE registration=? ORDER BY %2")
+                                 .arg(NavDatabase::quoteIdentifier(d.name), key.join(u',')),
+                             significantDigits(db, d.name)});
+        }
+    }
+
+    // False when a value cannot be written (the caller found such owners before).
+    bool append(QByteArray& out, const QString& owner)
+    {
+        for (const Table& t : m_tables) {
+            Cursor cursor = m_db.cursor(t.select, {owner});
+            while (cursor.next()) {
+                out += t.start;
+                if (!appendValues(out, cursor, t.digits, m_separator, true)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+private:
+    struct Table {
+        QByteArray start; // "#+name;"
+        QString select;
+        QList<int> digits;
+    };
+    NavDatabase& m_db;
+    const QByteArray m_separator;
+    QList<Table> m_tables;
+};
 
 void tell(Prompter& prompter, const QString& text, MessageIcon icon)
 {
@@ -286,7 +379,7 @@ ExportResult ExportDatabase(NavDatabase& db, Prompter& prompter, ExchangeProgres
                     return ExportResult::NothingMatched;
                 }
             }
-            unwritable = findUnwritable(db, t, rows);
+            unwritable = findUnwritable(db, t, rows, ownersOfUnwritable(db, t));
             if (unwritable.count > 0) {
                 if (prompter.message(unwritableQuestion(unwritable), MessageIcon::Question,
                                      MessageButtons::YesNo) != Answer::Yes) {
@@ -332,15 +425,17 @@ ExportResult ExportDatabase(NavDatabase& db, Prompter& prompter, ExchangeProgres
         progressOpen = true;
         progress.setRange(total + 1);
 
-        const QList<int> digits = significantDigits(db, t);
+        const QList<int> digits = significantDigits(db, t.table);
         const QByteArray sep = separator.toUtf8();
+        DependentLines dependents(db, database, sep);
         EventPacer pacer(progress);
         Cursor cursor = db.cursor(rows.sql, rows.params);
         QByteArray buffer;
         int written = 0;
         while (cursor.next()) {
             const qsizetype start = buffer.size();
-            if (appendRecord(buffer, cursor, digits, sep)) {
+            if (appendRecord(buffer, cursor, digits, sep) &&
+                dependents.append(buffer, ownerOf(cursor, t))) {
                 ++written;
             } else {
                 buffer.truncate(start);

@@ -8,7 +8,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -110,14 +112,47 @@ bool isComment(QByteArrayView line)
     return line.contains(ExchangeFile::CommentMark);
 }
 
+bool isDependentLine(QByteArrayView line)
+{
+    return line.startsWith(ExchangeFile::DependentMark);
+}
+
+// A row of a dependent table, its values converted for its columns.
+struct DependentRow {
+    qsizetype table; // in dependentTables()
+    QVariantList values;
+};
+
 // What the first pass learns about the file.
 struct FileCheck {
     int dataLines = 0;
     int commentLines = 0;
     int corruptAt = 0; // the first data line of a wrong field count, or 0
+    // The first dependent row's line that cannot be imported: its number in the file and why.
+    int corruptLine = 0;
+    QString corruptReason;
     bool utf8 = true;
     std::optional<QString> decimalSeparator;
+    // The dependent rows of each record, by the record's first key.
+    QHash<QString, QList<DependentRow>> dependents;
 };
+
+// A whole number as the export writes it: digits with an optional minus.
+std::optional<qlonglong> plainInteger(QStringView text)
+{
+    const QStringView digits = text.startsWith(QLatin1Char('-')) ? text.sliced(1) : text;
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        })) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return n;
+}
 
 // The form the export writes, such as "-1230.75", read without the cost of a locale: digits, an
 // optional minus before them and a separator between them. Anything else is left to the locale.
@@ -191,10 +226,14 @@ public:
     Importer(NavDatabase& db, Prompter& prompter, ImportHooks& hooks, const QString& path,
              ExchangeDatabase database, const ImportOptions& options)
         : m_db(db), m_prompter(prompter), m_hooks(hooks), m_options(options), m_file(path),
-          m_table(exchangeTable(database)), m_columns(db.columns(m_table.table))
+          m_table(exchangeTable(database)), m_columns(db.columns(m_table.table)),
+          m_dependents(dependentTables(database))
     {
         for (const ColumnInfo& c : m_columns) {
             m_text << isTextColumn(c);
+        }
+        for (const Schema::AircraftTable& d : m_dependents) {
+            m_dependentColumns << db.columns(d.name);
         }
     }
 
@@ -204,6 +243,16 @@ private:
     std::optional<FileCheck> check(EventPacer& pacer);
     bool import(const FileCheck& check, EventPacer& pacer);
     QVariantList values(const QList<QStringView>& fields, const FileCheck& check) const;
+    struct PendingLine {
+        int number;
+        QByteArray bytes;
+    };
+    void checkDependents(FileCheck& result, const QList<PendingLine>& lines,
+                         const QSet<QByteArray>& owners) const;
+    QString dependentProblem(const QString& text, const FileCheck& check,
+                             const QSet<QString>& owners, QSet<QString>& keys,
+                             DependentRow& row) const;
+    void writeDependents(const QString& owner, const FileCheck& check);
     ReplaceChoice ask(const QString& first, const QString& second);
     void fatal();
     void stopped(const Error& cause);
@@ -216,6 +265,10 @@ private:
     const ExchangeTable& m_table;
     const QList<ColumnInfo> m_columns;
     QList<bool> m_text; // by column: a text column, which takes a field as it stands
+    const QList<Schema::AircraftTable>& m_dependents;
+    QList<QList<ColumnInfo>> m_dependentColumns;
+    std::vector<PreparedStatement> m_dependentDelete;
+    std::vector<PreparedStatement> m_dependentInsert;
     int m_record = 1;
     int m_kept = 0; // records added or replaced and committed
     ReplaceAnswers m_answers;
@@ -267,6 +320,15 @@ bool Importer::run()
                            MessageIcon::Error, MessageButtons::Ok);
         return false;
     }
+    if (checked->corruptLine > 0) {
+        progress.close();
+        m_prompter.message(QStringLiteral("The Import file is corrupt at line %1: %2. Nothing was "
+                                          "imported.")
+                               .arg(checked->corruptLine)
+                               .arg(checked->corruptReason),
+                           MessageIcon::Error, MessageButtons::Ok);
+        return false;
+    }
     return import(*checked, pacer);
 }
 
@@ -278,12 +340,21 @@ std::optional<FileCheck> Importer::check(EventPacer& pacer)
     FileCheck result;
     LineReader lines(m_file);
     QByteArrayView line;
+    // Dependent rows are read once the whole file is known: its character set, and the records
+    // they belong to.
+    QList<PendingLine> dependentLines;
+    QSet<QByteArray> owners;
+    int lineNumber = 0;
     while (lines.next(line)) {
+        ++lineNumber;
         if (result.utf8) {
             result.utf8 = line.isValidUtf8();
         }
         if (isComment(line)) {
             ++result.commentLines;
+            if (isDependentLine(line)) {
+                dependentLines.append({lineNumber, line.toByteArray()});
+            }
             if (!result.decimalSeparator) {
                 result.decimalSeparator =
                     ExchangeFile::separatorOfLine(QString::fromLatin1(line).trimmed());
@@ -299,6 +370,15 @@ std::optional<FileCheck> Importer::check(EventPacer& pacer)
                 result.corruptAt = result.dataLines;
                 return result;
             }
+            if (!m_dependents.isEmpty()) {
+                qsizetype start = 0;
+                for (int i = 0; i < m_table.firstKey; ++i) {
+                    start = line.indexOf(ExchangeFile::FieldSeparator, start) + 1;
+                }
+                const qsizetype end = line.indexOf(ExchangeFile::FieldSeparator, start);
+                owners.insert(
+                    line.sliced(start, (end < 0 ? line.size() : end) - start).toByteArray());
+            }
             if (result.dataLines < CheckRange) {
                 progress.setValue(result.dataLines);
             }
@@ -310,7 +390,122 @@ std::optional<FileCheck> Importer::check(EventPacer& pacer)
     if (m_file.error() != QFileDevice::NoError) {
         throw Error(ErrorNumber::FileError, m_file.errorString());
     }
+    checkDependents(result, dependentLines, owners);
     return result;
+}
+
+void Importer::checkDependents(FileCheck& result, const QList<PendingLine>& lines,
+                               const QSet<QByteArray>& owners) const
+{
+    if (lines.isEmpty()) {
+        return;
+    }
+    auto decode = [&](const QByteArray& bytes) {
+        return result.utf8 ? QString::fromUtf8(bytes) : decodeWindows1252(bytes);
+    };
+    QSet<QString> ownerTexts;
+    for (const QByteArray& o : owners) {
+        ownerTexts.insert(decode(o));
+    }
+    QSet<QString> keys;
+    for (const PendingLine& line : lines) {
+        DependentRow row;
+        const QString problem = dependentProblem(decode(line.bytes), result, ownerTexts, keys, row);
+        if (!problem.isEmpty()) {
+            result.corruptLine = line.number;
+            result.corruptReason = problem;
+            result.dependents.clear();
+            return;
+        }
+        const QString owner = row.values.at(0).toString();
+        result.dependents[owner].append(std::move(row));
+    }
+}
+
+// Why a dependent row's line cannot be imported, or nothing when `row` now holds it.
+QString Importer::dependentProblem(const QString& text, const FileCheck& check,
+                                   const QSet<QString>& owners, QSet<QString>& keys,
+                                   DependentRow& row) const
+{
+    QList<QStringView> fields;
+    splitFields(QStringView(text).sliced(qstrlen(ExchangeFile::DependentMark)), fields);
+    const QString name = fields.takeFirst().toString();
+    const auto table = std::find_if(m_dependents.begin(), m_dependents.end(),
+                                    [&](const Schema::AircraftTable& d) { return d.name == name; });
+    if (table == m_dependents.end()) {
+        return QStringLiteral("the table '%1' is not one the %2 carries")
+            .arg(name.left(40), m_table.pickName);
+    }
+    row.table = table - m_dependents.begin();
+    const QList<ColumnInfo>& columns = m_dependentColumns.at(row.table);
+    if (fields.size() != columns.size()) {
+        return QStringLiteral("it holds %1 values where a row of %2 has %3")
+            .arg(fields.size())
+            .arg(name)
+            .arg(columns.size());
+    }
+    if (std::any_of(text.begin(), text.end(),
+                    [](QChar c) { return ExchangeFile::isControlCharacter(c.unicode()); })) {
+        return QStringLiteral("it holds a control character");
+    }
+    const QString separator =
+        check.decimalSeparator ? *check.decimalSeparator : QString(QLocale().decimalPoint());
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const ColumnInfo& c = columns.at(i);
+        const QStringView field = fields.at(i);
+        const QString type = c.declaredType.trimmed().toUpper();
+        if (type == QLatin1String("INTEGER")) {
+            const std::optional<qlonglong> n = plainInteger(field);
+            if (!n) {
+                return QStringLiteral("'%1' is not a whole number, as the column '%2' of %3 needs")
+                    .arg(field.left(40).toString(), c.name, name);
+            }
+            row.values << *n;
+        } else if (type == QLatin1String("REAL")) {
+            try {
+                row.values << fileNumber(c.name, field, separator);
+            } catch (const Error&) {
+                return QStringLiteral("'%1' is not a number with the decimal separator '%2', as "
+                                      "the column '%3' of %4 needs")
+                    .arg(field.left(40).toString(), separator, c.name, name);
+            }
+        } else {
+            row.values << field.toString();
+        }
+    }
+    // Every dependent table starts with the registration of the aircraft it belongs to.
+    const QString owner = row.values.at(0).toString();
+    if (!owners.contains(owner)) {
+        return QStringLiteral(
+                   "its row of %1 belongs to the aircraft '%2', which is not in the file")
+            .arg(name, owner.left(40));
+    }
+    QStringList key{name};
+    for (const QString& k : table->key) {
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (columns.at(i).name == k) {
+                key << row.values.at(i).toString();
+            }
+        }
+    }
+    const QString joined = key.join(QChar(0x1F));
+    if (keys.contains(joined)) {
+        return QStringLiteral("its row of %1 repeats one given before for '%2' (the same %3)")
+            .arg(name, owner.left(40), table->key.join(QStringLiteral(" and ")));
+    }
+    keys.insert(joined);
+    return {};
+}
+
+// The record's dependent rows become those of the file: none there, none kept.
+void Importer::writeDependents(const QString& owner, const FileCheck& check)
+{
+    for (PreparedStatement& remove : m_dependentDelete) {
+        remove.execute({owner});
+    }
+    for (const DependentRow& row : check.dependents.value(owner)) {
+        m_dependentInsert.at(static_cast<std::size_t>(row.table)).execute(row.values);
+    }
 }
 
 QVariantList Importer::values(const QList<QStringView>& fields, const FileCheck& check) const
@@ -380,6 +575,12 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
                          .arg(NavDatabase::quoteIdentifier(m_table.table), byKeys));
     PreparedStatement insert = m_db.prepareInsert(m_table.table);
     PreparedStatement update = m_db.prepareUpdate(m_table.table, byKeys);
+    for (const Schema::AircraftTable& d : m_dependents) {
+        m_dependentDelete.push_back(
+            m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE registration=?")
+                             .arg(NavDatabase::quoteIdentifier(d.name))));
+        m_dependentInsert.push_back(m_db.prepareInsert(d.name));
+    }
 
     m_batch.emplace(m_db, m_options.batchMs, [this] { m_kept = m_record - 1; });
     LineReader lines(m_file);
@@ -419,12 +620,18 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
                     // One statement writes the whole record: a value or row the database refuses
                     // leaves the table as it was, and the batch keeps the records before it.
                     QVariantList row = values(fields, check);
+                    // The record and its dependent rows are one unit within the batch.
+                    Transaction unit(m_db);
                     if (replace) {
                         row << first << second;
                         update.execute(row);
                     } else {
                         insert.execute(row);
                     }
+                    if (!m_dependents.isEmpty()) {
+                        writeDependents(first, check);
+                    }
+                    unit.commit();
                     ++m_record;
                     shownFirst = first;
                     shownSecond = second;

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <optional>
 
 namespace corvane {
 
@@ -71,10 +72,14 @@ LoadingOpening openAircraftLoading(NavDatabase& db)
         LoadingFields& f = opening.fields;
 
         const auto ac = shown(row, "ac");
-        if (!ac || !opening.registrations.contains(*ac)) {
+        if (!ac) {
             return opening;
         }
-        f.ac = *ac;
+        if (opening.registrations.contains(*ac)) {
+            f.ac = *ac;
+        } else {
+            opening.missingAircraft = *ac;
+        }
         const auto level = shown(row, "cruise_level");
         if (!level) {
             return opening;
@@ -108,12 +113,64 @@ LoadingOpening openAircraftLoading(NavDatabase& db)
             }
             f.*member = *value;
         }
-        opening.unitsLine = aircraftUnitsLine(db, f.ac);
+        if (!f.ac.isEmpty()) {
+            opening.unitsLine = aircraftUnitsLine(db, f.ac);
+        }
     } catch (const Error&) {
         // A failing read stops the filling like an empty value: the dialog opens all the same.
     }
     return opening;
 }
+
+QString missingAircraftMessage(const QString& registration)
+{
+    return QStringLiteral("The aircraft %1 of this route is no longer in the aircraft database. "
+                          "Select the aircraft for the route; its loads and reserves are kept.")
+        .arg(registration);
+}
+
+namespace {
+
+// A field's text as a number, in the pilot's format or with ".".
+std::optional<double> numberIn(const QString& text)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    double v = QLocale().toDouble(t, &ok);
+    if (!ok) {
+        v = QLocale::c().toDouble(t, &ok);
+    }
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+// The first field holding a negative number, by its caption in the dialog.
+std::optional<QString> negativeField(const LoadingFields& f)
+{
+    const std::pair<const char*, const QString*> fields[] = {
+        {"Pilot", &f.row1},
+        {"Row 2", &f.row2},
+        {"Row 3", &f.row3},
+        {"Row 4", &f.row4},
+        {"Row 5", &f.row5},
+        {"Extra fuel", &f.extraFuel},
+        {"Cargo # 1", &f.baggage1},
+        {"Cargo # 2", &f.baggage2},
+        {"Cargo # 3", &f.baggage3},
+        {"Cargo # 4", &f.baggage4},
+        {"Route reserves", &f.routeReserve},
+        {"Holding reserves", &f.holding},
+        {"Final reserves", &f.finalRes},
+    };
+    for (const auto& [caption, text] : fields) {
+        const std::optional<double> v = numberIn(*text);
+        if (v && *v < 0) {
+            return QString::fromLatin1(caption);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 bool isValidCruiseLevel(const QString& text)
 {
@@ -132,6 +189,17 @@ bool storeAircraftLoading(NavDatabase& db, Prompter& prompter, const LoadingFiel
     if (!isValidCruiseLevel(f.cruiseLevel)) {
         prompter.message(QStringLiteral("You must enter a valid value for cruise level"),
                          MessageIcon::Error, MessageButtons::Ok, QStringLiteral("Check Entry"));
+        return false;
+    }
+    if (f.cruiseSetting.isEmpty()) {
+        prompter.message(QStringLiteral("You must select a cruise power"), MessageIcon::Error,
+                         MessageButtons::Ok, QStringLiteral("Check Entry"));
+        return false;
+    }
+    if (const std::optional<QString> field = negativeField(f)) {
+        prompter.message(
+            QStringLiteral("%1 cannot be negative. Enter 0 for items that don't apply").arg(*field),
+            MessageIcon::Error, MessageButtons::Ok, QStringLiteral("Check Entry"));
         return false;
     }
     auto s = [](const char* column, const QString& text) {

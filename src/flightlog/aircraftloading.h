@@ -31,13 +31,20 @@ struct LoadingFields {
 };
 
 // What the dialog shows when it opens: the registrations in order, the editor row's values
-// filled in order until the first that cannot be shown (no aircraft, a stored aircraft or power
-// setting that is not in its list, an empty value), and the units line of the stored aircraft.
+// filled in order until the first that cannot be shown (no aircraft, a power setting that is not
+// in its list, an empty value), and the units line of the stored aircraft. An aircraft the route
+// names that is no longer in the database is left unselected and named in `missingAircraft`;
+// the row's other values are filled all the same, so that the pilot's loads are not replaced by
+// the defaults while another aircraft is chosen.
 struct LoadingOpening {
     QStringList registrations;
     LoadingFields fields;
     QString unitsLine;
+    QString missingAircraft;
 };
+
+// The message for a route whose aircraft is no longer in the database.
+QString missingAircraftMessage(const QString& registration);
 LoadingOpening openAircraftLoading(NavDatabase& db);
 
 // "Units for this AC are Kg(weight), Ltrs(fuel) and meters(moments)"; empty when the aircraft is
@@ -48,9 +55,10 @@ QString aircraftUnitsLine(NavDatabase& db, const QString& registration);
 // user's decimal mark or ".").
 bool isValidCruiseLevel(const QString& text);
 
-// OK of the dialog: checks the cruise level, then stores every field in the editor row in one
-// statement, so a refused value leaves the row exactly as it was. Shows the dialog's messages;
-// returns whether it stored.
+// OK of the dialog: checks the cruise level, that a power setting is chosen and that no load,
+// reserve or extra fuel is negative (naming the field), then stores every field in the editor row
+// in one statement, so a refused value leaves the row exactly as it was. Shows the dialog's
+// messages; returns whether it stored.
 bool storeAircraftLoading(NavDatabase& db, Prompter& prompter, const LoadingFields& fields);
 
 } // namespace corvane

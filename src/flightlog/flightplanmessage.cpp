@@ -196,9 +196,8 @@ QString otherInformation(const FlightPlanInput& in, QStringList& refusals)
     return parts.isEmpty() ? QStringLiteral("0") : parts.join(QLatin1Char(' '));
 }
 
-QString supplementary(const FlightPlanInput& in, QStringList& refusals)
+void supplementary(const FlightPlanInput& in, FlightPlanItems& it, QStringList& refusals)
 {
-    QStringList parts;
     const std::optional<int> endurance =
         enduranceMinutes(in.rampFuel, in.taxiFuel, in.unusableFuel, in.cruiseFuelFlow);
     if (!endurance) {
@@ -208,33 +207,28 @@ QString supplementary(const FlightPlanInput& in, QStringList& refusals)
         refusals << QStringLiteral("Item 19: the endurance of %1 minutes does not fit HHMM")
                         .arg(*endurance);
     } else {
-        parts << QStringLiteral("E/") + hhmm(*endurance);
+        it.endurance = hhmm(*endurance);
     }
     const std::optional<int>& pob = in.flight.personsOnBoard;
     if (pob && (*pob < 1 || *pob > 999)) {
         refusals << QStringLiteral("Item 19: persons on board must be 1 to 999, not %1").arg(*pob);
     }
-    parts << QStringLiteral("P/") + (pob ? digits(*pob, 3) : QStringLiteral("TBN"));
+    it.persons = pob ? digits(std::clamp(*pob, 0, 999), 3) : QStringLiteral("TBN");
     const QString survival = clean(in.aircraft.survival);
-    if (!survival.isEmpty()) {
-        if (isSendable(survival)) {
-            parts << survival;
-        } else {
-            refusals << QStringLiteral("Item 19: the survival equipment holds a character that "
-                                       "cannot be sent: '-', '(', ')' or one beyond plain letters "
-                                       "and digits");
-        }
+    if (isSendable(survival)) {
+        it.survival = survival;
+    } else {
+        refusals << QStringLiteral("Item 19: the survival equipment holds a character that "
+                                   "cannot be sent: '-', '(', ')' or one beyond plain letters "
+                                   "and digits");
     }
     const QString colour = clean(in.aircraft.colour);
-    if (!colour.isEmpty()) {
-        if (isSendable(colour)) {
-            parts << QStringLiteral("A/") + colour;
-        } else {
-            refusals << QStringLiteral("Item 19: A/ holds a character that cannot be sent: '-', "
-                                       "'(', ')' or one beyond plain letters and digits");
-        }
+    if (isSendable(colour)) {
+        it.colour = colour;
+    } else {
+        refusals << QStringLiteral("Item 19: A/ holds a character that cannot be sent: '-', "
+                                   "'(', ')' or one beyond plain letters and digits");
     }
-    return parts.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 } // namespace
@@ -286,61 +280,65 @@ std::optional<int> enduranceMinutes(double rampFuel, double taxiFuel, double unu
 FlightPlanMessage buildFlightPlanMessage(const FlightPlanInput& in)
 {
     QStringList refusals;
+    FlightPlanItems it;
 
-    QString identification = clean(in.registration);
-    identification.remove(QLatin1Char(' '));
-    identification.remove(QLatin1Char('-'));
-    if (!isLettersAndDigits(identification, 2, 7)) {
+    it.identification = clean(in.registration);
+    it.identification.remove(QLatin1Char(' '));
+    it.identification.remove(QLatin1Char('-'));
+    if (!isLettersAndDigits(it.identification, 2, 7)) {
         refusals << QStringLiteral("Item 7: the registration %1 does not make an aircraft "
                                    "identification of 2 to 7 letters and digits")
                         .arg(in.registration);
     }
-    const QString rules = clean(in.flight.rules);
-    if (!QStringList{"I", "V", "Y", "Z"}.contains(rules)) {
+    it.rules = clean(in.flight.rules);
+    if (!QStringList{"I", "V", "Y", "Z"}.contains(it.rules)) {
         refusals << QStringLiteral("Item 8: the flight rules must be I, V, Y or Z, not '%1'")
                         .arg(in.flight.rules);
     }
-    const QString type = clean(in.flight.type);
-    if (!QStringList{"G", "S", "N", "M", "X"}.contains(type)) {
+    it.type = clean(in.flight.type);
+    if (!QStringList{"G", "S", "N", "M", "X"}.contains(it.type)) {
         refusals << QStringLiteral("Item 8: the type of flight must be G, S, N, M or X, not '%1'")
                         .arg(in.flight.type);
     }
 
-    const QString aircraftType = clean(in.aircraftType);
-    if (!isLettersAndDigits(aircraftType, 2, 4)) {
+    it.aircraftType = clean(in.aircraftType);
+    if (!isLettersAndDigits(it.aircraftType, 2, 4)) {
         refusals << QStringLiteral("Item 9: the aircraft type '%1' is not a designator of 2 to 4 "
                                    "letters and digits")
                         .arg(in.aircraftType);
     }
-    QString wake = clean(in.aircraft.wake);
-    if (wake.isEmpty()) {
-        wake = defaultWakeCategory(in.mtow, in.unitWeights);
+    it.wake = clean(in.aircraft.wake);
+    if (it.wake.isEmpty()) {
+        it.wake = defaultWakeCategory(in.mtow, in.unitWeights);
     }
-    if (!QStringList{"L", "M", "H", "J"}.contains(wake)) {
+    if (!QStringList{"L", "M", "H", "J"}.contains(it.wake)) {
         refusals << QStringLiteral("Item 9: the wake turbulence category must be L, M, H or J, "
                                    "not '%1'")
                         .arg(in.aircraft.wake);
     }
-    const QString equipment = clean(in.equipment).remove(QLatin1Char(' '));
+    it.equipment = clean(in.equipment).remove(QLatin1Char(' '));
     static const QRegularExpression equipmentForm(QStringLiteral("^[A-Z0-9]+/[A-Z0-9]+$"));
-    if (!equipmentForm.match(equipment).hasMatch()) {
+    if (!equipmentForm.match(it.equipment).hasMatch()) {
         refusals << QStringLiteral("Item 10: the equipment '%1' is not written as radio and "
                                    "navigation equipment / surveillance, for example SDFGRY/S")
                         .arg(in.equipment);
-    } else if (equipment.section(QLatin1Char('/'), 0, 0).contains(QLatin1Char('R')) &&
+    } else if (it.equipment.section(QLatin1Char('/'), 0, 0).contains(QLatin1Char('R')) &&
                clean(in.aircraft.pbn).isEmpty()) {
         refusals << QStringLiteral("Item 10: R (PBN approved) needs the aircraft's PBN/ "
                                    "indicator, which is not stored");
     }
 
-    const QString departure = clean(in.departure);
-    if (!isLetters(departure, 4, 4)) {
+    it.departure = clean(in.departure);
+    if (!isLetters(it.departure, 4, 4)) {
         refusals << QStringLiteral("Item 13: the departure aerodrome '%1' is not a four-letter "
                                    "location indicator")
                         .arg(in.departure);
     }
+    it.eobt = in.flight.eobt.trimmed();
     static const QRegularExpression time(QStringLiteral("^([01][0-9]|2[0-3])[0-5][0-9]$"));
-    if (!time.match(in.flight.eobt).hasMatch()) {
+    if (it.eobt.isEmpty()) {
+        refusals << QStringLiteral("Item 13: the EOBT is not given: type it as HHMM in UTC");
+    } else if (!time.match(it.eobt).hasMatch()) {
         refusals << QStringLiteral("Item 13: the EOBT must be HHMM in UTC, 0000 to 2359, not '%1'")
                         .arg(in.flight.eobt);
     }
@@ -350,12 +348,12 @@ FlightPlanMessage buildFlightPlanMessage(const FlightPlanInput& in)
                                    "four digits")
                         .arg(in.cruiseTas);
     }
-    const QString cruise =
-        QStringLiteral("N") + digits(std::clamp(in.cruiseTas, 0, 9999), 4) + level(in, refusals);
-    const QString path = route(in, refusals);
+    it.speed = QStringLiteral("N") + digits(std::clamp(in.cruiseTas, 0, 9999), 4);
+    it.level = level(in, refusals);
+    it.route = route(in, refusals);
 
-    QStringList destination{clean(in.destination)};
-    if (!isLetters(destination.front(), 4, 4)) {
+    it.destination = clean(in.destination);
+    if (!isLetters(it.destination, 4, 4)) {
         refusals << QStringLiteral("Item 16: the destination '%1' is not a four-letter location "
                                    "indicator")
                         .arg(in.destination);
@@ -365,10 +363,12 @@ FlightPlanMessage buildFlightPlanMessage(const FlightPlanInput& in)
                                    "not fit HHMM")
                         .arg(in.totalMinutes);
     }
-    destination.front() += hhmm(std::clamp(in.totalMinutes, 0, 99 * 60 + 59));
+    it.eet = hhmm(std::clamp(in.totalMinutes, 0, 99 * 60 + 59));
+    QStringList alternates;
     for (const QString& alternate : {in.alternate, in.secondAlternate}) {
         const QString a = clean(alternate);
         if (a.isEmpty() || a == u"NONE") {
+            alternates << QString();
             continue;
         }
         if (!isLetters(a, 4, 4)) {
@@ -376,27 +376,47 @@ FlightPlanMessage buildFlightPlanMessage(const FlightPlanInput& in)
                                        "indicator")
                             .arg(alternate);
         }
-        destination << a;
+        alternates << a;
     }
+    it.alternate = alternates[0];
+    it.secondAlternate = alternates[1];
     if (!in.flight.dateOfFlight.isValid()) {
         refusals << QStringLiteral("Item 18: DOF/ needs a valid date of flight");
     }
+    it.otherInformation = otherInformation(in, refusals);
+    supplementary(in, it, refusals);
+
+    QStringList destination{it.destination + it.eet};
+    for (const QString& a : {it.alternate, it.secondAlternate}) {
+        if (!a.isEmpty()) {
+            destination << a;
+        }
+    }
+    QStringList endurance{QStringLiteral("E/") + it.endurance, QStringLiteral("P/") + it.persons};
+    if (!it.survival.isEmpty()) {
+        endurance << it.survival;
+    }
+    if (!it.colour.isEmpty()) {
+        endurance << QStringLiteral("A/") + it.colour;
+    }
 
     Lines lines(refusals);
-    lines.add(QStringLiteral("(FPL-%1-%2%3").arg(identification, rules, type),
+    lines.add(QStringLiteral("(FPL-%1-%2%3").arg(it.identification, it.rules, it.type),
               QStringLiteral("Item 7"));
-    lines.add(QStringLiteral("-%1/%2-%3").arg(aircraftType, wake, equipment),
+    lines.add(QStringLiteral("-%1/%2-%3").arg(it.aircraftType, it.wake, it.equipment),
               QStringLiteral("Item 9"));
-    lines.add(QStringLiteral("-") + departure + in.flight.eobt, QStringLiteral("Item 13"));
-    lines.add(QStringLiteral("-") + cruise + QLatin1Char(' ') + path, QStringLiteral("Item 15"));
+    lines.add(QStringLiteral("-") + it.departure + it.eobt, QStringLiteral("Item 13"));
+    lines.add(QStringLiteral("-") + it.speed + it.level + QLatin1Char(' ') + it.route,
+              QStringLiteral("Item 15"));
     lines.add(QStringLiteral("-") + destination.join(QLatin1Char(' ')), QStringLiteral("Item 16"));
-    lines.add(QStringLiteral("-") + otherInformation(in, refusals), QStringLiteral("Item 18"));
-    lines.add(QStringLiteral("-") + supplementary(in, refusals), QStringLiteral("Item 19"));
+    lines.add(QStringLiteral("-") + it.otherInformation, QStringLiteral("Item 18"));
+    lines.add(QStringLiteral("-") + endurance.join(QLatin1Char(' ')) + QLatin1Char(')'),
+              QStringLiteral("Item 19"));
 
     if (!refusals.isEmpty()) {
-        return {QString(), refusals};
+        return {QString(), refusals, it};
     }
-    return {lines.text(), {}};
+    return {lines.text(), {}, it};
 }
 
 } // namespace corvane

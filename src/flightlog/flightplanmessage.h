@@ -59,6 +59,17 @@ struct FlightPlanInput {
     FlightPlanFlight flight;
 };
 
+// Each item's fields as the form shows them and the message files them.
+struct FlightPlanItems {
+    QString identification, rules, type;                  // items 7 and 8
+    QString aircraftType, wake, equipment;                // items 9 and 10
+    QString departure, eobt;                              // item 13
+    QString speed, level, route;                          // item 15
+    QString destination, eet, alternate, secondAlternate; // item 16
+    QString otherInformation;                             // item 18
+    QString endurance, persons, survival, colour;         // item 19
+};
+
 // The longest line a message may have.
 constexpr int FlightPlanLineLength = 69;
 
@@ -67,6 +78,7 @@ constexpr int FlightPlanLineLength = 69;
 struct FlightPlanMessage {
     QString text;
     QStringList refusals;
+    FlightPlanItems items; // filled as far as each item allows, refused or not
 };
 
 // The ICAO ATS flight plan message (items 7, 8, 9, 10, 13, 15, 16, 18 and 19): one item a line,

@@ -291,6 +291,13 @@ QStringList loadingCheckMessages(const LoadingChecks& c)
     return m;
 }
 
+QStringList failedCheckMessages(const LoadingChecks& c)
+{
+    LoadingChecks failed = c;
+    failed.warnings.removeAll(LoadingWarning::NoEnvelope);
+    return loadingCheckMessages(failed);
+}
+
 QString loadingChecksBlock(const LoadingChecks& c)
 {
     QString t = QStringLiteral("LOADING CHECKS") + CrLf + CrLf;

@@ -84,6 +84,8 @@ LoadingChecks checkLoading(const PrintSources& sources, const FuelPlan& plan,
 // One sentence per failed check, with its figures, for the preview's band, the route editor's
 // status and the command line; the missing envelope is said too.
 QStringList loadingCheckMessages(const LoadingChecks& checks);
+// The same for the failed checks alone.
+QStringList failedCheckMessages(const LoadingChecks& checks);
 
 // The block the weight and balance sheet ends with: "LOADING CHECKS", a line each for the three
 // points and a "WARNING !" line per failed check, CR LF line ends, in the sheet's width.

@@ -1,8 +1,83 @@
 #include "refdata/aircraftenvelope.h"
 
 #include "db/navdatabase.h"
+#include "refdata/envelopegeometry.h"
+
+#include <QLocale>
+#include <cmath>
 
 namespace corvane {
+
+namespace {
+
+QString pointText(const EnvelopePoint& p)
+{
+    const QLocale locale;
+    return QStringLiteral("(%1; %2)")
+        .arg(locale.toString(p.cg, 'g', QLocale::FloatingPointShortest),
+             locale.toString(p.weight, 'g', QLocale::FloatingPointShortest));
+}
+
+QString edgeText(qsizetype from, qsizetype count)
+{
+    return QStringLiteral("%1 to %2").arg(from + 1).arg((from + 1) % count + 1);
+}
+
+} // namespace
+
+QString envelopeProblem(const QList<EnvelopePoint>& points)
+{
+    const qsizetype n = points.size();
+    if (n == 0) {
+        return {};
+    }
+    if (n < 3) {
+        return QStringLiteral("The numeric CG envelope needs at least three points; it has %1.")
+            .arg(n);
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!std::isfinite(points[i].cg) || !std::isfinite(points[i].weight)) {
+            return QStringLiteral("Point %1 of the numeric CG envelope is not a number.")
+                .arg(i + 1);
+        }
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        for (qsizetype j = i + 1; j < n; ++j) {
+            if (points[i] == points[j]) {
+                return QStringLiteral("Points %1 and %2 of the numeric CG envelope are the same "
+                                      "point %3.")
+                    .arg(i + 1)
+                    .arg(j + 1)
+                    .arg(pointText(points[i]));
+            }
+        }
+    }
+    // Edge i runs from point i to point i + 1, the last one back to the first.
+    auto at = [&](qsizetype i) -> const EnvelopePoint& { return points[i % n]; };
+    for (qsizetype i = 0; i < n; ++i) {
+        // The next edge shares point i + 1: it may only turn there, never run back along edge i.
+        const EnvelopePoint& a = at(i);
+        const EnvelopePoint& b = at(i + 1);
+        const EnvelopePoint& c = at(i + 2);
+        if (pointOnSegment(a, b, c) || pointOnSegment(b, c, a)) {
+            return QStringLiteral("The edges of the numeric CG envelope from point %1 and from "
+                                  "point %2 overlap.")
+                .arg(edgeText(i, n), edgeText((i + 1) % n, n));
+        }
+        // Edges that share no point must not meet at all.
+        for (qsizetype j = i + 2; j < n; ++j) {
+            if ((j + 1) % n == i) {
+                continue;
+            }
+            if (segmentsIntersect(a, b, at(j), at(j + 1))) {
+                return QStringLiteral("The edges of the numeric CG envelope from point %1 and "
+                                      "from point %2 cross.")
+                    .arg(edgeText(i, n), edgeText(j, n));
+            }
+        }
+    }
+    return {};
+}
 
 QList<EnvelopePoint> readEnvelope(NavDatabase& db, const QString& registration)
 {

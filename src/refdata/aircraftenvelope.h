@@ -18,6 +18,12 @@ struct EnvelopePoint {
 // The aircraft's numeric envelope, vertices in order around it; empty when it has none.
 QList<EnvelopePoint> readEnvelope(NavDatabase& db, const QString& registration);
 
+// What is wrong with `points` as an envelope, naming the points by their number from 1; empty
+// when they make one. No points at all is fine (no numeric envelope). Refused: fewer than three
+// points, a figure that is not a finite number, a point given twice, and edges that cross or
+// touch (two edges that do not share a point) or run back over each other (two that do).
+QString envelopeProblem(const QList<EnvelopePoint>& points);
+
 // Replaces the aircraft's numeric envelope with `points` (none: no numeric envelope). The caller
 // holds the transaction that also writes the aircraft row.
 void writeEnvelope(NavDatabase& db, const QString& registration,

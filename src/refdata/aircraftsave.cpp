@@ -81,20 +81,9 @@ void reportSaveError(Prompter& prompter, const QString& description)
                      MessageButtons::Ok, QStringLiteral("Error Entering Values"));
 }
 
-// The tables whose rows belong to one aircraft by its registration: copy and delete carry them
-// with the acdata row, in the same transaction.
-struct DependentTable {
-    const char* name;
-    const QList<Schema::Column>& (*columns)();
-};
-constexpr DependentTable kDependentTables[] = {
-    {"acenvelope", &Schema::acenvelope},
-    {"acflightplan", &Schema::acflightplan},
-};
-
 void copyDependentRows(NavDatabase& db, const QString& from, const QString& to)
 {
-    for (const DependentTable& t : kDependentTables) {
+    for (const Schema::AircraftTable& t : Schema::aircraftTables()) {
         QStringList names;
         QStringList selected;
         for (const Schema::Column& c : t.columns()) {
@@ -104,7 +93,7 @@ void copyDependentRows(NavDatabase& db, const QString& from, const QString& to)
                              : NavDatabase::quoteIdentifier(c.name));
         }
         db.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE registration=?")
-                       .arg(QString::fromLatin1(t.name), names.join(QLatin1Char(',')),
+                       .arg(NavDatabase::quoteIdentifier(t.name), names.join(QLatin1Char(',')),
                             selected.join(QLatin1Char(','))),
                    {to, from});
     }
@@ -112,10 +101,10 @@ void copyDependentRows(NavDatabase& db, const QString& from, const QString& to)
 
 void deleteDependentRows(NavDatabase& db, const QString& registration)
 {
-    for (const DependentTable& t : kDependentTables) {
-        db.execute(
-            QStringLiteral("DELETE FROM %1 WHERE registration=?").arg(QString::fromLatin1(t.name)),
-            {registration});
+    for (const Schema::AircraftTable& t : Schema::aircraftTables()) {
+        db.execute(QStringLiteral("DELETE FROM %1 WHERE registration=?")
+                       .arg(NavDatabase::quoteIdentifier(t.name)),
+                   {registration});
     }
 }
 
@@ -239,6 +228,7 @@ AircraftFields readAircraft(NavDatabase& db, const QString& registration)
                           : numberText(value, type == QLatin1String("FLOAT"));
     }
     f.comment = shownComment(f.comment);
+    f.envelope = readEnvelope(db, registration);
     return f;
 }
 
@@ -278,6 +268,11 @@ bool SaveAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
             // Deleted since the window was filled: saying so beats a save that wrote nothing.
             throw Error(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
         }
+        if (const QString problem = envelopeProblem(fields.envelope); !problem.isEmpty()) {
+            prompter.message(problem, MessageIcon::Exclamation, MessageButtons::Ok,
+                             QStringLiteral("Error Entering Values"));
+            return false;
+        }
         // Checked before anything is written: the registration becomes the picture's file name.
         const QString pictureFile =
             picture ? envelopeFileForWriting(workDir, fields.registration) : QString();
@@ -299,6 +294,7 @@ bool SaveAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
         } else {
             db.update(kTable, record, QStringLiteral("registration=?"), {fields.registration});
         }
+        writeEnvelope(db, fields.registration, fields.envelope);
         if (flightPlan) {
             writeFlightPlanFields(db, fields.registration, *flightPlan);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "refdata/aircraftenvelope.h"
 #include "refdata/aircraftflightplan.h"
 
 #include <QByteArray>
@@ -26,6 +27,9 @@ struct AircraftFields {
     QString fuelMoment1, fuelMoment2, fuelMoment3, fuelMoment4, unitMoments;
     QString cgXorigo, cgYorigo, cgXaxis, cgYaxis;
 
+    // The numeric CG envelope, stored with the row (none: the aircraft has none).
+    QList<EnvelopePoint> envelope;
+
     bool operator==(const AircraftFields&) const = default;
 };
 
@@ -51,13 +55,13 @@ QStringList aircraftListLines(NavDatabase& db, bool sorted);
 // The registration a list line stands for: its text before the first blank.
 QString registrationOfLine(const QString& line);
 
-// Stores the typed aircraft: a new row (Add) or the row of the typed registration (Modify), then
-// the envelope picture (a BMP file's bytes) to <registration>.BMP in the working folder. Refuses
-// a duplicate on Add, a registration that cannot be a file name there, and values the columns
-// cannot hold, each with its message. Row and picture are stored together or not at all, a kill at
-// any moment included (the picture is staged: see StagedFile). The flight plan fields, when
-// given, replace the aircraft's acflightplan row in the same transaction. Returns whether it
-// stored.
+// Stores the typed aircraft: a new row (Add) or the row of the typed registration (Modify) with
+// its numeric envelope, then the envelope picture (a BMP file's bytes) to <registration>.BMP in
+// the working folder. Refuses a duplicate on Add, an envelope that envelopeProblem() refuses, a
+// registration that cannot be a file name there, and values the columns cannot hold, each with
+// its message. Row, envelope and picture are stored together or not at all, a kill at any moment
+// included (the picture is staged: see StagedFile). The flight plan fields, when given, replace
+// the aircraft's acflightplan row in the same transaction. Returns whether it stored.
 bool SaveAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
                   AircraftSaveMode mode, const AircraftFields& fields,
                   const std::optional<QByteArray>& picture,

@@ -131,6 +131,23 @@ inline void fillReferenceTables(NavDatabase& db)
     tx.commit();
 }
 
+// The rows that belong to the aircraft XXABC of fillReferenceTables(): a numeric envelope and its
+// flight plan fields, some of them empty.
+inline void fillAircraftRows(NavDatabase& db)
+{
+    Transaction tx(db);
+    const QList<std::pair<double, double>> envelope{
+        {35, 1500}, {35, 1950}, {39.5, 2450}, {47.3, 2450}, {47.3, 1500}};
+    for (qsizetype i = 0; i < envelope.size(); ++i) {
+        db.execute(QStringLiteral("INSERT INTO acenvelope VALUES ('XXABC', ?, ?, ?)"),
+                   {qlonglong(i), envelope[i].first, envelope[i].second});
+    }
+    db.execute(QStringLiteral("INSERT INTO acflightplan (registration, wake, pbn, com, sur, code, "
+                              "per, colour) VALUES ('XXABC', 'L', 'B2D2', 'SDFGRY', 'S', "
+                              "'3C4D1A', 'A', 'WHITE RED')"));
+    tx.commit();
+}
+
 inline ExportOptions fixedExportOptions(const QLocale& regional = QLocale::c())
 {
     return {QStringLiteral("Corvane v1.0"), QDate(1997, 12, 14), regional};

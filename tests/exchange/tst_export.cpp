@@ -29,6 +29,7 @@ private Q_SLOTS:
     void roundTripIsByteIdentical_data();
     void roundTripIsByteIdentical();
     void commaFileImportsUnderPointLocale();
+    void aircraftRowsFollowTheirRecord();
 };
 
 void tst_Export::wholeFiles_data()
@@ -278,11 +279,15 @@ void tst_Export::roundTripIsByteIdentical_data()
 {
     QTest::addColumn<int>("database");
     QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<bool>("aircraftRows");
     for (const auto& [name, locale] :
          {std::pair{"point", QLocale::c()}, std::pair{"comma", QLocale(QLocale::German)}}) {
         for (const ExchangeTable& t : exchangeTables()) {
-            QTest::addRow("%s %s", qPrintable(t.commandName), name) << int(t.database) << locale;
+            QTest::addRow("%s %s", qPrintable(t.commandName), name)
+                << int(t.database) << locale << false;
         }
+        QTest::addRow("aircraft with envelope and flight plan %s", name)
+            << int(ExchangeDatabase::Aircraft) << locale << true;
     }
 }
 
@@ -290,10 +295,14 @@ void tst_Export::roundTripIsByteIdentical()
 {
     QFETCH(int, database);
     QFETCH(QLocale, locale);
+    QFETCH(bool, aircraftRows);
     QLocale::setDefault(locale);
     const auto db = ExchangeDatabase(database);
     TestEnvironment from;
     fillReferenceTables(from.db());
+    if (aircraftRows) {
+        fillAircraftRows(from.db());
+    }
     if (db == ExchangeDatabase::STARs) {
         from.db().execute(QStringLiteral("INSERT INTO STAR SELECT * FROM SID"));
     }
@@ -311,6 +320,10 @@ void tst_Export::roundTripIsByteIdentical()
         ExportDatabase(to.db(), to.prompter, progress, db, second, {}, fixedExportOptions(locale)),
         ExportResult::Written);
     QCOMPARE(fileBytes(second), fileBytes(first));
+    if (aircraftRows) {
+        QCOMPARE(rowCount(to.db(), QStringLiteral("acenvelope")), 5);
+        QCOMPARE(rowCount(to.db(), QStringLiteral("acflightplan")), 1);
+    }
 }
 
 void tst_Export::commaFileImportsUnderPointLocale()
@@ -325,6 +338,38 @@ void tst_Export::commaFileImportsUnderPointLocale()
     ExportDatabase(env.db(), env.prompter, progress, ExchangeDatabase::Waypoints, out, {},
                    fixedExportOptions());
     QCOMPARE(fileBytes(out), fileBytes(exchangeData(QStringLiteral("waypoints.crv"))));
+}
+
+void tst_Export::aircraftRowsFollowTheirRecord()
+{
+    TestEnvironment env;
+    fillReferenceTables(env.db());
+    fillAircraftRows(env.db());
+    // Rows of no exported aircraft stay out of the file.
+    env.db().execute(QStringLiteral("INSERT INTO acenvelope VALUES ('XXGONE', 0, 1, 2)"));
+    const QString out = env.path(QStringLiteral("out.crv"));
+    SilentProgress progress;
+    QCOMPARE(ExportDatabase(env.db(), env.prompter, progress, ExchangeDatabase::Aircraft, out, {},
+                            fixedExportOptions()),
+             ExportResult::Written);
+    QCOMPARE(fileBytes(out), fileBytes(exchangeData(QStringLiteral("aircraft_rows.crv"))));
+
+    // A row value that would split its line keeps the whole aircraft out: imported without its
+    // rows, it would take them from the database it is imported into.
+    env.prompter.clear();
+    env.db().execute(QStringLiteral("UPDATE acflightplan SET colour='WHITE;RED'"));
+    env.prompter.answer(Answer::Yes);
+    QCOMPARE(ExportDatabase(env.db(), env.prompter, progress, ExchangeDatabase::Aircraft, out, {},
+                            fixedExportOptions()),
+             ExportResult::Written);
+    QCOMPARE(env.prompter.texts().value(0),
+             QStringLiteral("1 record holds a ';', a '#' or a control character in a value, which "
+                            "an exchange file cannot carry: XXABC C172.\r\nDo you want to export "
+                            "the other records?"));
+    const QByteArray written = fileBytes(out);
+    QVERIFY(!written.contains("XXABC"));
+    QVERIFY(written.contains("# Total number of records in this file 1\r\n"));
+    QVERIFY(written.contains("\r\nXXNUL;PA28;"));
 }
 
 QTEST_GUILESS_MAIN(tst_Export)

@@ -63,6 +63,10 @@ private Q_SLOTS:
     void characterSets();
     void separatorLineOrRegionalSettings();
     void emptyNumberFieldReadsAsEmpty();
+    void aircraftRowsFollowTheRecord_data();
+    void aircraftRowsFollowTheRecord();
+    void damagedRowLinesWriteNothing_data();
+    void damagedRowLinesWriteNothing();
 };
 
 void tst_Import::corruptFilesWriteNothing_data()
@@ -293,6 +297,132 @@ void tst_Import::emptyNumberFieldReadsAsEmpty()
     QCOMPARE(column(env.db(), QStringLiteral("SELECT quote(elevation)||quote(tran_alt)||"
                                              "quote(other_info) FROM wpdata")),
              QStringList{"NULLNULL''"});
+}
+
+namespace {
+
+// The aircraft file of the reference rows with `rows` after the XXABC record.
+QByteArray aircraftFileWith(const QByteArray& rows)
+{
+    QByteArray file = fileBytes(exchangeData(QStringLiteral("aircraft.crv")));
+    const qsizetype next = file.indexOf("XXNUL;");
+    file.insert(next, rows);
+    return file;
+}
+
+QString envelopeOf(NavDatabase& db, const char* registration)
+{
+    return db
+        .query(QStringLiteral("SELECT group_concat(seq||':'||cg||':'||weight, ' ') FROM (SELECT * "
+                              "FROM acenvelope WHERE registration=? ORDER BY seq)"),
+               {QString::fromLatin1(registration)})
+        .first()
+        .value(0)
+        .toString();
+}
+
+const QString StoredEnvelope =
+    QStringLiteral("0:35.0:1500.0 1:35.0:1950.0 2:39.5:2450.0 3:47.3:2450.0 4:47.3:1500.0");
+
+} // namespace
+
+void tst_Import::aircraftRowsFollowTheRecord_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<ReplaceChoice>("answer");
+    QTest::addColumn<QString>("envelope");
+    QTest::addColumn<int>("flightPlans");
+    const QByteArray older = aircraftFileWith({});
+    const QByteArray other = aircraftFileWith("#+acenvelope;XXABC;0;1;2\r\n#+acenvelope;XXABC;1;3;"
+                                              "4.25\r\n#+acenvelope;XXABC;2;5;1\r\n");
+    QTest::newRow("older file replaces: no rows")
+        << older << ReplaceChoice::Replace << QString() << 0;
+    QTest::newRow("older file kept: rows stay")
+        << older << ReplaceChoice::KeepThis << StoredEnvelope << 1;
+    QTest::newRow("file's rows replace")
+        << other << ReplaceChoice::Replace << "0:1.0:2.0 1:3.0:4.25 2:5.0:1.0" << 0;
+    QTest::newRow("file's rows kept out")
+        << other << ReplaceChoice::KeepThis << StoredEnvelope << 1;
+}
+
+void tst_Import::aircraftRowsFollowTheRecord()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(ReplaceChoice, answer);
+    QFETCH(QString, envelope);
+    QFETCH(int, flightPlans);
+    TestEnvironment env;
+    fillReferenceTables(env.db());
+    fillAircraftRows(env.db());
+    const QString path = env.path(QStringLiteral("in.crv"));
+    writeBytes(path, file);
+    ScriptedReplace replace;
+    replace.answers = {answer, ReplaceChoice::KeepThis};
+    QVERIFY(ImportFile(env.db(), env.prompter, replace.hooks, path, ExchangeDatabase::Aircraft));
+    QCOMPARE(envelopeOf(env.db(), "XXABC"), envelope);
+    QCOMPARE(rowCount(env.db(), QStringLiteral("acflightplan")), flightPlans);
+
+    // Added as new, an aircraft of an older file has no rows, whatever was left under its name.
+    TestEnvironment empty;
+    empty.db().execute(QStringLiteral("INSERT INTO acenvelope VALUES ('XXABC', 0, 9, 9)"));
+    QVERIFY(
+        ImportFile(empty.db(), empty.prompter, replace.hooks, path, ExchangeDatabase::Aircraft));
+    QCOMPARE(envelopeOf(empty.db(), "XXABC"),
+             file.contains("#+") ? QStringLiteral("0:1.0:2.0 1:3.0:4.25 2:5.0:1.0") : QString());
+}
+
+void tst_Import::damagedRowLinesWriteNothing_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("database");
+    QTest::addColumn<QString>("message");
+    const QByteArray good = "#+acenvelope;XXABC;0;35;1500\r\n";
+    const auto ac = int(ExchangeDatabase::Aircraft);
+    auto at = [](int line, const char* why) {
+        return QStringLiteral("The Import file is corrupt at line %1: %2. Nothing was imported.")
+            .arg(line)
+            .arg(QString::fromUtf8(why));
+    };
+    QTest::newRow("unknown table")
+        << aircraftFileWith(good + "#+acweather;XXABC;1\r\n") << ac
+        << at(12, "the table 'acweather' is not one the Aircraft Database carries");
+    QTest::newRow("a value short") << aircraftFileWith("#+acenvelope;XXABC;0;35\r\n") << ac
+                                   << at(11, "it holds 3 values where a row of acenvelope has 4");
+    QTest::newRow("letters in a number")
+        << aircraftFileWith("#+acenvelope;XXABC;0;3x5;1500\r\n") << ac
+        << at(11, "'3x5' is not a number with the decimal separator '.', as the column 'cg' of "
+                  "acenvelope needs");
+    QTest::newRow("position not whole")
+        << aircraftFileWith("#+acenvelope;XXABC;0.5;35;1500\r\n") << ac
+        << at(11, "'0.5' is not a whole number, as the column 'seq' of acenvelope needs");
+    QTest::newRow("aircraft not in the file")
+        << aircraftFileWith(good + "#+acenvelope;XXABD;1;35;1950\r\n") << ac
+        << at(12,
+              "its row of acenvelope belongs to the aircraft 'XXABD', which is not in the file");
+    QTest::newRow("position given twice")
+        << aircraftFileWith(good + good) << ac
+        << at(12, "its row of acenvelope repeats one given before for 'XXABC' (the same "
+                  "registration and seq)");
+    QTest::newRow("in a waypoint file")
+        << header() + waypointLine("ZZZZ", "AAAA") + good << int(ExchangeDatabase::Waypoints)
+        << at(4, "the table 'acenvelope' is not one the Waypoint Database carries");
+}
+
+void tst_Import::damagedRowLinesWriteNothing()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, database);
+    QFETCH(QString, message);
+    TestEnvironment env;
+    const QString path = env.path(QStringLiteral("in.crv"));
+    writeBytes(path, file);
+    ScriptedReplace replace;
+    QVERIFY(!ImportFile(env.db(), env.prompter, replace.hooks, path, ExchangeDatabase(database)));
+    QCOMPARE(env.prompter.texts(), QStringList{message});
+    QCOMPARE(env.prompter.shown.at(0).icon, MessageIcon::Error);
+    for (const char* table : {"acdata", "acenvelope", "wpdata"}) {
+        QCOMPARE(rowCount(env.db(), QString::fromLatin1(table)), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Import)

@@ -105,6 +105,9 @@ private slots:
     void okStoresEveryField();
     void refusedValueStoresNothing_data();
     void refusedValueStoresNothing();
+    void deletedAircraftIsNamedAndTheLoadsKept();
+    void okRefuses_data();
+    void okRefuses();
     void unitsLineFollowsTheChoice();
     void fromTheRouteEditor();
 };
@@ -153,10 +156,6 @@ void tst_AircraftLoading::fillingStopsAtTheFirstFailure_data()
                                        << ""
                                        << "0"
                                        << "" << Defaults << "";
-    QTest::newRow("aircraft deleted") << "UPDATE route_info SET ac='D-EGONE'"
-                                      << ""
-                                      << "0"
-                                      << "" << Defaults << "";
     QTest::newRow("no aircraft in the database") << "DELETE FROM acdata"
                                                  << ""
                                                  << "0"
@@ -203,6 +202,85 @@ void tst_AircraftLoading::fillingStopsAtTheFirstFailure()
     QCOMPARE(loadTexts(&dialog), loads);
     QCOMPARE(unitsLine(&dialog), units);
     QVERIFY(env.prompter.shown.isEmpty());
+}
+
+// The route's aircraft was deleted: the pilot is told which, chooses another, and the loads and
+// reserves of the route stay as they were instead of falling back to the defaults.
+void tst_AircraftLoading::deletedAircraftIsNamedAndTheLoadsKept()
+{
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    storeLoads(env.db());
+    env.db().execute(QStringLiteral("UPDATE route_info SET ac='D-EGONE'"));
+    addAircraft(env.db(), QStringLiteral("D-ELBS"), "Lbs", "Gallons", "inches");
+    frmSelAC dialog(env.context());
+    QCOMPARE(env.prompter.texts(),
+             QStringList{"The aircraft D-EGONE of this route is no longer in the aircraft "
+                         "database. Select the aircraft for the route; its loads and reserves "
+                         "are kept."});
+    QCOMPARE(combo(&dialog, "cmbAC")->currentIndex(), -1);
+    QCOMPARE(edit(&dialog, "txtCruise")->text(), QStringLiteral("50"));
+    QCOMPARE(combo(&dialog, "cmbCruisePower")->currentText(), QStringLiteral("High Power"));
+    QCOMPARE(loadTexts(&dialog), Stored);
+    QCOMPARE(unitsLine(&dialog), QString());
+
+    dialog.show();
+    combo(&dialog, "cmbAC")->setCurrentText(QStringLiteral("D-ELBS"));
+    clickOk(&dialog);
+    QVERIFY(!dialog.isVisible());
+    const Row row = env.db()
+                        .query(QStringLiteral("SELECT * FROM route_info WHERE "
+                                              "route_name='editor'"))
+                        .first();
+    QCOMPARE(row.text(QStringLiteral("ac")), QStringLiteral("D-ELBS"));
+    QCOMPARE(row.value(QStringLiteral("row1")).toInt(), 21);
+    QCOMPARE(row.value(QStringLiteral("final_res")).toInt(), 13);
+}
+
+void tst_AircraftLoading::okRefuses_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no power setting") << "cmbCruisePower"
+                                      << ""
+                                      << "You must select a cruise power";
+    QTest::newRow("negative pilot") << "txt1stRow"
+                                    << "-80"
+                                    << "Pilot cannot be negative. Enter 0 for items that don't "
+                                       "apply";
+    QTest::newRow("negative extra fuel") << "txtExtraFuel"
+                                         << " -5 "
+                                         << "Extra fuel cannot be negative. Enter 0 for items "
+                                            "that don't apply";
+    QTest::newRow("negative fraction in the last compartment")
+        << "txtBags4"
+        << "-0.5"
+        << "Cargo # 4 cannot be negative. Enter 0 for items that don't apply";
+    QTest::newRow("negative final reserve") << "txtFinalReserve"
+                                            << "-45"
+                                            << "Final reserves cannot be negative. Enter 0 for "
+                                               "items that don't apply";
+}
+
+void tst_AircraftLoading::okRefuses()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    const QVariantList before = editorRow(env.db());
+    frmSelAC dialog(env.context());
+    dialog.show();
+    if (field == u"cmbCruisePower") {
+        combo(&dialog, "cmbCruisePower")->setCurrentIndex(-1);
+    } else {
+        edit(&dialog, field.toLatin1().constData())->setText(text);
+    }
+    clickOk(&dialog);
+    QCOMPARE(env.prompter.texts(), QStringList{message});
+    QCOMPARE(env.prompter.shown[0].title, QStringLiteral("Check Entry"));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(editorRow(env.db()), before);
 }
 
 void tst_AircraftLoading::cruiseLevelCheck_data()
@@ -384,7 +462,10 @@ void tst_AircraftLoading::fromTheRouteEditor()
     QVERIFY(*seen);
     QCOMPARE(txtAC->text(), QStringLiteral("TEST2"));
     QCOMPARE(legBSpeed(), 100);
-    QVERIFY(env.prompter.shown.isEmpty());
+    // The renamed aircraft was named as missing when the dialog opened.
+    QCOMPARE(env.prompter.texts().size(), 1);
+    QVERIFY(env.prompter.texts().first().startsWith(
+        QStringLiteral("The aircraft TEST1 of this route is no longer in the aircraft database.")));
 }
 
 QTEST_MAIN(tst_AircraftLoading)

@@ -227,6 +227,8 @@ void tst_FlightPlanMessage::refusals_data()
     QTest::newRow("persons on board")
         << Change([](FlightPlanInput& in) { in.flight.personsOnBoard = 1000; })
         << "Item 19: persons on board must be 1 to 999, not 1000";
+    QTest::newRow("no EOBT") << Change([](FlightPlanInput& in) { in.flight.eobt.clear(); })
+                             << "Item 13: the EOBT is not given: type it as HHMM in UTC";
     QTest::newRow("EOBT 2400") << Change([](FlightPlanInput& in) {
         in.flight.eobt = QStringLiteral("2400");
     }) << "Item 13: the EOBT must be HHMM in UTC, 0000 to 2359, not '2400'";

@@ -36,6 +36,8 @@ private slots:
     void printsWithEnterAndClosesWithEscape();
     void withoutAPrinterOffersAPdf();
     void fuelWarningShown();
+    void failedLoadingChecksShown();
+    void routeEditorShowsFailedLoadingChecks();
     void failingStageAsksAndRecalculates();
     void routeEditorPrintsItsLastResults();
     void printAfterADeletePrintsTheRemainingLegs();
@@ -213,6 +215,53 @@ void TestPrintPreview::fuelWarningShown()
     auto* warning = child<QLabel>(&w, "lblFuelWarning");
     QVERIFY(warning->isVisibleTo(&w));
     QCOMPARE(warning->text(), QStringLiteral("WARNING ! Insufficient fuel capacity for flight"));
+}
+
+// 200 on PAX 1 makes the take-off weight 1102 against an MTOW of 1100 (empty 700, crew 80,
+// cargo 20, 102 of fuel) and the landing weight 1057 (57 of fuel) against an MLW of 1050. The
+// fixture's aircraft has no numeric envelope, which alone is no failure.
+void TestPrintPreview::failedLoadingChecksShown()
+{
+    FlightLogFixture f;
+    {
+        frmPrintPreview w(f.env.prompter, f.build(), f.env.dir());
+        QVERIFY(!child<QLabel>(&w, "lblLoadingChecks")->isVisibleTo(&w));
+    }
+    f.setInfo("row2", 200);
+    frmPrintPreview w(f.env.prompter, f.build(), f.env.dir());
+    auto* band = child<QLabel>(&w, "lblLoadingChecks");
+    QVERIFY(band->isVisibleTo(&w));
+    QCOMPARE(band->text(), QStringLiteral("The take-off weight 1102.00 Kg is above the maximum "
+                                          "take-off weight of 1100 Kg.\nThe landing weight "
+                                          "1057.00 Kg is above the maximum landing weight of "
+                                          "1050 Kg."));
+    w.show();
+    QVERIFY(band->geometry().bottom() < child<QTabWidget>(&w, "SSTab1")->geometry().top());
+}
+
+// The editor recalculates the fixture's legs from their positions, which makes a long flight:
+// its ramp fuel is far above the tanks until they are made large.
+void TestPrintPreview::routeEditorShowsFailedLoadingChecks()
+{
+    FlightLogFixture f;
+    frmRouteEditor editor(f.env.context());
+    installPrintCommand(editor, f.env.context());
+    auto* status = child<QLabel>(&editor, "lblLoadingChecks");
+    QVERIFY(status->isVisibleTo(&editor));
+    QVERIFY2(status->text().startsWith(QStringLiteral("The planned ramp fuel ")) &&
+                 status->text().contains(QStringLiteral(" is above the usable fuel of 200 Kgs")),
+             qPrintable(status->text()));
+
+    f.setAircraft("fuel_capacity1", 9000);
+    f.setAircraft("mtow", 0);
+    f.setAircraft("mlw", 0);
+    editor.recalculate();
+    QVERIFY2(!status->isVisibleTo(&editor), qPrintable(status->text()));
+
+    f.setAircraft("mtow", 1100);
+    editor.recalculate();
+    QVERIFY(status->isVisibleTo(&editor));
+    QVERIFY(status->text().startsWith(QStringLiteral("The take-off weight ")));
 }
 
 void TestPrintPreview::failingStageAsksAndRecalculates()

@@ -193,6 +193,11 @@ private slots:
     void deleteRemovesRowAndPicture_data();
     void deleteRemovesRowAndPicture();
     void copyAndDeleteCarryTheAircraftsRows();
+    void saveCarriesTheEnvelope_data();
+    void saveCarriesTheEnvelope();
+    void refusedEnvelopeWritesNothing();
+    void failedSaveWritesNeitherRowNorEnvelope_data();
+    void failedSaveWritesNeitherRowNorEnvelope();
     void defaultWakeCategory_data();
     void defaultWakeCategory();
     void flightPlanFieldsAreStoredWithTheRow();
@@ -655,6 +660,86 @@ void tst_AircraftSave::copyAndDeleteCarryTheAircraftsRows()
     QCOMPARE(readEnvelope(db, QStringLiteral("D-ECPY")), envelope);
     writeEnvelope(db, QStringLiteral("D-ECPY"), {});
     QVERIFY(readEnvelope(db, QStringLiteral("D-ECPY")).isEmpty());
+}
+
+void tst_AircraftSave::saveCarriesTheEnvelope_data()
+{
+    QTest::addColumn<AircraftSaveMode>("mode");
+    QTest::newRow("add") << AircraftSaveMode::Add;
+    QTest::newRow("modify") << AircraftSaveMode::Modify;
+}
+
+void tst_AircraftSave::saveCarriesTheEnvelope()
+{
+    QFETCH(AircraftSaveMode, mode);
+    TestEnvironment env;
+    // Rows left by an earlier aircraft of that registration never join the new envelope.
+    writeEnvelope(env.db(), QStringLiteral("D-EDST"), {{1, 1}, {1, 2}, {2, 2}, {2, 1}, {1.5, 0.5}});
+    if (mode == AircraftSaveMode::Modify) {
+        QVERIFY(SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Add,
+                             typedAircraft(), Picture));
+    }
+    AircraftFields f = typedAircraft();
+    f.envelope = {{35.5, 1500}, {35.5, 1950}, {39.25, 2300}, {47.3, 2300}, {47.3, 1500}};
+    QVERIFY(SaveAircraft(env.db(), env.prompter, env.dir(), mode, f, Picture));
+    QCOMPARE(env.prompter.texts(), QStringList());
+    QCOMPARE(readAircraft(env.db(), QStringLiteral("D-EDST")), f);
+
+    // Emptied: the aircraft has no numeric envelope any more.
+    f.envelope.clear();
+    QVERIFY(
+        SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Modify, f, std::nullopt));
+    QVERIFY(env.db().query(QStringLiteral("SELECT * FROM acenvelope")).isEmpty());
+}
+
+void tst_AircraftSave::refusedEnvelopeWritesNothing()
+{
+    TestEnvironment env;
+    AircraftFields f = typedAircraft();
+    f.envelope = {{35.5, 1500}, {47.3, 2300}};
+    QVERIFY(!SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Add, f, Picture));
+    QCOMPARE(env.prompter.texts(),
+             QStringList{"The numeric CG envelope needs at least three points; it has 2."});
+    QCOMPARE(env.prompter.shown[0].title, QStringLiteral("Error Entering Values"));
+    QVERIFY(tableContents(env.db()).isEmpty());
+    QVERIFY(env.db().query(QStringLiteral("SELECT * FROM acenvelope")).isEmpty());
+    QVERIFY(!QFile::exists(env.path(QStringLiteral("D-EDST.BMP"))));
+}
+
+void tst_AircraftSave::failedSaveWritesNeitherRowNorEnvelope_data()
+{
+    QTest::addColumn<bool>("rowRefused");
+    QTest::newRow("row refused") << true;
+    QTest::newRow("envelope refused by the database") << false;
+}
+
+// Row and envelope are one unit of work: whichever of them the database refuses, the stored
+// aircraft stays as it was.
+void tst_AircraftSave::failedSaveWritesNeitherRowNorEnvelope()
+{
+    QFETCH(bool, rowRefused);
+    TestEnvironment env;
+    AircraftFields f = typedAircraft();
+    const QList<EnvelopePoint> stored{{35.5, 1500}, {35.5, 1950}, {47.3, 1950}};
+    f.envelope = stored;
+    QVERIFY(SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Add, f, Picture));
+    const auto before = tableContents(env.db());
+
+    f.mtow = QStringLiteral("1300");
+    f.envelope = {{35.5, 1500}, {35.5, 2300}, {47.3, 2300}, {47.3, 1500}};
+    if (rowRefused) {
+        f.ew = QStringLiteral("7o1");
+    } else {
+        env.db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON acenvelope "
+                                        "WHEN NEW.seq = 3 BEGIN SELECT RAISE(ABORT, 'refused'); "
+                                        "END"));
+    }
+    QVERIFY(!SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Modify, f,
+                          OtherPicture));
+    QCOMPARE(env.prompter.shown.size(), 1);
+    QCOMPARE(tableContents(env.db()), before);
+    QCOMPARE(readEnvelope(env.db(), QStringLiteral("D-EDST")), stored);
+    QCOMPARE(fileBytes(env.path(QStringLiteral("D-EDST.BMP"))), Picture);
 }
 
 // ---- Path safety ----------------------------------------------------------------------------

@@ -735,6 +735,7 @@ void tst_RouteEditor::commandsAndPrintingState()
         {"mnuFileSave", "&Save Route", "btnSave", "Save Current Route"},
         {"mnuFileDelete", "&Delete route....", "btnDelete", "Delete an existing route"},
         {"mnuFilePrint", "Print &Route", "btnPrint", "Print Flight Plan From Current Route"},
+        {"mnuFileFlightPlan", "ICAO &Flight Plan...", nullptr, nullptr},
         {"mnuFileClose", "&Close", nullptr, nullptr},
         {"mnuFileExit", "&Exit", nullptr, nullptr},
         {"mnuPrelsAircraft", "Air&craft selection and loading...", nullptr, nullptr},

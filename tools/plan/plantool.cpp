@@ -6,6 +6,7 @@
 #include "legscommand.h"
 #include "ourairportscommand.h"
 #include "variationcommand.h"
+#include "wbcommand.h"
 
 #include "base/coredumps.h"
 #include "base/error.h"
@@ -40,6 +41,10 @@ const PlanCommand Commands[] = {
      "Print the flight log of the edited route ([--route NAME] [--date YYYY-MM-DD] "
      "[--pdf FILE]).",
      nullptr},
+    {"wb",
+     "Recalculate the edited route and print its zero fuel, take-off and landing points and the "
+     "loading checks ([--route NAME] [--json]); exit 5 when a check failed.",
+     runWbCommand},
     {"fpl",
      "Print the ICAO flight plan message of the edited route (--eobt HHMM --dof YYYY-MM-DD "
      "[--route NAME] [--pob N] [--rules I|V|Y|Z] [--type G|S|N|M|X] [--remarks TEXT]).",

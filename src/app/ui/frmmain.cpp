@@ -10,6 +10,7 @@
 #include "base/ui/placement.h"
 #include "base/version.h"
 #include "exchange/ui/frmimpexp.h"
+#include "flightlog/ui/flightplancommand.h"
 #include "flightlog/ui/frmselac.h"
 #include "flightlog/ui/printroute.h"
 #include "refdata/ui/frmacmenu.h"
@@ -198,6 +199,7 @@ void frmMain::openRouteEditor()
             connectRouteStorage(*m_routeEditor, m_ctx);
             connectRouteExport(*m_routeEditor, m_ctx);
             installPrintCommand(*m_routeEditor, m_ctx);
+            installFlightPlanCommand(*m_routeEditor, m_ctx);
         } else {
             m_routeEditor->refreshHeader();
         }

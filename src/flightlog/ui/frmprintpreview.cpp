@@ -4,6 +4,7 @@
 #include "base/twips.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
+#include "flightlog/loadingchecks.h"
 #include "flightlog/sheetprinter.h"
 #include "flightlog/weightbalance.h"
 
@@ -55,7 +56,7 @@ frmPrintPreview::frmPrintPreview(Prompter& prompter, const FlightLog& log, const
       m_txtNavLog(sheetBox("txtNavLog", log.navigationLog, this)),
       m_txtWeightBalance(sheetBox("txtWeightBalance", log.weightBalance, this)),
       m_picCGenv(new QLabel(this)), m_lblFuelWarning(new QLabel(this)),
-      m_btnPrint(new QPushButton(this)),
+      m_lblLoadingChecks(new QLabel(this)), m_btnPrint(new QPushButton(this)),
       m_btnSavePdf(new QPushButton(QStringLiteral("Save as &PDF..."), this)),
       m_btnCancel(new QPushButton(this))
 {
@@ -115,7 +116,19 @@ frmPrintPreview::frmPrintPreview(Prompter& prompter, const FlightLog& log, const
     buttons->addWidget(m_btnPrint);
     buttons->addWidget(m_btnSavePdf);
     buttons->addWidget(m_btnCancel);
+    // Failed loading checks as a red band above the tabs, whichever tab is open.
+    const QStringList failed = failedCheckMessages(log.checks);
+    m_lblLoadingChecks->setObjectName(QStringLiteral("lblLoadingChecks"));
+    m_lblLoadingChecks->setText(failed.join(QLatin1Char('\n')));
+    m_lblLoadingChecks->setWordWrap(true);
+    m_lblLoadingChecks->setMargin(6);
+    m_lblLoadingChecks->setAutoFillBackground(true);
+    m_lblLoadingChecks->setStyleSheet(
+        QStringLiteral("background-color: rgb(200, 0, 0); color: white; font-weight: bold;"));
+    m_lblLoadingChecks->setVisible(!failed.isEmpty());
+
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_lblLoadingChecks);
     layout->addWidget(m_SSTab1, 1);
     layout->addLayout(buttons);
 

@@ -55,6 +55,7 @@ private:
     QPlainTextEdit* m_txtWeightBalance;
     QLabel* m_picCGenv;
     QLabel* m_lblFuelWarning;
+    QLabel* m_lblLoadingChecks;
     QPushButton* m_btnPrint;
     QPushButton* m_btnSavePdf;
     QPushButton* m_btnCancel;

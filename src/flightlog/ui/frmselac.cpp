@@ -1,6 +1,7 @@
 #include "flightlog/ui/frmselac.h"
 
 #include "base/appcontext.h"
+#include "base/prompter.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
 #include "base/ui/selectall.h"
@@ -164,7 +165,12 @@ frmSelAC::frmSelAC(AppContext& ctx, QWidget* parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    fillFields(openAircraftLoading(m_ctx.db));
+    const LoadingOpening opening = openAircraftLoading(m_ctx.db);
+    fillFields(opening);
+    if (!opening.missingAircraft.isEmpty()) {
+        m_ctx.prompter.message(missingAircraftMessage(opening.missingAircraft),
+                               MessageIcon::Exclamation);
+    }
 
     connect(m_cmbAC, &QComboBox::activated, this, &frmSelAC::aircraftChosen);
     connect(ok, &QPushButton::clicked, this, &frmSelAC::okClicked);

@@ -4,8 +4,11 @@
 #include "base/error.h"
 #include "base/filefolders.h"
 #include "db/navdatabase.h"
+#include "flightlog/loadingchecks.h"
 #include "flightlog/printcommand.h"
+#include "flightlog/printsources.h"
 #include "flightlog/ui/frmprintpreview.h"
+#include "refdata/aircraftenvelope.h"
 #include "refdata/ui/newwaypoint.h"
 #include "route/recalculate.h"
 #include "route/ui/frmrouteeditor.h"
@@ -72,6 +75,12 @@ void installPrintCommand(frmRouteEditor& editor, AppContext& ctx)
             return; // the editor's note says why, and the command is now disabled
         }
         runPrintCommand(ctx, e->state().results, e, [e] { e->recalculate(); });
+    });
+    editor.setLoadingCheck([e, &ctx] {
+        const PrintSources sources = loadPrintSources(ctx.db, e->state().results);
+        return failedCheckMessages(checkLoading(
+            sources, computeFuelPlan(sources),
+            readEnvelope(ctx.db, sources.aircraft.text(QStringLiteral("registration")))));
     });
 }
 

@@ -18,7 +18,8 @@ void runPrintCommand(AppContext& ctx, const RouteResults& results, QWidget* pare
 
 // Gives the route editor's "Print &Route" (menu, Ctrl+P and the toolbar button) the print command:
 // the route is recalculated first, and printed on those results when it can be. The editor keeps it
-// disabled while the route cannot be printed.
+// disabled while the route cannot be printed. Also gives the editor the loading checks it shows
+// after every recalculation.
 void installPrintCommand(frmRouteEditor& editor, AppContext& ctx);
 
 } // namespace corvane

@@ -475,6 +475,7 @@ void frmAcdata::showFields(const AircraftFields& f)
         pick.box->setCurrentIndex(pick.box->findText(pick.stored, Qt::MatchFixedString));
     }
     m_txtComment->setPlainText(f.comment);
+    m_envelope = f.envelope;
 }
 
 void frmAcdata::showFlightPlanFields(const AircraftFlightPlan& f)
@@ -507,6 +508,7 @@ AircraftFields frmAcdata::fields() const
         f.*pick.member = pick.box->currentIndex() >= 0 ? pick.box->currentText() : pick.stored;
     }
     f.comment = m_txtComment->toPlainText();
+    f.envelope = m_envelope;
     return f;
 }
 

@@ -95,6 +95,7 @@ private:
     QLineEdit* m_txtFrom = nullptr;
     QLineEdit* m_txtTo = nullptr;
     EnvelopePicture* m_picture = nullptr;
+    QList<EnvelopePoint> m_envelope; // the numeric envelope, saved with the row
     QPushButton* m_btnOK;
     QPushButton* m_btnApply;
     QPushButton* m_btnCancel;

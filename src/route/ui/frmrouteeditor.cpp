@@ -41,6 +41,7 @@ const std::pair<EditorCommand, const char*> kCommandNames[] = {
     {EditorCommand::FileDelete, "mnuFileDelete"},
     {EditorCommand::FileExport, "mnuFileExport"},
     {EditorCommand::FilePrint, "mnuFilePrint"},
+    {EditorCommand::FileFlightPlan, "mnuFileFlightPlan"},
     {EditorCommand::FileClose, "mnuFileClose"},
     {EditorCommand::FileExit, "mnuFileExit"},
     {EditorCommand::PrelsAircraft, "mnuPrelsAircraft"},
@@ -97,7 +98,7 @@ frmRouteEditor::frmRouteEditor(AppContext& ctx, QWidget* parent)
       m_txtFrom(shownBox("txtFrom", 5, this)), m_txtTo(shownBox("txtTo", 5, this)),
       m_txtAC(shownBox("txtAC", 6, this)), m_txtTotDist(shownBox("txtTotDist", 5, this)),
       m_txtTotTime(shownBox("txtTotTime", 5, this)), m_lblPrels(new QLabel(this)),
-      m_recalculation(new QTimer(this))
+      m_lblLoadingChecks(new QLabel(this)), m_recalculation(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmRouteEditor"));
     setWindowTitle(QStringLiteral("Corvane Route Editor"));
@@ -133,6 +134,14 @@ frmRouteEditor::frmRouteEditor(AppContext& ctx, QWidget* parent)
     QSizePolicy notePolicy = m_lblPrels->sizePolicy();
     notePolicy.setRetainSizeWhenHidden(true);
     m_lblPrels->setSizePolicy(notePolicy);
+
+    // The loading's failed checks, red where the pilot looks after every change.
+    m_lblLoadingChecks->setObjectName(QStringLiteral("lblLoadingChecks"));
+    m_lblLoadingChecks->setFont(noteFont);
+    m_lblLoadingChecks->setWordWrap(true);
+    m_lblLoadingChecks->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
+    m_lblLoadingChecks->setVisible(false);
+    layout->addWidget(m_lblLoadingChecks);
 
     auto* footer = new QHBoxLayout;
     footer->addWidget(m_lblPrels, 1);
@@ -221,6 +230,7 @@ void frmRouteEditor::buildMenus()
     file->addSeparator();
     addCommand(file, EditorCommand::FilePrint, "Print &Route")
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    addCommand(file, EditorCommand::FileFlightPlan, "ICAO &Flight Plan...");
     file->addSeparator();
     addCommand(file, EditorCommand::FileClose, "&Close")
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
@@ -319,7 +329,7 @@ void frmRouteEditor::updateCommandStates()
 {
     for (const auto& [command, a] : m_actions) {
         bool enabled = m_commands.contains(command);
-        if (command == EditorCommand::FilePrint) {
+        if (command == EditorCommand::FilePrint || command == EditorCommand::FileFlightPlan) {
             enabled = enabled && m_printable;
         }
         a->setEnabled(enabled);
@@ -342,9 +352,30 @@ void frmRouteEditor::recalculate()
     }
     showTotals();
     m_lblPrels->setVisible(!m_printable);
+    showLoadingStatus();
     updateCommandStates();
     refreshGrid();
     SetGridColumnWidths();
+}
+
+void frmRouteEditor::setLoadingCheck(LoadingCheck check)
+{
+    m_loadingCheck = std::move(check);
+    showLoadingStatus();
+}
+
+void frmRouteEditor::showLoadingStatus()
+{
+    QStringList failed;
+    if (m_printable && m_loadingCheck) {
+        try {
+            failed = m_loadingCheck();
+        } catch (const std::exception&) {
+            // Printing reports what keeps the log from being built; nothing to say here.
+        }
+    }
+    m_lblLoadingChecks->setText(failed.join(QLatin1Char('\n')));
+    m_lblLoadingChecks->setVisible(!failed.isEmpty());
 }
 
 void frmRouteEditor::showTotals()

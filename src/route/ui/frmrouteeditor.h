@@ -26,6 +26,7 @@ enum class EditorCommand {
     FileDelete,           // mnuFileDelete (btnDelete)
     FileExport,           // mnuFileExport
     FilePrint,            // mnuFilePrint (btnPrint, Ctrl+P)
+    FileFlightPlan,       // mnuFileFlightPlan
     FileClose,            // mnuFileClose (built in)
     FileExit,             // mnuFileExit
     PrelsAircraft,        // mnuPrelsAircraft
@@ -54,9 +55,9 @@ struct RouteHeaderFields {
 // Other windows plug in through this public interface:
 //  - Commands (EditorCommand). A toolbar button shares its menu item's action. Items whose
 //    windows are not built in yet are disabled until a command is given with setCommand(), which
-//    also enables them. "Print &Route" (and btnPrint) is enabled only while it has a command and
-//    the route can be printed. The main window gives FileExit (close the main window, which
-//    asks) and HelpAbout.
+//    also enables them. "Print &Route" (and btnPrint) and "ICAO Flight Plan..." are enabled only
+//    while they have a command and the route can be printed. The main window gives FileExit (close
+//    the main window, which asks) and HelpAbout.
 //  - recalculate(): RecalculateRoute, then totals, printing state, grid and column widths. Call
 //    it after anything that changes the route (a preliminaries dialog, opening a route).
 //  - refreshGrid(): re-reads the legs without rebuilding the grid's columns.
@@ -85,6 +86,11 @@ public:
     void setCommand(EditorCommand item, std::function<void()> command);
 
     void recalculate();
+    // What the loading of the recalculated route fails, one sentence per check; shown in red
+    // under the grid after every recalculation that leaves the route printable. The flight log
+    // gives it, as this window cannot compute the loading itself.
+    using LoadingCheck = std::function<QStringList()>;
+    void setLoadingCheck(LoadingCheck check);
     void refreshGrid();
     void refreshHeader();
     RouteHeaderFields header() const;
@@ -107,6 +113,7 @@ private:
     void runCommand(EditorCommand command);
     void updateCommandStates();
     void showTotals();
+    void showLoadingStatus();
     void onRowStored(std::optional<int> before, int line);
     void deleteSelectedRows();
     void newWaypoint();
@@ -125,6 +132,8 @@ private:
     QLineEdit* m_txtTotDist;
     QLineEdit* m_txtTotTime;
     QLabel* m_lblPrels;
+    QLabel* m_lblLoadingChecks;
+    LoadingCheck m_loadingCheck;
     QTimer* m_recalculation; // one recalculation after the grid's stores, once the cell is closed
     std::map<EditorCommand, QAction*> m_actions;
     std::map<EditorCommand, std::function<void()>> m_commands;

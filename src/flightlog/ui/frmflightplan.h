@@ -1,0 +1,69 @@
+#pragma once
+
+#include "flightlog/flightplanmessage.h"
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace corvane {
+
+class Prompter;
+
+// The ICAO flight plan form: every item in labelled fields in the paper form's order, filled from
+// the route and the aircraft. Only what belongs to this flight is edited here (rules and type of
+// flight, EOBT, date of flight, persons on board, remarks); the message below follows each change,
+// or the list of every item that keeps it from being filed. The message can be copied or saved as
+// a text file, the filled form saved as a PDF.
+class frmFlightPlan : public QDialog {
+    Q_OBJECT
+
+public:
+    frmFlightPlan(Prompter& prompter, const FlightPlanInput& input, const QString& workDir,
+                  QWidget* parent = nullptr);
+
+    // Asks where to save a file; the default shows a file dialog. Empty means cancelled.
+    using FileChooser = std::function<QString(const QString& title, const QString& suggested,
+                                              const QString& filter)>;
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+
+    const FlightPlanMessage& message() const { return m_message; }
+
+private:
+    QLineEdit* shown(const char* name);
+    QPlainTextEdit* shownText(const char* name, int lines);
+    FlightPlanFlight flight() const;
+    void refreshMessage();
+    void copyMessage();
+    void saveText();
+    void savePdf();
+    QString chooseFile(const QString& title, const QString& name, const QString& extension);
+
+    Prompter& m_prompter;
+    FlightPlanInput m_input;
+    QString m_workDir;
+    FlightPlanMessage m_message;
+    FileChooser m_chooseFile;
+
+    QComboBox* m_cmbRules;
+    QComboBox* m_cmbType;
+    QLineEdit* m_txtEOBT;
+    QDateEdit* m_dateDOF;
+    QLineEdit* m_txtPOB;
+    QLineEdit* m_txtRemarks;
+    QPlainTextEdit* m_txtMessage;
+    QLabel* m_lblRefusals;
+    QPushButton* m_btnCopy;
+    QPushButton* m_btnSaveText;
+    QPushButton* m_btnSavePdf;
+    QPushButton* m_btnClose;
+    std::vector<std::pair<QWidget*, QString FlightPlanItems::*>> m_shown;
+};
+
+} // namespace corvane
