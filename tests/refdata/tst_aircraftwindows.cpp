@@ -363,9 +363,9 @@ void tst_AircraftWindows::flightPlanTab()
     w.setStoredAircraft(QStringLiteral("XXABC P28A"),
                         readAircraft(env.db(), QStringLiteral("XXABC")));
     QCOMPARE(env.prompter.texts(), QStringList());
-    // No row yet: the default category from the mass, the rest empty.
+    // No row yet: the category from the mass, the rest empty.
     auto* wake = child<QComboBox>(&w, "cmbWake");
-    QCOMPARE(wake->currentText(), QStringLiteral("L"));
+    QCOMPARE(wake->currentText(), QStringLiteral("From MTOW"));
     QCOMPARE(edit(&w, "txtPBN")->text(), QString());
 
     w.show();

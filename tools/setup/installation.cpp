@@ -110,17 +110,17 @@ void writeBlankPicture(const QString& file)
 
 void writeDefaultEnvelopePicture(const QString& file)
 {
-    // The normal-category envelope of the sample aircraft, in metres and kilograms, drawn with
-    // the same scale as its acdata row (1.90 + 0.70 m, 600 + 650 kg).
+    // The sample aircraft's envelope, drawn with the same scale as its acdata row (1.90 + 0.70 m,
+    // 600 + 650 kg).
     const EnvelopeScale scale{1.9, 600, 0.7, 650};
-    const QPointF corners[] = {{2.05, 700},  {2.05, 885}, {2.18, 1157},
-                               {2.37, 1157}, {2.37, 700}, {2.05, 700}};
+    QList<EnvelopePoint> corners = sampleAircraftEnvelope();
+    corners.append(corners.first());
     QImage image = graphPaper();
     QPainter p(&image);
     p.setPen(QPen(Qt::black, 1));
     QPolygonF outline;
-    for (const QPointF& c : corners) {
-        outline << scale.toPicture(c, QSizeF(image.size()));
+    for (const EnvelopePoint& c : corners) {
+        outline << scale.toPicture({c.cg, c.weight}, QSizeF(image.size()));
     }
     p.drawPolyline(outline);
     p.end();

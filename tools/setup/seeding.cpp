@@ -140,6 +140,7 @@ void insertDefaultAircraft(NavDatabase& db)
                                          n("cg_Yorigo", 600),
                                          n("cg_Xaxis", 0.7),
                                          n("cg_Yaxis", 650)});
+    writeEnvelope(db, QStringLiteral("XXABC"), sampleAircraftEnvelope());
 }
 
 struct SampleLeg {
@@ -214,6 +215,11 @@ void insertSampleRoute(NavDatabase& db, const Preferences& defaults)
 }
 
 } // namespace
+
+QList<EnvelopePoint> sampleAircraftEnvelope()
+{
+    return {{2.05, 700}, {2.05, 885}, {2.18, 1157}, {2.37, 1157}, {2.37, 700}};
+}
 
 void seedDeliveredDatabase(NavDatabase& db, const Preferences& defaults)
 {

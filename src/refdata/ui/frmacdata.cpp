@@ -369,8 +369,8 @@ QWidget* frmAcdata::flightPlanTab()
     tab->setObjectName(QStringLiteral("tabFlightPlan"));
     auto* note = new QLabel(
         QStringLiteral("What the aircraft files in an ICAO flight plan besides its type and "
-                       "equipment. Type the indicators without their names (PBN: B2D2S1). An "
-                       "empty wake category follows the maximum take-off weight: L up to 7000 kg, "
+                       "equipment. Type the indicators without their names (PBN: B2D2S1). A wake "
+                       "category from MTOW follows the maximum take-off weight: L up to 7000 kg, "
                        "M above."),
         tab);
     note->setObjectName(QStringLiteral("lblFlightPlanNote"));
@@ -386,8 +386,11 @@ QWidget* frmAcdata::flightPlanTab()
     };
     m_cmbWake = new QComboBox(tab);
     m_cmbWake->setObjectName(QStringLiteral("cmbWake"));
-    m_cmbWake->addItems({QString(), QStringLiteral("L"), QStringLiteral("M"), QStringLiteral("H"),
-                         QStringLiteral("J")});
+    // The first entry stores no category: the message then takes it from the mass.
+    m_cmbWake->addItem(QStringLiteral("From MTOW"), QString());
+    for (const char* wake : {"L", "M", "H", "J"}) {
+        m_cmbWake->addItem(QString::fromLatin1(wake), QString::fromLatin1(wake));
+    }
 
     Rows rows(tab);
     rows.add("lblWake", "Wake turbulence category", m_cmbWake);
@@ -484,8 +487,12 @@ void frmAcdata::showFlightPlanFields(const AircraftFlightPlan& f)
         field.edit->setText(f.*field.member);
         field.edit->setCursorPosition(0);
     }
-    const int wake = m_cmbWake->findText(f.wake.trimmed(), Qt::MatchFixedString);
-    m_cmbWake->setCurrentIndex(wake >= 0 ? wake : 0);
+    const QString stored = f.wake.trimmed().toUpper();
+    if (m_cmbWake->findData(stored) < 0) {
+        // Kept as it came (an imported value, say), so that saving does not change it unseen.
+        m_cmbWake->addItem(stored, stored);
+    }
+    m_cmbWake->setCurrentIndex(m_cmbWake->findData(stored));
 }
 
 AircraftFlightPlan frmAcdata::flightPlanFields() const
@@ -494,7 +501,7 @@ AircraftFlightPlan frmAcdata::flightPlanFields() const
     for (const PlanField& field : m_planFields) {
         f.*field.member = field.edit->text();
     }
-    f.wake = m_cmbWake->currentText();
+    f.wake = m_cmbWake->currentData().toString();
     return f;
 }
 

@@ -7,6 +7,7 @@
 #include "db/navdatabase.h"
 #include "db/workingdatabase.h"
 #include "installation.h"
+#include "refdata/aircraftenvelope.h"
 #include "refdata/envelopescale.h"
 #include "support/testenv.h"
 
@@ -68,6 +69,7 @@ class tst_Installation : public QObject {
 
 private Q_SLOTS:
     void installsDatabasePicturesAndPassword();
+    void sampleEnvelopeNumbersLieOnItsPicture();
     void refusesAnExistingDatabase();
     void failureLeavesNothingHalfMade();
     void removesUnfinishedDatabasesOfEarlierRuns();
@@ -98,6 +100,49 @@ void tst_Installation::installsDatabasePicturesAndPassword()
     QCOMPARE(envelope.size(), envelopePicturePixels());
     QVERIFY(blank != envelope);
     QCOMPARE(QDir(env.dir()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// The delivered envelope of XXABC is the outline its picture shows: each vertex, and the middle
+// of each edge, mapped with the scale of its acdata row, falls on a black pixel of XXABC.BMP.
+void tst_Installation::sampleEnvelopeNumbersLieOnItsPicture()
+{
+    TestEnvironment env(TestEnvironment::Content::Empty);
+    MemorySecretStore secrets;
+    install(env.dir(), QStringLiteral("s3cret"), secrets);
+    auto db = NavDatabase::open(env.databasePath(), QStringLiteral("s3cret"));
+    const QList<EnvelopePoint> expected{
+        {2.05, 700}, {2.05, 885}, {2.18, 1157}, {2.37, 1157}, {2.37, 700}};
+    const QList<EnvelopePoint> envelope = readEnvelope(*db, QStringLiteral("XXABC"));
+    QCOMPARE(envelope, expected);
+    QCOMPARE(envelopeProblem(envelope), QString());
+
+    const Row row = db->query(QStringLiteral("SELECT cg_Xorigo, cg_Yorigo, cg_Xaxis, cg_Yaxis "
+                                             "FROM acdata WHERE registration='XXABC'"))
+                        .first();
+    const EnvelopeScale scale{row.value(0).toDouble(), row.value(1).toDouble(),
+                              row.value(2).toDouble(), row.value(3).toDouble()};
+    const QImage picture(env.path(QStringLiteral("XXABC.BMP")), "BMP");
+    auto blackNear = [&](const EnvelopePoint& p) {
+        const QPointF at = scale.toPicture({p.cg, p.weight}, QSizeF(picture.size()));
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                const QPoint pixel(int(at.x()) + dx, int(at.y()) + dy);
+                if (picture.valid(pixel) && (picture.pixel(pixel) & 0xffffff) == 0) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    for (qsizetype i = 0; i < envelope.size(); ++i) {
+        const EnvelopePoint& a = envelope[i];
+        const EnvelopePoint& b = envelope[(i + 1) % envelope.size()];
+        QVERIFY2(blackNear(a), qPrintable(QString::number(i + 1)));
+        QVERIFY2(blackNear({(a.cg + b.cg) / 2, (a.weight + b.weight) / 2}),
+                 qPrintable(QString::number(i + 1)));
+    }
+    // Away from the outline the picture is graph paper.
+    QVERIFY(!blackNear({2.2, 900}));
 }
 
 void tst_Installation::refusesAnExistingDatabase()
