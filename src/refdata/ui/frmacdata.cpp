@@ -10,6 +10,7 @@
 #include "refdata/envelopefile.h"
 #include "refdata/envelopeinput.h"
 #include "refdata/ui/envelopepicture.h"
+#include "refdata/ui/envelopepoints.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -349,9 +350,13 @@ QWidget* frmAcdata::envelopeTab()
     right->addLayout(scale.layout());
     right->addLayout(tools);
     right->addStretch();
+    m_points = new EnvelopePointsEditor(tab);
     auto* layout = new QHBoxLayout(tab);
     layout->addWidget(m_picture, 0, Qt::AlignTop);
+    layout->addWidget(m_points, 0, Qt::AlignTop);
     layout->addLayout(right);
+    connect(m_points, &EnvelopePointsEditor::changed, this,
+            [this] { m_picture->setOverlay(m_points->readablePoints()); });
 
     connect(m_txtFrom, &QLineEdit::textChanged, this, [this] { applyScaleFromFields(); });
     connect(m_txtTo, &QLineEdit::textChanged, this, [this] { applyScaleFromFields(); });
@@ -478,7 +483,7 @@ void frmAcdata::showFields(const AircraftFields& f)
         pick.box->setCurrentIndex(pick.box->findText(pick.stored, Qt::MatchFixedString));
     }
     m_txtComment->setPlainText(f.comment);
-    m_envelope = f.envelope;
+    m_points->setPoints(f.envelope);
 }
 
 void frmAcdata::showFlightPlanFields(const AircraftFlightPlan& f)
@@ -515,7 +520,8 @@ AircraftFields frmAcdata::fields() const
         f.*pick.member = pick.box->currentIndex() >= 0 ? pick.box->currentText() : pick.stored;
     }
     f.comment = m_txtComment->toPlainText();
-    f.envelope = m_envelope;
+    QString problem;
+    f.envelope = envelopeFromTexts(m_points->texts(), problem).value_or(m_points->readablePoints());
     return f;
 }
 
@@ -597,6 +603,13 @@ void frmAcdata::launchPaint()
 bool frmAcdata::save()
 {
     bool saved = false;
+    QString problem;
+    if (!envelopeFromTexts(m_points->texts(), problem)) {
+        m_ctx.prompter.message(problem, MessageIcon::Exclamation, MessageButtons::Ok,
+                               QStringLiteral("Error Entering Values"));
+        m_tabs->setCurrentWidget(m_points->parentWidget());
+        return false;
+    }
     guarded(m_ctx.prompter, [&] {
         saved = SaveAircraft(m_ctx.db, m_ctx.prompter, workDir(), m_mode, fields(),
                              m_picture->bmpBytes(), flightPlanFields());
