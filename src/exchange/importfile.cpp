@@ -620,18 +620,22 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
                     // One statement writes the whole record: a value or row the database refuses
                     // leaves the table as it was, and the batch keeps the records before it.
                     QVariantList row = values(fields, check);
-                    // The record and its dependent rows are one unit within the batch.
-                    Transaction unit(m_db);
+                    // A record with dependent rows is one unit with them within the batch; a
+                    // record alone is one statement, whole or not at all by itself.
+                    std::optional<Transaction> unit;
+                    if (!m_dependents.isEmpty()) {
+                        unit.emplace(m_db);
+                    }
                     if (replace) {
                         row << first << second;
                         update.execute(row);
                     } else {
                         insert.execute(row);
                     }
-                    if (!m_dependents.isEmpty()) {
+                    if (unit) {
                         writeDependents(first, check);
+                        unit->commit();
                     }
-                    unit.commit();
                     ++m_record;
                     shownFirst = first;
                     shownSecond = second;

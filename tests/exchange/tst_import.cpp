@@ -67,6 +67,7 @@ private Q_SLOTS:
     void aircraftRowsFollowTheRecord();
     void damagedRowLinesWriteNothing_data();
     void damagedRowLinesWriteNothing();
+    void refusedRowUndoesItsRecord();
 };
 
 void tst_Import::corruptFilesWriteNothing_data()
@@ -423,6 +424,24 @@ void tst_Import::damagedRowLinesWriteNothing()
     for (const char* table : {"acdata", "acenvelope", "wpdata"}) {
         QCOMPARE(rowCount(env.db(), QString::fromLatin1(table)), 0);
     }
+}
+
+// A record and its rows are kept together or not at all.
+void tst_Import::refusedRowUndoesItsRecord()
+{
+    TestEnvironment env;
+    env.db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON acenvelope WHEN "
+                                    "NEW.seq = 3 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    ScriptedReplace replace;
+    QVERIFY(!ImportFile(env.db(), env.prompter, replace.hooks,
+                        exchangeData(QStringLiteral("aircraft_rows.crv")),
+                        ExchangeDatabase::Aircraft));
+    QCOMPARE(env.prompter.texts(),
+             QStringList{"Record number 1 was corrupt, Aborting import. Please check the import "
+                         "file for errors"});
+    QCOMPARE(rowCount(env.db(), QStringLiteral("acdata")), 0);
+    QCOMPARE(rowCount(env.db(), QStringLiteral("acenvelope")), 0);
+    QCOMPARE(rowCount(env.db(), QStringLiteral("acflightplan")), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_Import)
