@@ -228,5 +228,6 @@ void TestFuelPlan::errorsQuestion()
                             "waypoint creation at this time ?"));
 }
 
-QTEST_GUILESS_MAIN(TestFuelPlan)
+// The flight log draws its plots with text, which needs the GUI application.
+QTEST_MAIN(TestFuelPlan)
 #include "tst_fuelplan.moc"
