@@ -7,7 +7,7 @@ source scripts/common.sh
 
 if [ -z "${CORVANE_RUN_INSIDE_SESSION:-}" ]; then
   corvane_install_packages
-  corvane_build build corvane corvane-setup
+  corvane_build build corvane corvane-setup corvane-plan corvane-plan-log corvane-launcher
 fi
 
 data="${XDG_DATA_HOME:-$HOME/.local/share}"

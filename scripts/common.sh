@@ -20,6 +20,9 @@ CORVANE_PACKAGES=(
   binutils
 )
 
+# Building and checking the Debian package (scripts/package.sh).
+CORVANE_PACKAGE_TOOLS=(debhelper lintian)
+
 # Checking the style (scripts/style.sh, run by CI).
 CORVANE_STYLE_PACKAGES=(clang-format clang-tidy)
 

@@ -3,6 +3,7 @@
 #include "app/ui/application.h"
 #include "app/ui/frmmain.h"
 #include "base/appcontext.h"
+#include "base/commandline.h"
 #include "base/coredumps.h"
 #include "base/instancelock.h"
 #include "base/programlauncher.h"
@@ -14,12 +15,31 @@
 #include "base/version.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
     // Before the password is read.
     corvane::disableCoreDumps();
+    // Read before the GUI starts, so --version and --help answer without a screen.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("The Corvane flight planner. Opens corvane.mdb in the current folder with "
+                       "the password kept in the keychain; corvane-launcher starts it in "
+                       "~/.local/share/Corvane."));
+    corvane::addWindowSystemOptions(parser);
+    if (const std::optional<int> done = corvane::readCommandLine(
+            parser, corvane::commandLineArguments(argc, argv), QStringLiteral("corvane"), 1)) {
+        return *done;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "corvane: unexpected argument '%s'\n",
+                     qPrintable(parser.positionalArguments().first()));
+        return corvane::UsageExitStatus;
+    }
     QApplication app(argc, argv);
     corvane::HelpWindow::installHelpKey(app);
     corvane::keepWindowsOnScreen(app);

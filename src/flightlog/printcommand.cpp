@@ -27,7 +27,10 @@ FlightLog buildFlightLog(NavDatabase& db, const RouteResults& results, const QSt
         sources, log.plan, readEnvelope(db, sources.aircraft.text(QStringLiteral("registration"))));
     log.weightBalance = wb.text + loadingChecksBlock(log.checks);
     log.insufficientCapacity = wb.insufficientCapacity;
-    log.cgPlot = drawCgPlot(workDir, sources, wb.centreOfGravity, log.plan.tow, background);
+    log.cgPlot =
+        drawCgPlot(workDir, sources, wb.centreOfGravity, log.plan.tow, background, &log.checks);
+    log.loadingChart =
+        drawLoadingChart(workDir, sources, wb.centreOfGravity, log.plan.tow, log.checks);
     return log;
 }
 

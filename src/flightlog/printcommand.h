@@ -20,7 +20,8 @@ struct FlightLog {
     FuelPlan plan;
     QString navigationLog;
     QString weightBalance;
-    QImage cgPlot;
+    QImage cgPlot;       // the preview's plot
+    QImage loadingChart; // the printed plot, at LoadingChartTwipsPerPixel
     bool insufficientCapacity = false;
     LoadingChecks checks; // the weight and balance text ends with their block
 };

@@ -25,6 +25,40 @@ QString edgeText(qsizetype from, qsizetype count)
 
 } // namespace
 
+std::optional<QList<EnvelopePoint>> envelopeFromTexts(const QList<QPair<QString, QString>>& rows,
+                                                      QString& problem, const QLocale& typed)
+{
+    // "2.050" in a format whose group separator is the point is no 2050.
+    QLocale locale = typed;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
+    QList<EnvelopePoint> points;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        double values[2] = {};
+        const QString texts[2] = {rows[i].first.trimmed(), rows[i].second.trimmed()};
+        const char* names[2] = {"CG", "weight"};
+        for (int k = 0; k < 2; ++k) {
+            bool ok = false;
+            values[k] = locale.toDouble(texts[k], &ok);
+            if (texts[k].isEmpty()) {
+                problem = QStringLiteral("Point %1 of the numeric CG envelope has no %2.")
+                              .arg(i + 1)
+                              .arg(QLatin1String(names[k]));
+                return std::nullopt;
+            }
+            if (!ok || !std::isfinite(values[k])) {
+                problem = QStringLiteral("Point %1 of the numeric CG envelope: '%2' is not a "
+                                         "number for its %3.")
+                              .arg(i + 1)
+                              .arg(texts[k].left(40), QLatin1String(names[k]));
+                return std::nullopt;
+            }
+        }
+        points.append({values[0], values[1]});
+    }
+    problem.clear();
+    return points;
+}
+
 QString envelopeProblem(const QList<EnvelopePoint>& points)
 {
     const qsizetype n = points.size();

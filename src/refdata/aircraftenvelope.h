@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QLocale>
+#include <QPair>
 #include <QString>
+#include <optional>
 
 namespace corvane {
 
@@ -23,6 +26,12 @@ QList<EnvelopePoint> readEnvelope(NavDatabase& db, const QString& registration);
 // points, a figure that is not a finite number, a point given twice, and edges that cross or
 // touch (two edges that do not share a point) or run back over each other (two that do).
 QString envelopeProblem(const QList<EnvelopePoint>& points);
+
+// The points of a table typed in `locale`'s number format, one (CG, weight) pair per row.
+// Nothing, with `problem` naming the point, when a text is no number.
+std::optional<QList<EnvelopePoint>> envelopeFromTexts(const QList<QPair<QString, QString>>& rows,
+                                                      QString& problem,
+                                                      const QLocale& locale = QLocale());
 
 // Replaces the aircraft's numeric envelope with `points` (none: no numeric envelope). The caller
 // holds the transaction that also writes the aircraft row.

@@ -40,16 +40,6 @@ AircraftFlightPlan readFlightPlanFields(NavDatabase& db, const QString& registra
             f.*c.field = row.text(QString::fromLatin1(c.column));
         }
     }
-    if (f.wake.trimmed().isEmpty()) {
-        const RowSet aircraft =
-            db.query(QStringLiteral("SELECT mtow, unit_weights FROM acdata WHERE registration=?"),
-                     {registration});
-        if (!aircraft.isEmpty()) {
-            const Row& row = aircraft.first();
-            f.wake = defaultWakeCategory(row.value(QStringLiteral("mtow")).toDouble(),
-                                         row.text(QStringLiteral("unit_weights")));
-        }
-    }
     return f;
 }
 

@@ -27,9 +27,9 @@ const std::vector<FlightPlanColumn>& flightPlanColumns();
 // take-off mass, M above. `unitWeights` is the aircraft's weight unit ("Kg" or "Lbs").
 QString defaultWakeCategory(double mtow, const QString& unitWeights);
 
-// The stored fields of the aircraft; without a row, empty indicators. The wake category is the
-// default one (from the acdata row's mtow and weight unit) when none is stored, so an empty stored
-// wake follows the mass as it changes.
+// The stored fields of the aircraft; without a row, all empty. An empty wake category stands for
+// the default one, which the filed message works out from the aircraft's mass as it stands then,
+// so it follows the mass when that changes.
 AircraftFlightPlan readFlightPlanFields(NavDatabase& db, const QString& registration);
 
 // Stores the fields for the aircraft, replacing its row, inside the caller's transaction. Texts

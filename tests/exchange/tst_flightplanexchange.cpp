@@ -71,7 +71,7 @@ void tst_FlightPlanExchange::everyFieldRoundTrips()
 void tst_FlightPlanExchange::fileWithoutThemImports()
 {
     // A file written before the aircraft had flight plan fields: the aircraft imports without a
-    // row and files its default category (2450 lb is well under 7000 kg).
+    // row, so its message takes the category from its mass.
     TestEnvironment env;
     SilentProgress progress;
     ImportHooks hooks{progress, {}, {}};
@@ -79,9 +79,7 @@ void tst_FlightPlanExchange::fileWithoutThemImports()
                        ExchangeDatabase::Aircraft));
     QVERIFY(!fileBytes(exchangeData(QStringLiteral("aircraft.crv"))).contains("#+"));
     QVERIFY(env.db().query(QStringLiteral("SELECT * FROM acflightplan")).isEmpty());
-    AircraftFlightPlan light;
-    light.wake = QStringLiteral("L");
-    QCOMPARE(readFlightPlanFields(env.db(), QStringLiteral("XXABC")), light);
+    QCOMPARE(readFlightPlanFields(env.db(), QStringLiteral("XXABC")), AircraftFlightPlan());
 }
 
 QTEST_GUILESS_MAIN(tst_FlightPlanExchange)

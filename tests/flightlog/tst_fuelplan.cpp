@@ -233,5 +233,6 @@ void TestFuelPlan::errorsQuestion()
                                      "EFES), QQQ of line 50 (FIR EFES)."));
 }
 
-QTEST_GUILESS_MAIN(TestFuelPlan)
+// The flight log draws its plots with text, which needs the GUI application.
+QTEST_MAIN(TestFuelPlan)
 #include "tst_fuelplan.moc"

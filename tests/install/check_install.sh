@@ -20,6 +20,8 @@ need "share/applications/$id.desktop"
 need "share/metainfo/$id.metainfo.xml"
 for s in 16 22 24 32 48 64 128 256; do need "share/icons/hicolor/${s}x${s}/apps/$id.png"; done
 need "share/icons/hicolor/scalable/apps/$id.svg"
+for p in corvane corvane-setup corvane-plan corvane-launcher; do need "share/man/man1/$p.1"; done
+need share/bash-completion/completions/corvane-plan
 # corvane-plan hands `log` over to its helper, which it finds where the install puts it: the
 # helper, not corvane-plan, answers for the log's arguments.
 if [ -e "$build/corvane-plan" ]; then
@@ -41,3 +43,20 @@ exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$prefix/share/applications/$id.de
 [ -x "$prefix/bin/$exec_name" ] || { echo "Exec=$exec_name is not installed"; exit 1; }
 icon=$(sed -n 's/^Icon=//p' "$prefix/share/applications/$id.desktop")
 [ "$icon" = "$id" ] || { echo "Icon=$icon is not the installed icon"; exit 1; }
+
+# Every manual page renders without a warning, where the tools to read them are installed.
+if command -v groff > /dev/null; then
+  for page in "$prefix"/share/man/man1/*.1; do
+    warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z -Tutf8 "$page" 2>&1)
+    [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
+    if command -v man > /dev/null; then
+      warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 > /dev/null)
+      [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
+    fi
+  done
+else
+  echo "groff is not installed: the manual pages were not rendered"
+fi
+
+bash "$(dirname "$0")/check_completion.sh" "$prefix/share/bash-completion/completions/corvane-plan" \
+  "$build/corvane-plan"

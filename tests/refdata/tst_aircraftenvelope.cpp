@@ -19,6 +19,7 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
     void problem_data();
     void problem();
+    void fromTexts();
 };
 
 void tst_AircraftEnvelope::problem_data()
@@ -76,6 +77,28 @@ void tst_AircraftEnvelope::problem()
         turned.append(turned.takeFirst());
         QCOMPARE(envelopeProblem(turned), QString());
     }
+}
+
+void tst_AircraftEnvelope::fromTexts()
+{
+    QString problem;
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QCOMPARE(envelopeFromTexts({{"2,05", "700"}, {" 2,18 ", "1157"}}, problem, german),
+             (std::optional<Points>(Points{{2.05, 700}, {2.18, 1157}})));
+    QCOMPARE(problem, QString());
+    QCOMPARE(envelopeFromTexts({}, problem), std::optional<Points>(Points{}));
+
+    QVERIFY(!envelopeFromTexts({{"2.05", "700"}, {"2.18", ""}}, problem));
+    QCOMPARE(problem, QStringLiteral("Point 2 of the numeric CG envelope has no weight."));
+    QVERIFY(!envelopeFromTexts({{"", ""}}, problem));
+    QCOMPARE(problem, QStringLiteral("Point 1 of the numeric CG envelope has no CG."));
+    // A point as decimal mark where the pilot's format has a comma is no number, not 205.
+    QVERIFY(!envelopeFromTexts({{"2.05", "700"}}, problem, german));
+    QCOMPARE(problem, QStringLiteral("Point 1 of the numeric CG envelope: '2.05' is not a number "
+                                     "for its CG."));
+    QVERIFY(!envelopeFromTexts({{"2", "inf"}}, problem));
+    QCOMPARE(problem, QStringLiteral("Point 1 of the numeric CG envelope: 'inf' is not a number "
+                                     "for its weight."));
 }
 
 QTEST_GUILESS_MAIN(tst_AircraftEnvelope)

@@ -237,11 +237,10 @@ void tst_AircraftSave::flightPlanFieldsAreStoredWithTheRow()
 {
     TestEnvironment env(TestEnvironment::Content::Delivered);
     const QString reg = QStringLiteral("XXABC");
-    // The installation stores no row: the default category and no indicators.
+    // The installation stores no row: no category (the message takes it from the mass) and no
+    // indicators.
     QVERIFY(env.db().query(QStringLiteral("SELECT * FROM acflightplan")).isEmpty());
-    AircraftFlightPlan light;
-    light.wake = QStringLiteral("L");
-    QCOMPARE(readFlightPlanFields(env.db(), reg), light);
+    QCOMPARE(readFlightPlanFields(env.db(), reg), AircraftFlightPlan());
 
     AircraftFlightPlan plan{.wake = "",
                             .pbn = " b2d2s1 ",
@@ -254,27 +253,22 @@ void tst_AircraftSave::flightPlanFieldsAreStoredWithTheRow()
                             .per = "A",
                             .colour = "white red",
                             .survival = "S/M J/L"};
-    AircraftFields f = readAircraft(env.db(), reg);
+    const AircraftFields f = readAircraft(env.db(), reg);
     QVERIFY(SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Modify, f,
                          std::nullopt, plan));
     AircraftFlightPlan stored = plan;
     stored.pbn = QStringLiteral("B2D2S1");
     stored.colour = QStringLiteral("WHITE RED");
-    // An empty stored wake follows the mass, in the aircraft's unit.
-    stored.wake = QStringLiteral("L");
-    QCOMPARE(readFlightPlanFields(env.db(), reg), stored);
-    f.mtow = QStringLiteral("17000");
-    f.unitWeights = QStringLiteral("Lbs");
-    QVERIFY(
-        SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Modify, f, std::nullopt));
-    stored.wake = QStringLiteral("M");
     QCOMPARE(readFlightPlanFields(env.db(), reg), stored);
 
-    // A stored category stands; saving again replaces the one row.
-    plan.wake = QStringLiteral("L");
+    // Saving without the fields keeps them; saving with them replaces the one row.
+    QVERIFY(
+        SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Modify, f, std::nullopt));
+    QCOMPARE(readFlightPlanFields(env.db(), reg), stored);
+    plan.wake = QStringLiteral("m");
     QVERIFY(SaveAircraft(env.db(), env.prompter, env.dir(), AircraftSaveMode::Modify, f,
                          std::nullopt, plan));
-    QCOMPARE(readFlightPlanFields(env.db(), reg).wake, QStringLiteral("L"));
+    QCOMPARE(readFlightPlanFields(env.db(), reg).wake, QStringLiteral("M"));
     QCOMPARE(env.db().query(QStringLiteral("SELECT * FROM acflightplan")).size(), 1);
 
     // A refused save stores neither row.

@@ -6,6 +6,7 @@
 #include "refdata/envelopefile.h"
 #include "refdata/envelopeinput.h"
 #include "refdata/ui/envelopepicture.h"
+#include "refdata/ui/envelopepoints.h"
 #include "refdata/ui/frmacdata.h"
 #include "refdata/ui/frmacmenu.h"
 #include "support/modalwindow.h"
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -148,6 +150,7 @@ private slots:
     void saveWritesTheDrawnPicture();
     void paintProgramLaunch();
     void refresh();
+    void envelopePointsTable();
 };
 
 void tst_AircraftWindows::openFromTheMainWindow()
@@ -363,9 +366,9 @@ void tst_AircraftWindows::flightPlanTab()
     w.setStoredAircraft(QStringLiteral("XXABC P28A"),
                         readAircraft(env.db(), QStringLiteral("XXABC")));
     QCOMPARE(env.prompter.texts(), QStringList());
-    // No row yet: the default category from the mass, the rest empty.
+    // No row yet: the category from the mass, the rest empty.
     auto* wake = child<QComboBox>(&w, "cmbWake");
-    QCOMPARE(wake->currentText(), QStringLiteral("L"));
+    QCOMPARE(wake->currentText(), QStringLiteral("From MTOW"));
     QCOMPARE(edit(&w, "txtPBN")->text(), QString());
 
     w.show();
@@ -623,6 +626,119 @@ void tst_AircraftWindows::refresh()
     junk.close();
     button(&w, "btnRefresh")->click();
     QCOMPARE(env.prompter.shown.size(), 1);
+}
+
+namespace {
+
+// Whether a pixel of the overlay's own colour lies within two pixels of (x, y).
+bool overlayNear(const QImage& image, QPointF at)
+{
+    const QRgb colour = EnvelopePicture::overlayColour().rgb() & 0xffffff;
+    for (int dx = -2; dx <= 2; ++dx) {
+        for (int dy = -2; dy <= 2; ++dy) {
+            const QPoint p(int(at.x()) + dx, int(at.y()) + dy);
+            if (image.valid(p) && (image.pixel(p) & 0xffffff) == colour) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool holdsOverlayColour(const QImage& image)
+{
+    const QRgb colour = EnvelopePicture::overlayColour().rgb() & 0xffffff;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xffffff) == colour) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void tst_AircraftWindows::envelopePointsTable()
+{
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    writePicture(env.path(QStringLiteral("XXABC.BMP")), Qt::white);
+    const QList<EnvelopePoint> delivered = readEnvelope(env.db(), QStringLiteral("XXABC"));
+    QCOMPARE(delivered.size(), 5);
+    frmAcdata w(env.context());
+    w.setStoredAircraft(QStringLiteral("XXABC P28A"),
+                        readAircraft(env.db(), QStringLiteral("XXABC")));
+    auto* table = child<QTableWidget>(&w, "grdEnvelope");
+    QCOMPARE(table->rowCount(), 5);
+    QCOMPARE(table->item(2, 0)->text(), QStringLiteral("2.18"));
+    QCOMPARE(table->item(2, 1)->text(), QStringLiteral("1157"));
+
+    // Drawn over the picture, with its scale, in a colour of its own; never into the bitmap.
+    w.show();
+    const QImage shown = w.picture()->grab().toImage();
+    const QSizeF size(w.picture()->image().size());
+    for (const EnvelopePoint& p : delivered) {
+        QVERIFY2(overlayNear(shown, w.picture()->scale().toPicture({p.cg, p.weight}, size)),
+                 qPrintable(QStringLiteral("%1;%2").arg(p.cg).arg(p.weight)));
+    }
+    QVERIFY(!overlayNear(shown, w.picture()->scale().toPicture({2.2, 900}, size)));
+    QVERIFY(!holdsOverlayColour(w.picture()->image()));
+
+    // Moved up, the second point makes the outline cross itself: refused, nothing stored.
+    table->setCurrentCell(1, 0);
+    button(&w, "btnPointUp")->click();
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("885"));
+    QCOMPARE(table->currentRow(), 0);
+    button(&w, "btnApply")->click();
+    QCOMPARE(env.prompter.texts(),
+             QStringList{"The edges of the numeric CG envelope from point 2 to 3 and from point 5 "
+                         "to 1 cross."});
+    QCOMPARE(env.prompter.shown[0].title, QStringLiteral("Error Entering Values"));
+    QCOMPARE(readEnvelope(env.db(), QStringLiteral("XXABC")), delivered);
+    env.prompter.clear();
+
+    // Moved back down, then a point inserted above the last one, typed on the aft limit.
+    button(&w, "btnPointDown")->click();
+    table->setCurrentCell(4, 0);
+    button(&w, "btnPointInsert")->click();
+    QCOMPARE(table->rowCount(), 6);
+    button(&w, "btnApply")->click();
+    QCOMPARE(env.prompter.texts(), QStringList{"Point 5 of the numeric CG envelope has no CG."});
+    env.prompter.clear();
+    table->item(4, 0)->setText(QStringLiteral("2.37"));
+    table->item(4, 1)->setText(QStringLiteral("9OO"));
+    button(&w, "btnApply")->click();
+    QCOMPARE(env.prompter.texts(), QStringList{"Point 5 of the numeric CG envelope: '9OO' is not "
+                                               "a number for its weight."});
+    env.prompter.clear();
+    table->item(4, 1)->setText(QStringLiteral("900"));
+    button(&w, "btnApply")->click();
+    QCOMPARE(env.prompter.texts(), QStringList());
+    QList<EnvelopePoint> expected = delivered;
+    expected.insert(4, {2.37, 900});
+    QCOMPARE(readEnvelope(env.db(), QStringLiteral("XXABC")), expected);
+
+    // Down to two points: refused; emptied: the aircraft has no numeric envelope.
+    for (int i = 0; i < 4; ++i) {
+        table->setCurrentCell(0, 0);
+        button(&w, "btnPointDelete")->click();
+    }
+    button(&w, "btnApply")->click();
+    QCOMPARE(env.prompter.texts(),
+             QStringList{"The numeric CG envelope needs at least three points; it has 2."});
+    env.prompter.clear();
+    for (int i = 0; i < 2; ++i) {
+        table->setCurrentCell(0, 0);
+        button(&w, "btnPointDelete")->click();
+    }
+    QCOMPARE(table->rowCount(), 0);
+    button(&w, "btnPointAdd")->click();
+    QCOMPARE(table->rowCount(), 1);
+    button(&w, "btnPointDelete")->click();
+    button(&w, "btnApply")->click();
+    QCOMPARE(env.prompter.texts(), QStringList());
+    QVERIFY(readEnvelope(env.db(), QStringLiteral("XXABC")).isEmpty());
 }
 
 QTEST_MAIN(tst_AircraftWindows)

@@ -4,15 +4,35 @@
 // folder has none.
 #include "setupoffer.h"
 
+#include "base/commandline.h"
 #include "base/ui/messageboxprompter.h"
 #include "base/workingfolder.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QProcess>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    // Read before the GUI starts, so --version and --help answer without a screen.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Starts the Corvane flight planner in ~/.local/share/Corvane, offering to "
+                       "install the database there first."));
+    corvane::addWindowSystemOptions(parser);
+    const QString program = QStringLiteral("corvane-launcher");
+    if (const std::optional<int> done = corvane::readCommandLine(
+            parser, corvane::commandLineArguments(argc, argv), program, 1)) {
+        return *done;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "corvane-launcher: unexpected argument '%s'\n",
+                     qPrintable(parser.positionalArguments().first()));
+        return corvane::UsageExitStatus;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setDesktopFileName(QStringLiteral("example.corvane.Corvane"));

@@ -1,4 +1,5 @@
 #include "legscommand.h"
+#include "savedroute.h"
 
 #include "base/error.h"
 #include "db/navdatabase.h"
@@ -7,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <optional>
 
 namespace corvane {
 
@@ -109,16 +112,30 @@ void printText(QTextStream& out, const RowSet& legs, const Recalculation& r)
 int runLegsCommand(PlanContext& context, const QStringList& arguments)
 {
     bool json = false;
-    for (const QString& a : arguments) {
+    std::optional<QString> route;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
         if (a == u"--json") {
             json = true;
+        } else if (a == u"--route" && i + 1 < arguments.size()) {
+            route = arguments.at(++i);
         } else {
-            context.err << "corvane-plan legs: unknown argument '" << a << "'\n";
+            context.err << "corvane-plan legs: "
+                        << (a == u"--route" ? QStringLiteral("--route needs a route name")
+                                            : QStringLiteral("unknown argument '%1'").arg(a))
+                        << '\n';
             return PlanExit::Usage;
         }
     }
     NavDatabase& db = context.db();
     try {
+        // A saved route is worked out on a copy in the editor's place that is rolled back, so
+        // neither it nor the edited route changes.
+        std::optional<Transaction> scratch;
+        if (route) {
+            scratch.emplace(db);
+            loadSavedRoute(db, *route);
+        }
         // A window that has just opened: the route results start as the window's boxes do.
         const Recalculation r = RecalculateRoute(db, context.preferences(), RouteWindowState{});
         // The rows would show an earlier run's legs.
@@ -130,6 +147,7 @@ int runLegsCommand(PlanContext& context, const QStringList& arguments)
         const RowSet legs = db.query(
             QStringLiteral("SELECT Line, AWY, FIR, CheckPoint, WD, WS, MT, MH, dist, GS, ETE "
                            "FROM route_editor ORDER BY Line"));
+        scratch.reset();
         if (json) {
             printJson(context.out, legs, r);
         } else {

@@ -3,7 +3,11 @@
 #include "logcommand.h"
 #include "plantool.h"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <optional>
 
 int main(int argc, char** argv)
 {
@@ -11,6 +15,16 @@ int main(int argc, char** argv)
     // it needs no screen either.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // A GUI application looks into the session's runtime folder as it starts and warns on
+    // standard error when there is none (a scheduled job, su). The tool keeps no session state:
+    // an empty private folder, removed again at the end, stands in for it.
+    std::optional<QTemporaryDir> runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtime.emplace(QDir::tempPath() + QStringLiteral("/corvane-runtime-XXXXXX"));
+        if (runtime->isValid()) {
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+        }
     }
     return corvane::planMain(
         argc, argv,

@@ -8,17 +8,20 @@
 #include "variationcommand.h"
 #include "wbcommand.h"
 
+#include "base/commandline.h"
 #include "base/coredumps.h"
 #include "base/error.h"
 #include "base/preferences.h"
 #include "base/secretstore.h"
 #include "base/settings.h"
+#include "base/workingfolder.h"
 #include "db/schemaupgrade.h"
 #include "db/workingdatabase.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -35,7 +38,8 @@ namespace {
 // Every command: one line here and a file of its own. `log` draws, so only corvane-plan-log runs
 // it; its entry here has no function (see PlanExecutable).
 const PlanCommand Commands[] = {
-    {"legs", "Recalculate the edited route and print its legs and results ([--json]).",
+    {"legs",
+     "Recalculate the edited route and print its legs and results ([--json] [--route NAME]).",
      runLegsCommand},
     {"log",
      "Print the flight log of the edited route ([--route NAME] [--date YYYY-MM-DD] "
@@ -61,9 +65,9 @@ const PlanCommand Commands[] = {
      "Write the edited route as a GPS flight plan: (--fpl | --gpx) FILE [--route NAME].",
      runExportRouteCommand},
     {"import-ourairports",
-     "Import OurAirports airports.csv and/or navaids.csv (FILE... --country CC --fir FIR "
-     "--keep-all|--replace-all [--seaplane-bases] [--heliports] [--date YYYY-MM-DD] "
-     "[--transition-altitude FEET]).",
+     "Import OurAirports airports.csv and/or navaids.csv (FILE... (--country CC | "
+     "--all-countries) --fir FIR (--keep-all | --replace-all) [--seaplane-bases] [--heliports] "
+     "[--date YYYY-MM-DD] [--transition-altitude FEET]).",
      runOurAirportsCommand},
     {"variation",
      "Print the magnetic variation at a point ([--date YYYY-MM-DD] LAT LON, decimal degrees, East "
@@ -170,29 +174,45 @@ int handOverToLogHelper(char** argv, QTextStream& err)
     return PlanExit::Failed;
 }
 
+// The working folder when --dir is not given: the current folder when it holds a database, as
+// for the planner started there; otherwise the pilot's own, where the menu starts the planner.
+QString defaultPlanFolder()
+{
+    if (QFileInfo::exists(QStringLiteral("corvane.mdb"))) {
+        return QDir::currentPath();
+    }
+    return defaultWorkingFolder();
+}
+
 } // namespace
 
 int planMain(int argc, char** argv, const PlanExecutable& executable)
 {
     // Before the password is read; the helper, started anew by exec, does it again.
     disableCoreDumps();
+    reportBrokenPipes();
     // Kept as given: the application takes its own options out of argv.
     std::vector<char*> given(argv, argv + argc);
     given.push_back(nullptr);
     const std::unique_ptr<QCoreApplication> app = executable.startApplication(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("corvane-plan"));
+    const QString program = QStringLiteral("corvane-plan");
+    QCoreApplication::setApplicationName(program);
     QTextStream out(stdout);
     QTextStream err(stderr);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("The route's figures without a screen. Opens corvane.mdb in the working "
-                       "folder with the password kept in the keychain, as the planner does.\n\n") +
+                       "folder with the password kept in the keychain, as the planner does.\n"
+                       "Exit status: 0 done, 1 the database cannot be opened, 2 a wrong command "
+                       "or option, 3 the command failed (standard output among it), 5 wb found a "
+                       "check failed.\n\n") +
         commandList());
-    parser.addHelpOption();
     const QCommandLineOption dirOption(
-        QStringLiteral("dir"), QStringLiteral("Working folder (default: the current folder)."),
-        QStringLiteral("DIR"), QDir::currentPath());
+        QStringLiteral("dir"),
+        QStringLiteral("Working folder (default: the current folder when it holds corvane.mdb, "
+                       "otherwise ~/.local/share/Corvane)."),
+        QStringLiteral("DIR"));
     parser.addOption(dirOption);
     const QCommandLineOption stdinOption(
         QStringLiteral("password-stdin"),
@@ -203,7 +223,10 @@ int planMain(int argc, char** argv, const PlanExecutable& executable)
                                  QStringLiteral("COMMAND [ARGUMENTS]"));
     // Options after the command name are the command's own.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    parser.process(*app);
+    if (const std::optional<int> done =
+            readCommandLine(parser, QCoreApplication::arguments(), program, PlanExit::Failed)) {
+        return *done;
+    }
 
     QStringList arguments = parser.positionalArguments();
     if (arguments.isEmpty()) {
@@ -224,6 +247,7 @@ int planMain(int argc, char** argv, const PlanExecutable& executable)
     PlanRun run = command->run;
     if (!run) {
         if (!executable.runLog) {
+            err.flush();
             return handOverToLogHelper(given.data(), err);
         }
         run = executable.runLog;
@@ -237,11 +261,13 @@ int planMain(int argc, char** argv, const PlanExecutable& executable)
             return PlanExit::CannotOpen;
         }
     }
-    ToolContext context(out, err, parser.value(dirOption), password);
+    const QString dir = parser.isSet(dirOption) ? parser.value(dirOption) : defaultPlanFolder();
+    ToolContext context(out, err, dir, password);
+    int status = PlanExit::Failed;
     try {
-        return run(context, arguments);
+        status = run(context, arguments);
     } catch (const CannotOpen&) {
-        return PlanExit::CannotOpen;
+        status = PlanExit::CannotOpen;
     } catch (const std::exception& e) {
         // Nothing a command does may end the program without a word (memory running out
         // among them); the database keeps what its transactions committed.
@@ -249,8 +275,17 @@ int planMain(int argc, char** argv, const PlanExecutable& executable)
             << (dynamic_cast<const std::bad_alloc*>(&e) ? QStringLiteral("out of memory")
                                                         : QString::fromLocal8Bit(e.what()))
             << '\n';
-        return PlanExit::Failed;
+        status = PlanExit::Failed;
     }
+    err.flush();
+    // Every command prints through `out`: what did not reach standard output fails the command,
+    // so a script never takes a cut or empty file for the answer.
+    // A status that reports a result (0, or wb's 5) would be a lie when the result never arrived.
+    if (!standardOutputComplete(program, &out) &&
+        (status == PlanExit::Ok || status > PlanExit::Failed)) {
+        status = PlanExit::Failed;
+    }
+    return status;
 }
 
 } // namespace corvane

@@ -4,6 +4,7 @@
 #include "installation.h"
 #include "passwordinput.h"
 
+#include "base/commandline.h"
 #include "base/coredumps.h"
 #include "base/error.h"
 #include "base/secretstore.h"
@@ -17,11 +18,18 @@
 namespace {
 
 const QString kDeliveredPassword = QStringLiteral("vqm");
+const QString kProgram = QStringLiteral("corvane-setup");
 
 [[noreturn]] void fail(const QString& text, int status = 1)
 {
     std::fprintf(stderr, "corvane-setup: %s\n", qPrintable(text));
     std::exit(status);
+}
+
+// What was printed must have reached standard output, or the run is not a success.
+int finished()
+{
+    return corvane::standardOutputComplete(kProgram) ? 0 : 1;
 }
 
 } // namespace
@@ -30,6 +38,7 @@ int main(int argc, char** argv)
 {
     // Before any password is read.
     corvane::disableCoreDumps();
+    corvane::reportBrokenPipes();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvane-setup"));
     QCommandLineParser parser;
@@ -38,9 +47,9 @@ int main(int argc, char** argv)
         "keychain.\nWithout --password-stdin the new database gets the delivered password, which "
         "is public: change it with --change-password.\nPasswords are asked for on the terminal "
         "without echo, or read as one line from standard input when that is not a terminal.\n"
-        "Exit status: 0 done, 1 failed, 4 the keychain holds a different password (another "
+        "Exit status: 0 done, 1 failed, 2 a wrong option or argument, 4 the keychain holds a "
+        "different password (another "
         "working folder's) and nothing was changed."));
-    parser.addHelpOption();
     const QCommandLineOption passwordStdin(
         QStringLiteral("password-stdin"),
         QStringLiteral("Ask for the new database's password (on the terminal, or one line of "
@@ -66,18 +75,23 @@ int main(int argc, char** argv)
     parser.addPositionalArgument(QStringLiteral("DIR"),
                                  QStringLiteral("Working folder (default: %1)")
                                      .arg(QStringLiteral("~/.local/share/Corvane")));
-    parser.process(app);
+    if (const std::optional<int> done =
+            corvane::readCommandLine(parser, QCoreApplication::arguments(), kProgram, 1)) {
+        return *done;
+    }
 
     if (parser.isSet(oldPassword)) {
         fail(QStringLiteral("--password is no longer taken: a password in the arguments can be "
-                            "read by every user of this machine. Use --password-stdin."));
+                            "read by every user of this machine. Use --password-stdin."),
+             corvane::UsageExitStatus);
     }
     if (parser.isSet(change) && parser.isSet(store)) {
-        fail(QStringLiteral("--change-password and --store-password cannot be used together."));
+        fail(QStringLiteral("--change-password and --store-password cannot be used together."),
+             corvane::UsageExitStatus);
     }
     const QStringList args = parser.positionalArguments();
     if (args.size() > 1) {
-        fail(QStringLiteral("Only one working folder may be given."));
+        fail(QStringLiteral("Only one working folder may be given."), corvane::UsageExitStatus);
     }
     const QString dir = args.isEmpty() ? corvane::defaultWorkingFolder() : args.first();
     const QString shownDir = QDir(dir).absolutePath();
@@ -89,7 +103,7 @@ int main(int argc, char** argv)
             corvane::changePassword(dir, password, secrets);
             std::printf("The database in %s has its new password, stored in the keychain.\n",
                         qPrintable(shownDir));
-            return 0;
+            return finished();
         }
         if (parser.isSet(store)) {
             const QString password =
@@ -100,7 +114,7 @@ int main(int argc, char** argv)
                                : "The keychain holds the password of the database in %s "
                                  "already.\n",
                         qPrintable(shownDir));
-            return 0;
+            return finished();
         }
         const bool delivered = !parser.isSet(passwordStdin);
         const QString password =
@@ -121,5 +135,5 @@ int main(int argc, char** argv)
                                   ? corvane::SetupExitKeychainConflict
                                   : 1);
     }
-    return 0;
+    return finished();
 }

@@ -124,9 +124,9 @@ frmFlightPlan::frmFlightPlan(Prompter& prompter, const FlightPlanInput& input,
     using I = FlightPlanItems;
     auto* form = new QVBoxLayout;
     auto* row1 = new QHBoxLayout;
-    row1->addWidget(item(QStringLiteral("7 Aircraft identification"),
-                         {{QStringLiteral("Identification"), shown("txtIdent")}}, this));
-    m_shown.back().second = &I::identification;
+    row1->addWidget(
+        item(QStringLiteral("7 Aircraft identification"),
+             {{QStringLiteral("Identification"), shown("txtIdent", &I::identification)}}, this));
     row1->addWidget(item(QStringLiteral("8 Flight rules and type"),
                          {{QStringLiteral("Flight &rules"), m_cmbRules},
                           {QStringLiteral("T&ype of flight"), m_cmbType}},
@@ -134,32 +134,25 @@ frmFlightPlan::frmFlightPlan(Prompter& prompter, const FlightPlanInput& input,
     form->addLayout(row1);
 
     auto* row2 = new QHBoxLayout;
-    QLineEdit* acType = shown("txtAcType");
-    m_shown.back().second = &I::aircraftType;
-    QLineEdit* wake = shown("txtWake");
-    m_shown.back().second = &I::wake;
+    QLineEdit* acType = shown("txtAcType", &I::aircraftType);
+    QLineEdit* wake = shown("txtWake", &I::wake);
     row2->addWidget(item(QStringLiteral("9 Aircraft"),
                          {{QStringLiteral("Type of aircraft"), acType},
                           {QStringLiteral("Wake turbulence cat."), wake}},
                          this));
-    QLineEdit* equipment = shown("txtEquipment");
-    m_shown.back().second = &I::equipment;
+    QLineEdit* equipment = shown("txtEquipment", &I::equipment);
     row2->addWidget(
         item(QStringLiteral("10 Equipment"), {{QStringLiteral("Equipment"), equipment}}, this));
-    QLineEdit* departure = shown("txtDeparture");
-    m_shown.back().second = &I::departure;
+    QLineEdit* departure = shown("txtDeparture", &I::departure);
     row2->addWidget(
         item(QStringLiteral("13 Departure"),
              {{QStringLiteral("Aerodrome"), departure}, {QStringLiteral("&EOBT (UTC)"), m_txtEOBT}},
              this));
     form->addLayout(row2);
 
-    QLineEdit* speed = shown("txtSpeed");
-    m_shown.back().second = &I::speed;
-    QLineEdit* level = shown("txtLevel");
-    m_shown.back().second = &I::level;
-    QPlainTextEdit* route = shownText("txtRoute", 3);
-    m_shown.back().second = &I::route;
+    QLineEdit* speed = shown("txtSpeed", &I::speed);
+    QLineEdit* level = shown("txtLevel", &I::level);
+    QPlainTextEdit* route = shownText("txtRoute", 3, &I::route);
     QGroupBox* item15 = item(QStringLiteral("15 Route"),
                              {{QStringLiteral("Cruising speed"), speed},
                               {QStringLiteral("Level"), level},
@@ -168,14 +161,10 @@ frmFlightPlan::frmFlightPlan(Prompter& prompter, const FlightPlanInput& input,
     static_cast<QGridLayout*>(item15->layout())->setColumnStretch(2, 1);
     form->addWidget(item15);
 
-    QLineEdit* destination = shown("txtDestination");
-    m_shown.back().second = &I::destination;
-    QLineEdit* eet = shown("txtEET");
-    m_shown.back().second = &I::eet;
-    QLineEdit* alternate = shown("txtAlternate");
-    m_shown.back().second = &I::alternate;
-    QLineEdit* alternate2 = shown("txtAlternate2");
-    m_shown.back().second = &I::secondAlternate;
+    QLineEdit* destination = shown("txtDestination", &I::destination);
+    QLineEdit* eet = shown("txtEET", &I::eet);
+    QLineEdit* alternate = shown("txtAlternate", &I::alternate);
+    QLineEdit* alternate2 = shown("txtAlternate2", &I::secondAlternate);
     form->addWidget(item(QStringLiteral("16 Destination"),
                          {{QStringLiteral("Aerodrome"), destination},
                           {QStringLiteral("Total EET"), eet},
@@ -183,8 +172,7 @@ frmFlightPlan::frmFlightPlan(Prompter& prompter, const FlightPlanInput& input,
                           {QStringLiteral("2nd alternate"), alternate2}},
                          this));
 
-    QPlainTextEdit* other = shownText("txtOther", 2);
-    m_shown.back().second = &I::otherInformation;
+    QPlainTextEdit* other = shownText("txtOther", 2, &I::otherInformation);
     QGroupBox* item18 = item(QStringLiteral("18 Other information"),
                              {{QStringLiteral("Indicators"), other},
                               {QStringLiteral("&Date of flight"), m_dateDOF},
@@ -194,12 +182,9 @@ frmFlightPlan::frmFlightPlan(Prompter& prompter, const FlightPlanInput& input,
     static_cast<QGridLayout*>(item18->layout())->setColumnStretch(2, 1);
     form->addWidget(item18);
 
-    QLineEdit* endurance = shown("txtEndurance");
-    m_shown.back().second = &I::endurance;
-    QLineEdit* survival = shown("txtSurvival");
-    m_shown.back().second = &I::survival;
-    QLineEdit* colour = shown("txtColour");
-    m_shown.back().second = &I::colour;
+    QLineEdit* endurance = shown("txtEndurance", &I::endurance);
+    QLineEdit* survival = shown("txtSurvival", &I::survival);
+    QLineEdit* colour = shown("txtColour", &I::colour);
     form->addWidget(item(QStringLiteral("19 Supplementary information"),
                          {{QStringLiteral("Endurance"), endurance},
                           {QStringLiteral("Persons on &board"), m_txtPOB},
@@ -256,24 +241,25 @@ frmFlightPlan::frmFlightPlan(Prompter& prompter, const FlightPlanInput& input,
     refreshMessage();
 }
 
-QLineEdit* frmFlightPlan::shown(const char* name)
+QLineEdit* frmFlightPlan::shown(const char* name, QString FlightPlanItems::*member)
 {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::ClickFocus);
-    m_shown.push_back({edit, nullptr});
+    m_shown.push_back({edit, member});
     return edit;
 }
 
-QPlainTextEdit* frmFlightPlan::shownText(const char* name, int lines)
+QPlainTextEdit* frmFlightPlan::shownText(const char* name, int lines,
+                                         QString FlightPlanItems::*member)
 {
     auto* edit = new QPlainTextEdit(this);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setReadOnly(true);
     edit->setTabChangesFocus(true);
     edit->setFixedHeight(QFontMetrics(edit->font()).lineSpacing() * lines + 12);
-    m_shown.push_back({edit, nullptr});
+    m_shown.push_back({edit, member});
     return edit;
 }
 

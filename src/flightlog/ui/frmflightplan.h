@@ -36,8 +36,9 @@ public:
     const FlightPlanMessage& message() const { return m_message; }
 
 private:
-    QLineEdit* shown(const char* name);
-    QPlainTextEdit* shownText(const char* name, int lines);
+    // A field that shows one item's text, filled on every change.
+    QLineEdit* shown(const char* name, QString FlightPlanItems::*member);
+    QPlainTextEdit* shownText(const char* name, int lines, QString FlightPlanItems::*member);
     FlightPlanFlight flight() const;
     void refreshMessage();
     void copyMessage();

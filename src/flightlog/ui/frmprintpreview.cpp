@@ -4,6 +4,7 @@
 #include "base/twips.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
+#include "flightlog/cgplot.h"
 #include "flightlog/loadingchecks.h"
 #include "flightlog/sheetprinter.h"
 #include "flightlog/weightbalance.h"
@@ -145,7 +146,7 @@ QList<PrintedSheet> frmPrintPreview::selectedSheets() const
     if (m_SSTab1->currentIndex() == 0) {
         return {{m_log.navigationLog, {}}};
     }
-    return {{m_log.weightBalance, m_log.cgPlot}};
+    return {{m_log.weightBalance, m_log.loadingChart, LoadingChartTwipsPerPixel}};
 }
 
 void frmPrintPreview::print()

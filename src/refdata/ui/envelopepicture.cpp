@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPalette>
+#include <QPolygonF>
 
 namespace corvane {
 
@@ -64,6 +65,30 @@ void EnvelopePicture::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.drawImage(0, 0, m_image);
+    if (m_overlay.isEmpty()) {
+        return;
+    }
+    const QSizeF size(m_image.size());
+    QPolygonF outline;
+    for (const EnvelopePoint& point : m_overlay) {
+        outline << m_scale.toPicture({point.cg, point.weight}, size);
+    }
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(overlayColour(), 2));
+    if (outline.size() >= 3) {
+        p.drawPolygon(outline);
+    } else {
+        p.drawPolyline(outline);
+    }
+    // Each vertex marked and numbered as in the table.
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    p.setFont(small);
+    p.setBrush(overlayColour());
+    for (qsizetype i = 0; i < outline.size(); ++i) {
+        p.drawRect(QRectF(outline[i] - QPointF(2.5, 2.5), QSizeF(5, 5)));
+        p.drawText(outline[i] + QPointF(4, -4), QString::number(i + 1));
+    }
 }
 
 } // namespace corvane

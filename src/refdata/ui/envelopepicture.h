@@ -1,5 +1,6 @@
 #pragma once
 
+#include "refdata/aircraftenvelope.h"
 #include "refdata/envelopescale.h"
 
 #include <QImage>
@@ -22,7 +23,20 @@ public:
     bool load(const QString& path);
 
     const EnvelopeScale& scale() const { return m_scale; }
-    void setScale(const EnvelopeScale& scale) { m_scale = scale; }
+    void setScale(const EnvelopeScale& scale)
+    {
+        m_scale = scale;
+        update();
+    }
+
+    // The numeric envelope drawn over the picture in a colour of its own, with the picture's
+    // scale; shown only, never part of the bitmap that is saved.
+    void setOverlay(const QList<EnvelopePoint>& points)
+    {
+        m_overlay = points;
+        update();
+    }
+    static QColor overlayColour() { return QColor(0xd0, 0x20, 0x90); }
 
     // A straight black line between two points in envelope units; outside parts are clipped.
     void drawLine(QPointF from, QPointF to);
@@ -39,6 +53,7 @@ protected:
 private:
     QImage m_image;
     EnvelopeScale m_scale;
+    QList<EnvelopePoint> m_overlay;
 };
 
 } // namespace corvane

@@ -10,6 +10,7 @@
 #include "refdata/envelopefile.h"
 #include "refdata/envelopeinput.h"
 #include "refdata/ui/envelopepicture.h"
+#include "refdata/ui/envelopepoints.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -349,9 +350,13 @@ QWidget* frmAcdata::envelopeTab()
     right->addLayout(scale.layout());
     right->addLayout(tools);
     right->addStretch();
+    m_points = new EnvelopePointsEditor(tab);
     auto* layout = new QHBoxLayout(tab);
     layout->addWidget(m_picture, 0, Qt::AlignTop);
+    layout->addWidget(m_points, 0, Qt::AlignTop);
     layout->addLayout(right);
+    connect(m_points, &EnvelopePointsEditor::changed, this,
+            [this] { m_picture->setOverlay(m_points->readablePoints()); });
 
     connect(m_txtFrom, &QLineEdit::textChanged, this, [this] { applyScaleFromFields(); });
     connect(m_txtTo, &QLineEdit::textChanged, this, [this] { applyScaleFromFields(); });
@@ -369,8 +374,8 @@ QWidget* frmAcdata::flightPlanTab()
     tab->setObjectName(QStringLiteral("tabFlightPlan"));
     auto* note = new QLabel(
         QStringLiteral("What the aircraft files in an ICAO flight plan besides its type and "
-                       "equipment. Type the indicators without their names (PBN: B2D2S1). An "
-                       "empty wake category follows the maximum take-off weight: L up to 7000 kg, "
+                       "equipment. Type the indicators without their names (PBN: B2D2S1). A wake "
+                       "category from MTOW follows the maximum take-off weight: L up to 7000 kg, "
                        "M above."),
         tab);
     note->setObjectName(QStringLiteral("lblFlightPlanNote"));
@@ -386,8 +391,11 @@ QWidget* frmAcdata::flightPlanTab()
     };
     m_cmbWake = new QComboBox(tab);
     m_cmbWake->setObjectName(QStringLiteral("cmbWake"));
-    m_cmbWake->addItems({QString(), QStringLiteral("L"), QStringLiteral("M"), QStringLiteral("H"),
-                         QStringLiteral("J")});
+    // The first entry stores no category: the message then takes it from the mass.
+    m_cmbWake->addItem(QStringLiteral("From MTOW"), QString());
+    for (const char* wake : {"L", "M", "H", "J"}) {
+        m_cmbWake->addItem(QString::fromLatin1(wake), QString::fromLatin1(wake));
+    }
 
     Rows rows(tab);
     rows.add("lblWake", "Wake turbulence category", m_cmbWake);
@@ -475,7 +483,7 @@ void frmAcdata::showFields(const AircraftFields& f)
         pick.box->setCurrentIndex(pick.box->findText(pick.stored, Qt::MatchFixedString));
     }
     m_txtComment->setPlainText(f.comment);
-    m_envelope = f.envelope;
+    m_points->setPoints(f.envelope);
 }
 
 void frmAcdata::showFlightPlanFields(const AircraftFlightPlan& f)
@@ -484,8 +492,12 @@ void frmAcdata::showFlightPlanFields(const AircraftFlightPlan& f)
         field.edit->setText(f.*field.member);
         field.edit->setCursorPosition(0);
     }
-    const int wake = m_cmbWake->findText(f.wake.trimmed(), Qt::MatchFixedString);
-    m_cmbWake->setCurrentIndex(wake >= 0 ? wake : 0);
+    const QString stored = f.wake.trimmed().toUpper();
+    if (m_cmbWake->findData(stored) < 0) {
+        // Kept as it came (an imported value, say), so that saving does not change it unseen.
+        m_cmbWake->addItem(stored, stored);
+    }
+    m_cmbWake->setCurrentIndex(m_cmbWake->findData(stored));
 }
 
 AircraftFlightPlan frmAcdata::flightPlanFields() const
@@ -494,7 +506,7 @@ AircraftFlightPlan frmAcdata::flightPlanFields() const
     for (const PlanField& field : m_planFields) {
         f.*field.member = field.edit->text();
     }
-    f.wake = m_cmbWake->currentText();
+    f.wake = m_cmbWake->currentData().toString();
     return f;
 }
 
@@ -508,7 +520,8 @@ AircraftFields frmAcdata::fields() const
         f.*pick.member = pick.box->currentIndex() >= 0 ? pick.box->currentText() : pick.stored;
     }
     f.comment = m_txtComment->toPlainText();
-    f.envelope = m_envelope;
+    QString problem;
+    f.envelope = envelopeFromTexts(m_points->texts(), problem).value_or(m_points->readablePoints());
     return f;
 }
 
@@ -602,6 +615,13 @@ void frmAcdata::launchPaint()
 bool frmAcdata::save()
 {
     bool saved = false;
+    QString problem;
+    if (!envelopeFromTexts(m_points->texts(), problem)) {
+        m_ctx.prompter.message(problem, MessageIcon::Exclamation, MessageButtons::Ok,
+                               QStringLiteral("Error Entering Values"));
+        m_tabs->setCurrentWidget(m_points->parentWidget());
+        return false;
+    }
     guarded(m_ctx.prompter, [&] {
         saved = SaveAircraft(m_ctx.db, m_ctx.prompter, workDir(), m_mode, fields(),
                              m_picture->bmpBytes(), flightPlanFields());

@@ -15,6 +15,7 @@ namespace corvane {
 
 struct AppContext;
 class EnvelopePicture;
+class EnvelopePointsEditor;
 
 // The seven-tab aircraft edit window, for a new aircraft (OK reads "&OK", Apply disabled) or a
 // stored one (OK reads "&Modify", registration and type locked). The CG envelope tab draws into
@@ -39,6 +40,7 @@ public:
     // plan tab shares the first tab's.
     int helpTopic() const;
     EnvelopePicture* picture() const { return m_picture; }
+    EnvelopePointsEditor* envelopePoints() const { return m_points; }
 
 private:
     QWidget* generalTab();
@@ -95,7 +97,7 @@ private:
     QLineEdit* m_txtFrom = nullptr;
     QLineEdit* m_txtTo = nullptr;
     EnvelopePicture* m_picture = nullptr;
-    QList<EnvelopePoint> m_envelope; // the numeric envelope, saved with the row
+    EnvelopePointsEditor* m_points = nullptr; // the numeric envelope, saved with the row
     QPushButton* m_btnOK;
     QPushButton* m_btnApply;
     QPushButton* m_btnCancel;
