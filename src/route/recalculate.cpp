@@ -249,6 +249,9 @@ Point toPoint(const RowSet& rows, const QString& label)
 
 Point RouteCalculation::pointByIdent(const QVariant& ident, const QString& role)
 {
+    if (ident.toString().isEmpty()) {
+        throwCause(QStringLiteral("no %1 is chosen").arg(role));
+    }
     // The first row found: the one stored first.
     return toPoint(m_db.query(QStringLiteral("SELECT %1 FROM wpdata WHERE icao_name=? "
                                              "ORDER BY rowid LIMIT 1")
@@ -260,6 +263,9 @@ Point RouteCalculation::pointByIdent(const QVariant& ident, const QString& role)
 Point RouteCalculation::pointByFirIdent(const QVariant& fir, const QVariant& ident,
                                         const QString& role)
 {
+    if (ident.toString().isEmpty()) {
+        throwCause(QStringLiteral("no %1 is chosen").arg(role));
+    }
     return toPoint(
         m_db.query(QStringLiteral("SELECT %1 FROM wpdata WHERE wp_fir=? AND "
                                   "icao_name=? LIMIT 1")
