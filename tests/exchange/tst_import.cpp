@@ -404,6 +404,16 @@ void tst_Import::damagedRowLinesWriteNothing_data()
         << aircraftFileWith(good + good) << ac
         << at(12, "its row of acenvelope repeats one given before for 'XXABC' (the same "
                   "registration and seq)");
+    QTest::newRow("envelope of two points")
+        << aircraftFileWith(good + "#+acenvelope;XXABC;1;35;1950\r\n") << ac
+        << at(11, "the rows of acenvelope for 'XXABC' make no envelope (The numeric CG envelope "
+                  "needs at least three points; it has 2)");
+    QTest::newRow("crossed envelope, in the order of its positions")
+        << aircraftFileWith("#+acenvelope;XXABC;3;0;1\r\n#+acenvelope;XXABC;0;0;0\r\n"
+                            "#+acenvelope;XXABC;1;1;1\r\n#+acenvelope;XXABC;2;1;0\r\n")
+        << ac
+        << at(11, "the rows of acenvelope for 'XXABC' make no envelope (The edges of the numeric "
+                  "CG envelope from point 1 to 2 and from point 3 to 4 cross)");
     QTest::newRow("in a waypoint file")
         << header() + waypointLine("ZZZZ", "AAAA") + good << int(ExchangeDatabase::Waypoints)
         << at(4, "the table 'acenvelope' is not one the Waypoint Database carries");
