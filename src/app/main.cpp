@@ -11,6 +11,7 @@
 #include "base/settings.h"
 #include "base/ui/helpwindow.h"
 #include "base/ui/messageboxprompter.h"
+#include "base/ui/screenfit.h"
 #include "base/version.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     corvane::HelpWindow::installHelpKey(app);
+    corvane::keepWindowsOnScreen(app);
     corvane::installCaptionFit(app);
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));

@@ -13,6 +13,7 @@ Preferences Preferences::load(const Settings& settings)
     p.defAC = settings.value(SettingKey::DefAC, d.defAC);
     p.defFL = settings.value(SettingKey::DefFL, d.defFL);
     p.defCruise = settings.value(SettingKey::DefCruise, d.defCruise);
+    p.defTransAlt = settings.value(SettingKey::DefTransAlt, d.defTransAlt);
     return p;
 }
 
@@ -23,6 +24,7 @@ void Preferences::save(Settings& settings) const
     settings.setValue(SettingKey::DefAC, defAC);
     settings.setValue(SettingKey::DefFL, defFL);
     settings.setValue(SettingKey::DefCruise, defCruise);
+    settings.setValue(SettingKey::DefTransAlt, defTransAlt);
     settings.sync();
 }
 

@@ -52,6 +52,7 @@ inline const QString DefTaxi = QStringLiteral("DefTaxi");
 inline const QString DefAC = QStringLiteral("DefAC");
 inline const QString DefFL = QStringLiteral("DefFL");
 inline const QString DefCruise = QStringLiteral("DefCruise");
+inline const QString DefTransAlt = QStringLiteral("DefTransAlt");
 inline const QString Browser = QStringLiteral("Browser");
 inline const QString WorkDIR = QStringLiteral("WorkDIR");
 // The program that edits envelope pictures; absent means the platform's opener for the file.

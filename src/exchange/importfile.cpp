@@ -5,6 +5,7 @@
 #include "db/navdatabase.h"
 #include "exchange/csvreader.h"
 #include "exchange/exchangeprogress.h"
+#include "refdata/aircraftenvelope.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QSet>
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <optional>
 #include <sqlite3.h>
 
@@ -121,6 +123,7 @@ bool isDependentLine(QByteArrayView line)
 struct DependentRow {
     qsizetype table; // in dependentTables()
     QVariantList values;
+    int line = 0; // in the file
 };
 
 // What the first pass learns about the file.
@@ -417,8 +420,39 @@ void Importer::checkDependents(FileCheck& result, const QList<PendingLine>& line
             result.dependents.clear();
             return;
         }
+        row.line = line.number;
         const QString owner = row.values.at(0).toString();
         result.dependents[owner].append(std::move(row));
+    }
+    // An envelope the aircraft window would refuse is refused here too: the loading checks
+    // would otherwise take a crossed outline for the aircraft's limits.
+    for (auto it = result.dependents.cbegin(); it != result.dependents.cend(); ++it) {
+        std::map<qlonglong, EnvelopePoint> bySeq;
+        int firstLine = 0;
+        for (const DependentRow& row : it.value()) {
+            if (m_dependents.at(row.table).name != QLatin1String("acenvelope")) {
+                continue;
+            }
+            // registration, seq, cg, weight
+            bySeq[row.values.at(1).toLongLong()] = {row.values.at(2).toDouble(),
+                                                    row.values.at(3).toDouble()};
+            firstLine = firstLine == 0 ? row.line : std::min(firstLine, row.line);
+        }
+        QList<EnvelopePoint> points;
+        for (const auto& [seq, point] : bySeq) {
+            points.append(point);
+        }
+        const QString problem = envelopeProblem(points);
+        if (!problem.isEmpty() && (result.corruptLine == 0 || firstLine < result.corruptLine)) {
+            result.corruptLine = firstLine;
+            result.corruptReason =
+                QStringLiteral("the rows of acenvelope for '%1' make no envelope "
+                               "(%2)")
+                    .arg(it.key().left(40), problem.chopped(1));
+        }
+    }
+    if (result.corruptLine > 0) {
+        result.dependents.clear();
     }
 }
 
@@ -621,18 +655,22 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
                     // One statement writes the whole record: a value or row the database refuses
                     // leaves the table as it was, and the batch keeps the records before it.
                     QVariantList row = values(fields, check);
-                    // The record and its dependent rows are one unit within the batch.
-                    Transaction unit(m_db);
+                    // A record with dependent rows is one unit with them within the batch; a
+                    // record alone is one statement, whole or not at all by itself.
+                    std::optional<Transaction> unit;
+                    if (!m_dependents.isEmpty()) {
+                        unit.emplace(m_db);
+                    }
                     if (replace) {
                         row << first << second;
                         update.execute(row);
                     } else {
                         insert.execute(row);
                     }
-                    if (!m_dependents.isEmpty()) {
+                    if (unit) {
                         writeDependents(first, check);
+                        unit->commit();
                     }
-                    unit.commit();
                     ++m_record;
                     shownFirst = first;
                     shownSecond = second;

@@ -432,6 +432,7 @@ std::optional<OurAirportsSummary> OurAirportsImporter::run(const QStringList& pa
         return std::nullopt;
     }
     m_summary.model = m_model.name();
+    m_summary.transitionAltitude = m_options.transitionAltitude;
     m_summary.modelDate = m_options.date.isValid() ? m_options.date : QDate::currentDate();
     if (!checkOptions()) {
         return std::nullopt;
@@ -511,6 +512,7 @@ void OurAirportsImporter::committed()
     m_summary.modelNavaids += std::exchange(m_pending.modelNavaids, 0);
     m_summary.variationAtPole += std::exchange(m_pending.variationAtPole, 0);
     m_summary.controlsRemoved += std::exchange(m_pending.controlsRemoved, 0);
+    m_summary.transitionAltitudes += std::exchange(m_pending.transitionAltitudes, 0);
 }
 
 // Commits the batch when it is old enough and lets the windows repaint; true when the program is
@@ -723,13 +725,19 @@ void OurAirportsImporter::write(const Point& point)
     }
 
     const QVariant noValue;
-    QVariantList values{point.name,        fir,
-                        point.ident,       point.type,
-                        point.latitude,    point.longitude,
-                        point.elevation,   int(point.variation),
-                        point.navAidIdent, point.freq,
-                        noValue, // transition altitude: not in the files
-                        NotAvailable,      point.type == u"AD" ? point.taxiOut : 0.0,
+    QVariantList values{point.name,
+                        fir,
+                        point.ident,
+                        point.type,
+                        point.latitude,
+                        point.longitude,
+                        point.elevation,
+                        int(point.variation),
+                        point.navAidIdent,
+                        point.freq,
+                        point.type == u"AD" ? QVariant(m_options.transitionAltitude) : noValue,
+                        NotAvailable,
+                        point.type == u"AD" ? point.taxiOut : 0.0,
                         NotAvailable};
     try {
         // One statement per point: it is written whole or not at all.
@@ -751,6 +759,7 @@ void OurAirportsImporter::write(const Point& point)
     ++(replace ? m_pending.replaced : m_pending.added);
     m_pending.namesShortened += point.shortened ? 1 : 0;
     m_pending.withoutElevation += point.elevation.isNull() && point.type == u"AD" ? 1 : 0;
+    m_pending.transitionAltitudes += point.type == u"AD" ? 1 : 0;
     switch (point.variationFrom) {
     case Point::VariationFrom::File:
         ++m_pending.variationFromFile;
@@ -818,11 +827,35 @@ QString ourAirportsSummaryText(const OurAirportsSummary& s)
                                "0): %1")
                     .arg(s.variationAtPole);
     }
-    if (s.added + s.replaced > 0) {
-        text += QStringLiteral("\nTransition altitudes are not in the files: enter them for the "
-                               "aerodromes you fly from and to.");
+    if (s.transitionAltitudes > 0) {
+        text += QStringLiteral("\nTransition altitude %1 ft given to %2 aerodromes (the files "
+                               "hold none): check it for the aerodromes you fly from and to.")
+                    .arg(s.transitionAltitude)
+                    .arg(s.transitionAltitudes);
     }
     return text;
+}
+
+namespace {
+constexpr int kLowestTransitionAltitude = 1000;
+constexpr int kHighestTransitionAltitude = 18000;
+} // namespace
+
+std::optional<int> transitionAltitudeFeet(const QString& typed)
+{
+    bool ok = false;
+    const int feet = typed.trimmed().toInt(&ok);
+    if (!ok || feet < kLowestTransitionAltitude || feet > kHighestTransitionAltitude) {
+        return std::nullopt;
+    }
+    return feet;
+}
+
+QString transitionAltitudeRange()
+{
+    return QStringLiteral("a whole number of feet from %1 to %2")
+        .arg(kLowestTransitionAltitude)
+        .arg(kHighestTransitionAltitude);
 }
 
 QStringList ourAirportsCountries(const QStringList& paths)

@@ -30,6 +30,9 @@ struct OurAirportsOptions {
     bool heliports = false;
     bool navaids = true;
     double taxiOut = 0; // for aerodromes, as a new waypoint gets it
+    // Feet, for every aerodrome written: the files hold none, and a route cannot be printed from
+    // an aerodrome without one.
+    int transitionAltitude = 5000;
     // The day the magnetic model's variation is taken for; today when not given.
     QDate date;
     // As the exchange import: records are committed together at most this long after the first.
@@ -44,7 +47,9 @@ struct OurAirportsSummary {
     // Of the points written:
     int namesShortened = 0;
     int withoutElevation = 0;
-    int controlsRemoved = 0; // names that held control characters, stored without them
+    int controlsRemoved = 0;     // names that held control characters, stored without them
+    int transitionAltitudes = 0; // aerodromes given the pilot's transition altitude
+    int transitionAltitude = 0;
     // Where the variation came from: the navaids file, or the magnetic model (every aerodrome,
     // and a navaid the file gives none for); a point at a geographic pole has none and gets 0.
     int variationFromFile = 0;
@@ -56,6 +61,11 @@ struct OurAirportsSummary {
 
     int skippedTotal() const;
 };
+
+// The transition altitude typed for imported aerodromes, when it is whole feet within the range
+// that transitionAltitudeRange() names.
+std::optional<int> transitionAltitudeFeet(const QString& typed);
+QString transitionAltitudeRange(); // "a whole number of feet from 1000 to 18000"
 
 // The closing message: the four counts, each reason for skipping, and what the pilot must check.
 QString ourAirportsSummaryText(const OurAirportsSummary& summary);

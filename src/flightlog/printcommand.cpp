@@ -27,19 +27,25 @@ FlightLog buildFlightLog(NavDatabase& db, const RouteResults& results, const QSt
         sources, log.plan, readEnvelope(db, sources.aircraft.text(QStringLiteral("registration"))));
     log.weightBalance = wb.text + loadingChecksBlock(log.checks);
     log.insufficientCapacity = wb.insufficientCapacity;
-    log.cgPlot = drawCgPlot(workDir, sources, wb.centreOfGravity, log.plan.tow, background);
+    log.cgPlot =
+        drawCgPlot(workDir, sources, wb.centreOfGravity, log.plan.tow, background, &log.checks);
+    log.loadingChart =
+        drawLoadingChart(workDir, sources, wb.centreOfGravity, log.plan.tow, log.checks);
     return log;
 }
 
-bool askToCreateWaypoint(Prompter& prompter)
+bool askToCreateWaypoint(Prompter& prompter, const QStringList& missing)
 {
-    return prompter.message(
-               QStringLiteral(
-                   "There are inconsistancies in your route. Most likely this is an non-existant "
-                   "checkpoint in which case you should check the route for typos or create the "
-                   "missing checkpoints. Do you want to go to waypoint creation at this time ?"),
-               MessageIcon::Question, MessageButtons::YesNo,
-               QStringLiteral("Errors in Route")) == Answer::Yes;
+    QString text = QStringLiteral(
+        "There are inconsistancies in your route. Most likely this is an non-existant "
+        "checkpoint in which case you should check the route for typos or create the "
+        "missing checkpoints. Do you want to go to waypoint creation at this time ?");
+    if (!missing.isEmpty()) {
+        text += QStringLiteral("\n\nNot in the waypoint database: ") +
+                missing.join(QStringLiteral(", ")) + QLatin1Char('.');
+    }
+    return prompter.message(text, MessageIcon::Question, MessageButtons::YesNo,
+                            QStringLiteral("Errors in Route")) == Answer::Yes;
 }
 
 } // namespace corvane

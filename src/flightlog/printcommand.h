@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace corvane {
 
@@ -19,7 +20,8 @@ struct FlightLog {
     FuelPlan plan;
     QString navigationLog;
     QString weightBalance;
-    QImage cgPlot;
+    QImage cgPlot;       // the preview's plot
+    QImage loadingChart; // the printed plot, at LoadingChartTwipsPerPixel
     bool insufficientCapacity = false;
     LoadingChecks checks; // the weight and balance text ends with their block
 };
@@ -33,6 +35,6 @@ FlightLog buildFlightLog(NavDatabase& db, const RouteResults& results, const QSt
                          const QColor& background = QColor(240, 240, 240));
 
 // The question after a failing stage; true when the pilot wants to create the missing waypoint.
-bool askToCreateWaypoint(Prompter& prompter);
+bool askToCreateWaypoint(Prompter& prompter, const QStringList& missing);
 
 } // namespace corvane

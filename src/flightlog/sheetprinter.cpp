@@ -49,11 +49,18 @@ QStringList linesOf(const QString& text)
 // The plot stands 500 twips from the left, at 8000 twips from the top or below the text when the
 // text reaches further down, on a page of its own when it no longer fits under the text; it is
 // drawn at 15 twips to its pixel.
-void drawPlot(QPainter& painter, QPagedPaintDevice& device, const QImage& plot, double textBottom)
+void drawPlot(QPainter& painter, QPagedPaintDevice& device, const PrintedSheet& sheet,
+              double textBottom)
 {
-    const QRectF size(0, 0, twipsToDots(plot.width() * 15, device.logicalDpiX()),
-                      twipsToDots(plot.height() * 15, device.logicalDpiY()));
+    const QImage& plot = sheet.plot;
+    const double twips = sheet.plotTwipsPerPixel;
     const double left = twipsToDots(PlotLeftTwips, device.logicalDpiX());
+    QRectF size(0, 0, twipsToDots(plot.width() * twips, device.logicalDpiX()),
+                twipsToDots(plot.height() * twips, device.logicalDpiY()));
+    // A plot wider than the paper is made smaller, never cut.
+    if (left + size.width() > device.width()) {
+        size.setSize(size.size() * ((device.width() - left) / size.width()));
+    }
     const double gap = twipsToDots(240, device.logicalDpiY());
     double top = std::max(twipsToDots(PlotTopTwips, device.logicalDpiY()), textBottom + gap);
     if (top + size.height() > device.height()) {
@@ -64,7 +71,7 @@ void drawPlot(QPainter& painter, QPagedPaintDevice& device, const QImage& plot, 
     }
     // Enlarged pixel by pixel first: a screen-sized picture stretched by the printer or the PDF
     // reader comes out blurred, and the red lines pale.
-    const int factor = std::clamp(device.logicalDpiX() / 96, 1, 8);
+    const int factor = twips >= 15 ? std::clamp(device.logicalDpiX() / 96, 1, 8) : 1;
     const QImage sharp =
         plot.scaled(plot.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     painter.drawImage(size.translated(left, top), sharp);
@@ -103,7 +110,7 @@ void printSheets(QPagedPaintDevice& device, const QList<PrintedSheet>& sheets)
             baseline += metrics.lineSpacing();
         }
         if (!sheet.plot.isNull()) {
-            drawPlot(painter, device, sheet.plot, baseline - metrics.ascent());
+            drawPlot(painter, device, sheet, baseline - metrics.ascent());
         }
     }
     if (!painter.end()) {

@@ -13,6 +13,7 @@ namespace corvane {
 struct PrintedSheet {
     QString text;
     QImage plot;
+    double plotTwipsPerPixel = 15; // the printed size of a plot pixel
 };
 
 // Where the plot stands on the page, from the top left of the printable area, and its size.

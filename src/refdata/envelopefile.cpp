@@ -123,9 +123,16 @@ QString paintProgram(const Settings& settings)
     return program.isEmpty() ? defaultPaintProgram() : program;
 }
 
-bool launchPaintProgram(const Settings& settings, ProgramLauncher& launcher, const QString& file)
+PaintLaunch launchPaintProgram(const Settings& settings, ProgramLauncher& launcher,
+                               const QString& file)
 {
-    return launcher.startDetached(paintProgram(settings), {file});
+    // The opener starts whether or not a program takes the file, and then says nothing.
+    if (settings.value(SettingKey::PaintProgram).isEmpty() &&
+        !launcher.canOpen(QStringLiteral("image/bmp"))) {
+        return PaintLaunch::NoProgram;
+    }
+    return launcher.startDetached(paintProgram(settings), {file}) ? PaintLaunch::Started
+                                                                  : PaintLaunch::NotStarted;
 }
 
 } // namespace corvane

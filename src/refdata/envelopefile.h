@@ -47,8 +47,13 @@ QByteArray readWholeFile(const QString& path);
 QString defaultPaintProgram();
 QString paintProgram(const Settings& settings);
 
-// Starts the paint program on `file`, passed as one argument and never through a shell. True
-// when it started.
-bool launchPaintProgram(const Settings& settings, ProgramLauncher& launcher, const QString& file);
+// Starts the paint program on `file`, passed as one argument and never through a shell.
+enum class PaintLaunch {
+    Started,
+    NotStarted, // the program could not be started
+    NoProgram,  // the platform's opener has no program for BMP pictures to hand the file to
+};
+PaintLaunch launchPaintProgram(const Settings& settings, ProgramLauncher& launcher,
+                               const QString& file);
 
 } // namespace corvane

@@ -80,6 +80,15 @@ QString hoursAndMinutes(int minutes)
     return sign + QStringLiteral("%1:%2").arg(m / 60).arg(m % 60, 2, 10, QLatin1Char('0'));
 }
 
+// A failure already worded for the pilot: it names the point, leg or field that stops the
+// recalculation. Never leaves this file.
+constexpr int kCause = -1;
+
+[[noreturn]] void throwCause(const QString& cause)
+{
+    throw Error(kCause, cause);
+}
+
 // A waypoint as the legs use it. Variation, elevation and transition altitude are converted only
 // where they are used, so that a blank elevation of a reporting point fails nothing.
 struct Point {
@@ -88,11 +97,40 @@ struct Point {
     QVariant var;
     QVariant elevation;
     QVariant tranAlt;
+    QString label; // "the departure aerodrome EFHK (FIR EFES)", for the cause of a failure
 
-    qint16 variation() const { return whole(var, "Var"); }
-    qint16 elevationFeet() const { return whole(elevation, "elevation"); }
-    qint16 transitionAltitude() const { return whole(tranAlt, "tran_alt"); }
+    qint16 variation() const { return field(var, "variation"); }
+    qint16 elevationFeet() const { return field(elevation, "elevation"); }
+    qint16 transitionAltitude() const { return field(tranAlt, "transition altitude"); }
+
+private:
+    qint16 field(const QVariant& value, const char* name) const
+    {
+        try {
+            return whole(value, name);
+        } catch (const Error& e) {
+            throwCause(value.isNull()
+                           ? QStringLiteral("%1 has no %2").arg(label, QLatin1String(name))
+                           : QStringLiteral("the %1 of %2 cannot be used (%3)")
+                                 .arg(QLatin1String(name), label, e.description()));
+        }
+    }
 };
+
+// The pilot's words for a failure of one stage.
+QString reasonOf(const Error& e)
+{
+    switch (e.number()) {
+    case kCause:
+        return e.description();
+    case ErrorNumber::InvalidArgument:
+        return QStringLiteral("the wind is stronger than the airspeed");
+    case ErrorNumber::DivisionByZero:
+        return QStringLiteral("a speed or rate of the aircraft is 0");
+    default:
+        return e.description();
+    }
+}
 
 qint16 distance(const Point& a, const Point& b)
 {
@@ -173,9 +211,10 @@ private:
     void arrival();
     bool totals();
 
-    Point pointByIdent(const QVariant& ident);
-    Point pointByFirIdent(const QVariant& fir, const QVariant& ident);
+    Point pointByIdent(const QVariant& ident, const QString& role);
+    Point pointByFirIdent(const QVariant& fir, const QVariant& ident, const QString& role);
     static Point checkpoint(const Leg& leg);
+    void noteCause(const QString& cause);
     void storeLeg(Leg& leg, qint16 mt, qint16 mh, qint16 dist, qint16 gs, qint16 ete);
 
     NavDatabase& m_db;
@@ -184,6 +223,7 @@ private:
 
     std::vector<Leg> m_legs;
     std::unique_ptr<Row> m_editor;
+    QString m_cause; // the first failure's cause, in the pilot's words
     Inputs m_in;
     Point m_departure;
     Point m_firstAlternate;
@@ -193,41 +233,74 @@ private:
     qint16 m_starTime = 0;
 };
 
-Point toPoint(const Row& row)
+Point toPoint(const RowSet& rows, const QString& label)
 {
+    if (rows.isEmpty()) {
+        throwCause(label + QStringLiteral(" is not in the waypoint database"));
+    }
+    const Row& row = rows.first();
     return {static_cast<float>(numberOf(row.value(0), "latitude")),
-            static_cast<float>(numberOf(row.value(1), "longitude")), row.value(2), row.value(3),
-            row.value(4)};
+            static_cast<float>(numberOf(row.value(1), "longitude")),
+            row.value(2),
+            row.value(3),
+            row.value(4),
+            label};
 }
 
-Point RouteCalculation::pointByIdent(const QVariant& ident)
+Point RouteCalculation::pointByIdent(const QVariant& ident, const QString& role)
 {
+    if (ident.toString().isEmpty()) {
+        throwCause(QStringLiteral("no %1 is chosen").arg(role));
+    }
     // The first row found: the one stored first.
     return toPoint(m_db.query(QStringLiteral("SELECT %1 FROM wpdata WHERE icao_name=? "
                                              "ORDER BY rowid LIMIT 1")
                                   .arg(PointColumns),
-                              {ident})
-                       .first());
+                              {ident}),
+                   QStringLiteral("the %1 %2").arg(role, ident.toString()));
 }
 
-Point RouteCalculation::pointByFirIdent(const QVariant& fir, const QVariant& ident)
+Point RouteCalculation::pointByFirIdent(const QVariant& fir, const QVariant& ident,
+                                        const QString& role)
 {
-    return toPoint(m_db.query(QStringLiteral("SELECT %1 FROM wpdata WHERE wp_fir=? AND "
-                                             "icao_name=? LIMIT 1")
-                                  .arg(PointColumns),
-                              {fir, ident})
-                       .first());
+    if (ident.toString().isEmpty()) {
+        throwCause(QStringLiteral("no %1 is chosen").arg(role));
+    }
+    return toPoint(
+        m_db.query(QStringLiteral("SELECT %1 FROM wpdata WHERE wp_fir=? AND "
+                                  "icao_name=? LIMIT 1")
+                       .arg(PointColumns),
+                   {fir, ident}),
+        QStringLiteral("the %1 %2 (FIR %3)").arg(role, ident.toString(), fir.toString()));
+}
+
+QString checkpointLabel(const Leg& leg)
+{
+    return QStringLiteral("the checkpoint %1 of line %2 (FIR %3)")
+        .arg(leg.checkPoint.toString(), leg.line.toString(), leg.fir.toString());
 }
 
 // The leg's checkpoint by its FIR and identifier, as read with the legs.
 Point RouteCalculation::checkpoint(const Leg& leg)
 {
     if (leg.waypoint.isEmpty()) {
-        throw Error(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
+        throw Error(ErrorNumber::NoCurrentRecord,
+                    checkpointLabel(leg) + QStringLiteral(" is not in the waypoint database"));
     }
     const QVariantList& w = leg.waypoint;
     return {static_cast<float>(numberOf(w.at(0), "latitude")),
-            static_cast<float>(numberOf(w.at(1), "longitude")), w.at(2), w.at(3), w.at(4)};
+            static_cast<float>(numberOf(w.at(1), "longitude")),
+            w.at(2),
+            w.at(3),
+            w.at(4),
+            checkpointLabel(leg)};
+}
+
+void RouteCalculation::noteCause(const QString& cause)
+{
+    if (m_cause.isEmpty()) {
+        m_cause = cause;
+    }
 }
 
 void RouteCalculation::storeLeg(Leg& leg, qint16 mt, qint16 mh, qint16 dist, qint16 gs, qint16 ete)
@@ -257,21 +330,26 @@ bool RouteCalculation::preliminaries()
             m_legs.push_back({v.at(0), v.at(1), v.at(2), v.at(3), v.at(4), v.at(5), v.at(6),
                               v.at(12).isNull() ? QVariantList() : v.mid(7, 5)});
         }
-        m_editor = std::make_unique<Row>(
-            m_db.query(QStringLiteral("SELECT * FROM route_info WHERE route_name='editor'"))
-                .first());
+        const RowSet editorRows =
+            m_db.query(QStringLiteral("SELECT * FROM route_info WHERE route_name='editor'"));
+        if (editorRows.isEmpty()) {
+            throwCause(QStringLiteral("the edited route's preliminaries are not in the database"));
+        }
+        m_editor = std::make_unique<Row>(editorRows.first());
         const Row& e = *m_editor;
         if (m_legs.empty()) {
-            throw Error(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
+            throwCause(QStringLiteral("the route has no checkpoints"));
         }
         const Leg& first = m_legs.front();
         const Leg& last = m_legs.back();
 
-        const Point departureByIdent = pointByIdent(e.value(QStringLiteral("departure_AD")));
+        const Point departureByIdent = pointByIdent(e.value(QStringLiteral("departure_AD")),
+                                                    QStringLiteral("departure aerodrome"));
         Point firstCheckpoint = checkpoint(first);
         const int sidDirect = distance(departureByIdent, firstCheckpoint);
 
-        const Point destinationByIdent = pointByIdent(e.value(QStringLiteral("destination_AD")));
+        const Point destinationByIdent = pointByIdent(e.value(QStringLiteral("destination_AD")),
+                                                      QStringLiteral("destination aerodrome"));
         const Point lastCheckpoint = checkpoint(last);
         const int starDirect = distance(destinationByIdent, lastCheckpoint);
 
@@ -289,34 +367,51 @@ bool RouteCalculation::preliminaries()
         if (registration.isEmpty()) {
             registration = m_preferences.defAC;
         }
-        const Row aircraft =
-            m_db.query(QStringLiteral("SELECT * FROM acdata WHERE registration=? LIMIT 1"),
-                       {registration})
-                .first();
+        const RowSet aircraftRows = m_db.query(
+            QStringLiteral("SELECT * FROM acdata WHERE registration=? LIMIT 1"), {registration});
+        if (aircraftRows.isEmpty()) {
+            throwCause(QStringLiteral("the aircraft %1 is not in the aircraft database")
+                           .arg(registration));
+        }
+        const Row& aircraft = aircraftRows.first();
+        const auto performance = [&](const char* column) {
+            try {
+                return whole(aircraft, column);
+            } catch (const Error&) {
+                throwCause(QStringLiteral("the aircraft %1 has no usable %2")
+                               .arg(registration, QLatin1String(column)));
+            }
+        };
         const bool highPower = e.text(QStringLiteral("cruise_setting")) == u"High Power";
         m_in.cruiseLevel = whole(e, "cruise_level");
         m_in.departureQnh = whole(e, "departure_QNH");
         m_in.destinationQnh = whole(e, "destination_QNH");
-        m_in.cruiseTas = whole(aircraft, highPower ? "cruise_tas75" : "cruise_tas65");
-        m_in.cruiseFuelFlow = whole(aircraft, highPower ? "ff_75_cruise" : "ff_65_cruise");
-        m_in.climbRate = whole(aircraft, "climb_rate");
-        m_in.climbTas = whole(aircraft, "climb_tas");
-        m_in.climbFuelFlow = whole(aircraft, "ff_climb");
-        m_in.descentRate = whole(aircraft, "descent_rate");
-        m_in.descentTas = whole(aircraft, "descent_tas");
-        m_in.descentFuelFlow = whole(aircraft, "ff_descent");
+        m_in.cruiseTas = performance(highPower ? "cruise_tas75" : "cruise_tas65");
+        m_in.cruiseFuelFlow = performance(highPower ? "ff_75_cruise" : "ff_65_cruise");
+        m_in.climbRate = performance("climb_rate");
+        m_in.climbTas = performance("climb_tas");
+        m_in.climbFuelFlow = performance("ff_climb");
+        m_in.descentRate = performance("descent_rate");
+        m_in.descentTas = performance("descent_tas");
+        m_in.descentFuelFlow = performance("ff_descent");
 
         // From here on the departure is the aerodrome of the departure FIR.
         m_departure = pointByFirIdent(e.value(QStringLiteral("departure_fir")),
-                                      e.value(QStringLiteral("departure_AD")));
+                                      e.value(QStringLiteral("departure_AD")),
+                                      QStringLiteral("departure aerodrome"));
         firstCheckpoint = checkpoint(first);
-        m_firstAlternate = pointByFirIdent(e.value(QStringLiteral("ALT_fir")),
-                                           e.value(QStringLiteral("ALT_name")));
+        m_firstAlternate =
+            pointByFirIdent(e.value(QStringLiteral("ALT_fir")), e.value(QStringLiteral("ALT_name")),
+                            QStringLiteral("first alternate"));
         m_in.departureElevation = m_departure.elevationFeet();
         m_in.departureTranAlt = m_departure.transitionAltitude();
         m_lastFrom = firstCheckpoint;
         return true;
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        noteCause(
+            e.number() == kCause || e.number() == ErrorNumber::NoCurrentRecord
+                ? e.description()
+                : QStringLiteral("a preliminary value cannot be used (%1)").arg(e.description()));
         return false;
     }
 }
@@ -340,7 +435,11 @@ bool RouteCalculation::firstLeg()
         storeLeg(leg, mt, wrapHeading(mh), dist, gs, ete);
         m_elapsedClimb = ete;
         return true;
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        const Leg& leg = m_legs.front();
+        noteCause(QStringLiteral("line %1, from the departure aerodrome to %2 (WD %3, WS %4): %5")
+                      .arg(leg.line.toString(), leg.checkPoint.toString(), leg.wd.toString(),
+                           leg.ws.toString(), reasonOf(e)));
         return false;
     }
 }
@@ -362,6 +461,7 @@ LegPass RouteCalculation::enRouteLegs()
                 to = checkpoint(leg);
             } catch (const Error& err) {
                 if (err.number() == ErrorNumber::NoCurrentRecord) {
+                    noteCause(err.description());
                     return LegPass::MissingCheckpoint;
                 }
                 throw;
@@ -380,7 +480,16 @@ LegPass RouteCalculation::enRouteLegs()
             const qint16 elapsed = sum16(m_elapsedClimb, ete);
             storeLeg(leg, mt, wrapHeading(mh), dist, gs, ete);
             m_elapsedClimb = elapsed;
-        } catch (const Error&) {
+        } catch (const Error& e) {
+            if (i + 1 < m_legs.size()) {
+                const Leg& leg = m_legs[i + 1];
+                noteCause(QStringLiteral("line %1, from %2 to %3 (WD %4, WS %5): %6")
+                              .arg(leg.line.toString(), m_legs[i].checkPoint.toString(),
+                                   leg.checkPoint.toString(), leg.wd.toString(), leg.ws.toString(),
+                                   reasonOf(e)));
+            } else {
+                noteCause(reasonOf(e));
+            }
             return LegPass::Failed;
         }
     }
@@ -405,17 +514,20 @@ void RouteCalculation::arrival()
     m_starTime = toInt16(double(star) * 60.0 / double(cruiseGs));
 
     const Point destination = pointByFirIdent(e.value(QStringLiteral("destination_fir")),
-                                              e.value(QStringLiteral("destination_AD")));
+                                              e.value(QStringLiteral("destination_AD")),
+                                              QStringLiteral("destination aerodrome"));
     const qint16 destElevation = destination.elevationFeet();
     const qint16 destTranAlt = destination.transitionAltitude();
     const Point alternate =
-        pointByFirIdent(e.value(QStringLiteral("ALT_fir")), e.value(QStringLiteral("ALT_name")));
+        pointByFirIdent(e.value(QStringLiteral("ALT_fir")), e.value(QStringLiteral("ALT_name")),
+                        QStringLiteral("first alternate"));
 
     qint16 secondTime = 0;
     qint16 secondFuel = 0;
     if (e.text(QStringLiteral("ALT2_fir")) != u"None") {
         const Point second = pointByFirIdent(e.value(QStringLiteral("ALT2_fir")),
-                                             e.value(QStringLiteral("ALT2_name")));
+                                             e.value(QStringLiteral("ALT2_name")),
+                                             QStringLiteral("second alternate"));
         r.Alt2dct = distance(alternate, second);
         r.Alt2dist = sum16(r.Alt2dct, whole(e, "ALT2_dist"));
         const qint16 var = alternate.variation();
@@ -495,7 +607,8 @@ bool RouteCalculation::totals()
         r.txtTotITime = numberText(minutes / 60.0);
         r.txtSTARtime = QString::number(m_starTime);
         return true;
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        noteCause(QStringLiteral("the route totals: ") + reasonOf(e));
         return false;
     }
 }
@@ -509,16 +622,17 @@ Recalculation RouteCalculation::run()
         if (printable) {
             if (firstLeg()) {
                 const LegPass pass = enRouteLegs();
-                // A leg that cannot be flown (a wind stronger than the airspeed) leaves stale
-                // figures in the rows after it: the route must not be printed until it is mended.
-                // A missing checkpoint is left to the print command, which offers to create it.
-                if (pass == LegPass::Failed) {
+                // A leg that cannot be flown (a wind stronger than the airspeed) or a checkpoint
+                // missing from the waypoints leaves stale figures in the rows after it: the route
+                // must not be printed until it is mended.
+                if (pass != LegPass::Complete) {
                     printable = false;
                 }
                 try {
                     arrival();
-                } catch (const Error&) {
+                } catch (const Error& e) {
                     // Alternate figures of an earlier route would stay in the results.
+                    noteCause(QStringLiteral("the arrival and alternates: ") + reasonOf(e));
                     printable = false;
                 }
             } else {
@@ -529,12 +643,15 @@ Recalculation RouteCalculation::run()
             }
         }
         tx.commit();
-        return {m_state, printable, {}};
+        return {m_state, printable, {}, printable ? QString() : m_cause};
     } catch (const Error& e) {
         // The rows could not be written: nothing of this run holds.
-        return {previous, false, e.description()};
+        return {previous, false, e.description(),
+                QStringLiteral("the figures could not be stored (%1)").arg(e.description())};
     } catch (const std::exception& e) {
-        return {previous, false, QString::fromLocal8Bit(e.what())};
+        const QString what = QString::fromLocal8Bit(e.what());
+        return {previous, false, what,
+                QStringLiteral("the figures could not be stored (%1)").arg(what)};
     }
 }
 
@@ -544,6 +661,29 @@ Recalculation RecalculateRoute(NavDatabase& db, const Preferences& preferences,
                                const RouteWindowState& previous)
 {
     return RouteCalculation(db, preferences, previous).run();
+}
+
+QString unprintableNote(const QString& cause)
+{
+    QString note = QStringLiteral("NOTE ! All required preliminary information has not been "
+                                  "entered yet. Unable to print at this time");
+    if (!cause.isEmpty()) {
+        note += QLatin1Char('\n') + cause.left(1).toUpper() + cause.mid(1) + QLatin1Char('.');
+    }
+    return note;
+}
+
+QStringList missingCheckpoints(NavDatabase& db)
+{
+    QStringList missing;
+    for (const Row& r : db.query(
+             QStringLiteral("SELECT r.CheckPoint, r.Line, r.FIR FROM route_editor AS r "
+                            "LEFT JOIN wpdata AS w ON w.wp_fir = r.FIR AND "
+                            "w.icao_name = r.CheckPoint WHERE w.rowid IS NULL ORDER BY r.Line"))) {
+        missing << QStringLiteral("%1 of line %2 (FIR %3)")
+                       .arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString());
+    }
+    return missing;
 }
 
 } // namespace corvane

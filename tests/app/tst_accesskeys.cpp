@@ -11,6 +11,8 @@
 #include "exchange/ui/frmourairports.h"
 #include "exchange/ui/frmprogress.h"
 #include "exchange/ui/frmreplace.h"
+#include "flightlog/flightplanmessage.h"
+#include "flightlog/ui/frmflightplan.h"
 #include "flightlog/ui/frmprintpreview.h"
 #include "flightlog/ui/frmselac.h"
 #include "refdata/aircraftsave.h"
@@ -245,6 +247,10 @@ void tst_AccessKeys::everyWindowHoldsEachKeyOnce_data()
                FlightLogFixture f;
                return std::make_unique<frmPrintPreview>(env.prompter, f.build(), env.dir());
            });
+    QTest::newRow("flight plan") << WindowMaker(
+        [](TestEnvironment& env) -> std::unique_ptr<QWidget> {
+            return std::make_unique<frmFlightPlan>(env.prompter, FlightPlanInput{}, env.dir());
+        });
     QTest::newRow("progress") << WindowMaker([](TestEnvironment&) -> std::unique_ptr<QWidget> {
         return std::make_unique<frmProgress>([] { return false; });
     });

@@ -18,6 +18,7 @@ struct Controls {
     QComboBox* plane;
     QLineEdit* fl;
     QComboBox* power;
+    QLineEdit* transAlt;
     QPushButton* ok;
     QPushButton* cancel;
 };
@@ -29,9 +30,10 @@ Controls controls(frmPreferences& dlg)
                dlg.findChild<QComboBox*>(QStringLiteral("cmbPlane")),
                dlg.findChild<QLineEdit*>(QStringLiteral("txtDefFL")),
                dlg.findChild<QComboBox*>(QStringLiteral("cmbPower")),
+               dlg.findChild<QLineEdit*>(QStringLiteral("txtDefTransAlt")),
                dlg.findChild<QPushButton*>(QStringLiteral("btnOK")),
                dlg.findChild<QPushButton*>(QStringLiteral("btnCancel"))};
-    if (!c.fir || !c.taxi || !c.plane || !c.fl || !c.power || !c.ok || !c.cancel) {
+    if (!c.fir || !c.taxi || !c.plane || !c.fl || !c.power || !c.transAlt || !c.ok || !c.cancel) {
         qFatal("frmPreferences lacks a control");
     }
     return c;
@@ -57,6 +59,7 @@ void editEverything(const Controls& c)
     c.plane->setCurrentIndex(c.plane->findText(QStringLiteral("OHABC")));
     c.fl->setText(QStringLiteral("95"));
     c.power->setCurrentIndex(c.power->findText(QStringLiteral("Low Power")));
+    c.transAlt->setText(QStringLiteral("3000"));
 }
 
 } // namespace
@@ -76,24 +79,25 @@ private slots:
 void TestPreferences::opensWithStoredValuesOrDefaults_data()
 {
     QTest::addColumn<bool>("delivered");     // with the delivered aircraft XXABC, else no aircraft
-    QTest::addColumn<QStringList>("stored"); // DefFIR..DefCruise, empty for nothing stored
-    QTest::addColumn<QStringList>("shown");  // FIR, taxi, FL as shown
+    QTest::addColumn<QStringList>("stored"); // DefFIR..DefTransAlt, empty for nothing stored
+    QTest::addColumn<QStringList>("shown");  // FIR, taxi, FL, transition altitude as shown
     QTest::addColumn<QString>("plane");      // selected registration, empty for none
     QTest::addColumn<QString>("power");      // selected power, empty for none
 
-    const QStringList defaults{"EFES", "5", "50"};
+    const QStringList defaults{"EFES", "5", "50", "5000"};
     QTest::newRow("first run, XXABC exists") << true << QStringList() << defaults << "XXABC"
                                              << "High Power";
     QTest::newRow("first run, no aircraft") << false << QStringList() << defaults << ""
                                             << "High Power";
-    QTest::newRow("stored values") << true << QStringList{"EFHK", "9", "XXABC", "120", "Low Power"}
-                                   << QStringList{"EFHK", "9", "120"} << "XXABC"
-                                   << "Low Power";
+    QTest::newRow("stored values")
+        << true << QStringList{"EFHK", "9", "XXABC", "120", "Low Power", "6000"}
+        << QStringList{"EFHK", "9", "120", "6000"} << "XXABC"
+        << "Low Power";
     // A default aircraft deleted since, and a power text that is no entry, select nothing;
     // stored texts are shown as they are, lower case included.
     QTest::newRow("stored values not in the lists")
-        << true << QStringList{"efhk", "x", "GONE", "", "high power"}
-        << QStringList{"efhk", "x", ""} << ""
+        << true << QStringList{"efhk", "x", "GONE", "", "high power", "y"}
+        << QStringList{"efhk", "x", "", "y"} << ""
         << "";
 }
 
@@ -108,7 +112,7 @@ void TestPreferences::opensWithStoredValuesOrDefaults()
     TestEnvironment env(delivered ? TestEnvironment::Content::Delivered
                                   : TestEnvironment::Content::Schema);
     if (!stored.isEmpty()) {
-        Preferences p{stored[0], stored[1], stored[2], stored[3], stored[4]};
+        Preferences p{stored[0], stored[1], stored[2], stored[3], stored[4], stored[5]};
         p.save(env.settings);
     }
 
@@ -118,6 +122,7 @@ void TestPreferences::opensWithStoredValuesOrDefaults()
     QCOMPARE(c.fir->text(), shown[0]);
     QCOMPARE(c.taxi->text(), shown[1]);
     QCOMPARE(c.fl->text(), shown[2]);
+    QCOMPARE(c.transAlt->text(), shown[3]);
     QCOMPARE(c.plane->currentIndex() < 0, plane.isEmpty());
     QCOMPARE(c.plane->currentText(), plane);
     QCOMPARE(c.power->currentIndex() < 0, power.isEmpty());
@@ -157,7 +162,7 @@ void TestPreferences::okStoresAndReplacesInMemoryCopies()
     QTest::mouseClick(c.ok, Qt::LeftButton);
 
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
-    const Preferences expected{"EFHK", "12", "OHABC", "95", "Low Power"};
+    const Preferences expected{"EFHK", "12", "OHABC", "95", "Low Power", "3000"};
     QCOMPARE(env.preferences, expected);
     // As the next start reads them.
     Settings reread(settingsFile(env));
@@ -195,7 +200,7 @@ void TestPreferences::cancelChangesNothing()
     QCOMPARE(env.preferences, before);
     Settings reread(settingsFile(env));
     for (const QString& key : {SettingKey::DefFIR, SettingKey::DefTaxi, SettingKey::DefAC,
-                               SettingKey::DefFL, SettingKey::DefCruise}) {
+                               SettingKey::DefFL, SettingKey::DefCruise, SettingKey::DefTransAlt}) {
         QVERIFY2(!reread.contains(key), qPrintable(key));
     }
 }

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void aircraftRowsFollowTheRecord();
     void damagedRowLinesWriteNothing_data();
     void damagedRowLinesWriteNothing();
+    void refusedRowUndoesItsRecord();
 };
 
 void tst_Import::corruptFilesWriteNothing_data()
@@ -460,6 +461,16 @@ void tst_Import::damagedRowLinesWriteNothing_data()
         << aircraftFileWith(good + good) << ac
         << at(12, "its row of acenvelope repeats one given before for 'XXABC' (the same "
                   "registration and seq)");
+    QTest::newRow("envelope of two points")
+        << aircraftFileWith(good + "#+acenvelope;XXABC;1;35;1950\r\n") << ac
+        << at(11, "the rows of acenvelope for 'XXABC' make no envelope (The numeric CG envelope "
+                  "needs at least three points; it has 2)");
+    QTest::newRow("crossed envelope, in the order of its positions")
+        << aircraftFileWith("#+acenvelope;XXABC;3;0;1\r\n#+acenvelope;XXABC;0;0;0\r\n"
+                            "#+acenvelope;XXABC;1;1;1\r\n#+acenvelope;XXABC;2;1;0\r\n")
+        << ac
+        << at(11, "the rows of acenvelope for 'XXABC' make no envelope (The edges of the numeric "
+                  "CG envelope from point 1 to 2 and from point 3 to 4 cross)");
     QTest::newRow("in a waypoint file")
         << header() + waypointLine("ZZZZ", "AAAA") + good << int(ExchangeDatabase::Waypoints)
         << at(4, "the table 'acenvelope' is not one the Waypoint Database carries");
@@ -480,6 +491,24 @@ void tst_Import::damagedRowLinesWriteNothing()
     for (const char* table : {"acdata", "acenvelope", "wpdata"}) {
         QCOMPARE(rowCount(env.db(), QString::fromLatin1(table)), 0);
     }
+}
+
+// A record and its rows are kept together or not at all.
+void tst_Import::refusedRowUndoesItsRecord()
+{
+    TestEnvironment env;
+    env.db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON acenvelope WHEN "
+                                    "NEW.seq = 3 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    ScriptedReplace replace;
+    QVERIFY(!ImportFile(env.db(), env.prompter, replace.hooks,
+                        exchangeData(QStringLiteral("aircraft_rows.crv")),
+                        ExchangeDatabase::Aircraft));
+    QCOMPARE(env.prompter.texts(),
+             QStringList{"Record number 1 was corrupt, Aborting import. Please check the import "
+                         "file for errors"});
+    QCOMPARE(rowCount(env.db(), QStringLiteral("acdata")), 0);
+    QCOMPARE(rowCount(env.db(), QStringLiteral("acenvelope")), 0);
+    QCOMPARE(rowCount(env.db(), QStringLiteral("acflightplan")), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_Import)

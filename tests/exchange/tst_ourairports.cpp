@@ -45,6 +45,7 @@ OurAirportsOptions finland()
     o.country = QStringLiteral("FI");
     o.fir = QStringLiteral("EFES");
     o.taxiOut = 5;
+    o.transitionAltitude = 4000;
     o.date = QDate(2026, 6, 1);
     return o;
 }
@@ -126,6 +127,8 @@ private Q_SLOTS:
     void keepAndReplace_data();
     void keepAndReplace();
     void controlCharactersNeverReachABackup();
+    void transitionAltitudeRange_data();
+    void transitionAltitudeRange();
 };
 
 void tst_OurAirports::csvRecords_data()
@@ -284,22 +287,22 @@ void tst_OurAirports::importsEveryKindOfPoint()
     QCOMPARE(stored(db, e, "NH"), "Nohu|EFES|NH|Nav|6000|2512|30|10|NH|415.5|NULL|N/A|0|N/A");
     // Aerodromes take the model's variation, not their navaid's (HEL gives 9): 10.48.
     QCOMPARE(stored(db, e, "EFHK"), "Helsinki Vantaa Airport|EFES|EFHK|AD|6019.03|2457.8|179|10|"
-                                    "N/A|N/A|NULL|N/A|5|N/A");
+                                    "N/A|N/A|4000|N/A|5|N/A");
     // Quoted name over two lines; no elevation; no navaid within 200 NM, the model gives 12.26.
     QCOMPARE(stored(db, e, "FI-0001"), QStringLiteral("Kärsämäki, \"Old\" field north|EFES|FI-0001|"
-                                                      "AD|6358.8|2545.6|NULL|12|N/A|N/A|NULL|N/A|5|"
+                                                      "AD|6358.8|2545.6|NULL|12|N/A|N/A|4000|N/A|5|"
                                                       "N/A"));
     // ICAO-like gps_code in place of the local ident; a gps_code with a digit is not.
     QCOMPARE(stored(db, e, "EFNU"),
-             "Nummela|EFES|EFNU|AD|6020|2417.8|367|10|N/A|N/A|NULL|N/A|5|N/A");
+             "Nummela|EFES|EFNU|AD|6020|2417.8|367|10|N/A|N/A|4000|N/A|5|N/A");
     // 10.54 rounds up.
     QCOMPARE(stored(db, e, "FI-0003"),
-             "Digit code field|EFES|FI-0003|AD|6027|2500|100|11|N/A|N/A|NULL|N/A|5|N/A");
+             "Digit code field|EFES|FI-0003|AD|6027|2500|100|11|N/A|N/A|4000|N/A|5|N/A");
     // 59.999994' carried into the next degree on both axes; the model at N61 E026 gives 11.12.
     QCOMPARE(stored(db, e, "EFMX"),
-             "Minutes carry field|EFES|EFMX|AD|6100|2600|200|11|N/A|N/A|NULL|N/A|5|N/A");
+             "Minutes carry field|EFES|EFMX|AD|6100|2600|200|11|N/A|N/A|4000|N/A|5|N/A");
     QCOMPARE(stored(db, e, "EFLN"), "A very long aerodrome name that certainly runs pas|EFES|EFLN|"
-                                    "AD|6018|2436|120|10|N/A|N/A|NULL|N/A|5|N/A");
+                                    "AD|6018|2436|120|10|N/A|N/A|4000|N/A|5|N/A");
 
     QCOMPARE(
         ourAirportsSummaryText(*s),
@@ -314,8 +317,8 @@ void tst_OurAirports::importsEveryKindOfPoint()
                        "Variation from the navaids file: 3 navaids\n"
                        "Variation from the magnetic model WMM-2025 on 2026-06-01: 6 aerodromes, 4 "
                        "navaids whose file gives none\n"
-                       "Transition altitudes are not in the files: enter them for the "
-                       "aerodromes you fly from and to."));
+                       "Transition altitude 4000 ft given to 6 aerodromes (the files hold "
+                       "none): check it for the aerodromes you fly from and to."));
 }
 
 void tst_OurAirports::kindsAsTicked()
@@ -332,7 +335,7 @@ void tst_OurAirports::kindsAsTicked()
     QVERIFY(s);
     QCOMPARE(idents(env.db()), (QStringList{"EFHE", "EFSP"}));
     QCOMPARE(stored(env.db(), "EFES", "EFHE"),
-             "Helsinki heliport|EFES|EFHE|AD|6010.2|2457|10|10|N/A|N/A|NULL|N/A|5|N/A");
+             "Helsinki heliport|EFES|EFHE|AD|6010.2|2457|10|10|N/A|N/A|4000|N/A|5|N/A");
     QCOMPARE(s->added, 2);
     QCOMPARE(s->skipped, (std::map<QString, int>{{"aerodromes (not chosen)", 6},
                                                  {"aerodromes of type balloonport", 1},
@@ -352,7 +355,7 @@ void tst_OurAirports::southAndWestVariation()
     QVERIFY(s);
     QCOMPARE(stored(env.db(), "SAEF", "SAEZ"),
              "Ministro Pistarini International Airport|SAEF|SAEZ|AD|-3449.33|-5832.15|67|-10|N/A|"
-             "N/A|NULL|N/A|5|N/A");
+             "N/A|4000|N/A|5|N/A");
     QCOMPARE(stored(env.db(), "SAEF", "EZE"),
              "Ezeiza|SAEF|EZE|Nav|-3448|-5830|60|-8|EZE|116.50|NULL|N/A|0|N/A");
     QCOMPARE(s->added, 2);
@@ -373,9 +376,9 @@ void tst_OurAirports::headersFoundByName()
         env.db(), env.prompter, replace.hooks, {fixture("airports_shuffled.csv")}, o);
     QVERIFY(s);
     QCOMPARE(stored(env.db(), "EFES", "EFHK"),
-             "Helsinki-Vantaa, main|EFES|EFHK|AD|6019.03|2457.8|179|10|N/A|N/A|NULL|N/A|5|N/A");
+             "Helsinki-Vantaa, main|EFES|EFHK|AD|6019.03|2457.8|179|10|N/A|N/A|4000|N/A|5|N/A");
     QCOMPARE(stored(env.db(), "EFES", "SAEZ"),
-             "Ministro \"Pistarini\"|EFES|SAEZ|AD|-3449.33|-5832.15|67|-10|N/A|N/A|NULL|N/A|5|N/A");
+             "Ministro \"Pistarini\"|EFES|SAEZ|AD|-3449.33|-5832.15|67|-10|N/A|N/A|4000|N/A|5|N/A");
     QVERIFY(ourAirportsSummaryText(*s).contains(QStringLiteral(
         "\nVariation from the magnetic model WMM-2025 on 2026-06-01: 2 aerodromes\n")));
 }
@@ -487,7 +490,7 @@ void tst_OurAirports::countryListAndFilter()
     QCOMPARE(idents(env.db()), (QStringList{"ARL", "ESSA"}));
     // The model's 7.71, where the old fixture's ARL says 6.0.
     QCOMPARE(stored(env.db(), "EFES", "ESSA"),
-             "Stockholm Arlanda Airport|EFES|ESSA|AD|5939.11|1755.12|137|8|N/A|N/A|NULL|N/A|5|N/A");
+             "Stockholm Arlanda Airport|EFES|ESSA|AD|5939.11|1755.12|137|8|N/A|N/A|4000|N/A|5|N/A");
 
     o.country = QStringLiteral("XX");
     QVERIFY(!ImportOurAirports(env.db(), env.prompter, replace.hooks, {Airports, Navaids}, o));
@@ -552,6 +555,27 @@ void tst_OurAirports::keepAndReplace()
         QCOMPARE(stored(db, "EFES", "HEL"),
                  "Helsinki|EFES|HEL|Nav|6015|2457|150|9|HEL|114.20|NULL|N/A|0|N/A");
     }
+}
+
+void tst_OurAirports::transitionAltitudeRange_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("feet"); // 0: refused
+    QTest::newRow("lowest") << "1000" << 1000;
+    QTest::newRow("below") << "999" << 0;
+    QTest::newRow("highest") << "18000" << 18000;
+    QTest::newRow("above") << "18001" << 0;
+    QTest::newRow("blanks around") << " 5000 " << 5000;
+    QTest::newRow("fraction") << "5000.5" << 0;
+    QTest::newRow("a level") << "FL60" << 0;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void tst_OurAirports::transitionAltitudeRange()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, feet);
+    QCOMPARE(transitionAltitudeFeet(typed).value_or(0), feet);
 }
 
 QTEST_GUILESS_MAIN(tst_OurAirports)

@@ -57,10 +57,13 @@ void tst_OurAirportsWindow::importsChosenCountry()
 {
     TestEnvironment env;
     env.preferences.defFIR = QStringLiteral("EFIN");
+    env.preferences.defTransAlt = QStringLiteral("abc");
     frmOurAirports w(env.context(), {});
     w.setModelDate(QDate(2026, 6, 1));
     w.show();
     QCOMPARE(child<QLineEdit>(&w, "txtFIR")->text(), QStringLiteral("EFIN"));
+    auto* transAlt = child<QLineEdit>(&w, "txtTransAlt");
+    QCOMPARE(transAlt->text(), QStringLiteral("abc"));
     typeFile(&w, "txtAirports", fixture("airports.csv"));
     auto* country = child<QComboBox>(&w, "cmbCountry");
     QCOMPARE(items(country), (QStringList{"AR", "FI", "SE"}));
@@ -75,9 +78,19 @@ void tst_OurAirportsWindow::importsChosenCountry()
     QTest::keyClicks(fir, QStringLiteral("efhx"));
     QCOMPARE(fir->text(), QStringLiteral("EFHX"));
 
+    // A preference that is no transition altitude is refused before anything is read.
+    child<QPushButton>(&w, "btnImport")->click();
+    QCOMPARE(env.prompter.texts(),
+             QStringList{"The transition altitude for the imported aerodromes must be a whole "
+                         "number of feet from 1000 to 18000."});
+    QVERIFY(w.isVisible());
+    transAlt->setText(QStringLiteral("3500"));
+    env.prompter.shown.clear();
+
     child<QPushButton>(&w, "btnImport")->click();
     QCOMPARE(env.prompter.shown.size(), 1);
     const ScriptedPrompter::Shown& m = env.prompter.shown.at(0);
+    QVERIFY(m.text.contains(QStringLiteral("Transition altitude 3500 ft given to 6 aerodromes")));
     QVERIFY(m.text.startsWith(QStringLiteral("Added: 13\nReplaced: 0\nKept: 0\nSkipped: 5\n")));
     QCOMPARE(m.icon, MessageIcon::Information);
     QCOMPARE(m.title, QStringLiteral("OurAirports import into EFHX"));
@@ -87,6 +100,12 @@ void tst_OurAirportsWindow::importsChosenCountry()
                  .value(0)
                  .toInt(),
              13);
+    QCOMPARE(env.db()
+                 .query(QStringLiteral("SELECT tran_alt FROM wpdata WHERE icao_name='EFHK'"))
+                 .first()
+                 .value(0)
+                 .toDouble(),
+             3500.0);
     QCOMPARE(w.result(), int(QDialog::Accepted));
 
     HelpWindow::installHelpKey(*qApp);

@@ -1,5 +1,8 @@
 #include "flightlog/printcommand.h"
 
+#include "flightlog/cgplot.h"
+#include "refdata/aircraftenvelope.h"
+
 #include "flightlogfixture.h"
 #include "support/thrown.h"
 
@@ -17,6 +20,8 @@ private slots:
     void linesFromZeroOrigins();
     void linesFromOtherOrigins();
     void pictureAtItsOwnSize();
+    void loadingUnderTheRedLines();
+    void chartForPrinting();
     void failures();
 };
 
@@ -84,6 +89,87 @@ void TestCgPlot::pictureAtItsOwnSize()
     QVERIFY(red(plot, 249, 115));
 }
 
+namespace {
+
+// Within a few steps of each colour channel: drawing smooths the edges of what it draws.
+bool near(QRgb pixel, const QColor& colour)
+{
+    return std::abs(qRed(pixel) - colour.red()) < 40 &&
+           std::abs(qGreen(pixel) - colour.green()) < 40 &&
+           std::abs(qBlue(pixel) - colour.blue()) < 40;
+}
+
+const QColor Envelope(0, 70, 200);
+const QColor Inside(0, 140, 0);
+const QColor Outside(200, 0, 160);
+
+} // namespace
+
+// Take-off 972 at 2419.5 / 972 = 2.4892, under the red lines' crossing at (249, 115); the
+// numeric envelope's forward edge at cg 2.0 is x 200.
+void TestCgPlot::loadingUnderTheRedLines()
+{
+    FlightLogFixture f;
+    f.setAircraft("cg_Xaxis", 2.87);
+    writeEnvelope(f.env.db(), QStringLiteral("LNABC"),
+                  {{2.0, 600}, {2.6, 600}, {2.6, 1100}, {2.0, 1100}});
+    const QImage plot = f.build().cgPlot;
+    QCOMPARE(plot.size(), QSize(287, 213));
+    QVERIFY(red(plot, 249, 115)); // the red lines stay on top
+    QVERIFY(red(plot, 249, 0));
+    // The thin edge is smoothed over two pixel columns; one of them is clearly blue.
+    auto blue = [&](int x) {
+        const QRgb p = plot.pixel(x, 128);
+        return qBlue(p) > 150 && qRed(p) < 130 && qGreen(p) < 160;
+    };
+    QVERIFY(blue(199) || blue(200));
+    QVERIFY(!blue(190));
+    // The take-off marker round (249, 116), its fill showing between the lines.
+    int fill = 0;
+    for (int y = 112; y <= 120; ++y) {
+        for (int x = 245; x <= 253; ++x) {
+            fill += near(plot.pixel(x, y), Inside) ? 1 : 0;
+        }
+    }
+    QVERIFY(fill >= 4);
+}
+
+// The printed chart: the preview's box six times over, framed by scales. The take-off point
+// (2.4892, 972) is at x 250 + 2.4892 / 2.87 x 1722 = 1743.5, y 90 + 1158 / 2130 x 1278 = 784.8.
+void TestCgPlot::chartForPrinting()
+{
+    FlightLogFixture f;
+    f.setAircraft("cg_Xaxis", 2.87);
+    writeEnvelope(f.env.db(), QStringLiteral("LNABC"),
+                  {{2.0, 600}, {2.6, 600}, {2.6, 950}, {2.0, 950}});
+    const FlightLog log = f.build();
+    const QImage chart = log.loadingChart;
+    QCOMPARE(chart.size(), QSize(2032, 1558));
+    // Printed over 7 inches wide.
+    QVERIFY(chart.width() * LoadingChartTwipsPerPixel / 1440 > 7);
+    QCOMPARE(log.checks.takeOff.inside, std::optional<bool>(false)); // above 950
+    QVERIFY(near(chart.pixel(1733, 793), Outside));
+    // The forward edge at x 1450, from y 90 + 1180 / 2130 x 1278 = 798 down to 1098.
+    QVERIFY(near(chart.pixel(1450, 900), Envelope));
+    QVERIFY(!near(chart.pixel(1450, 700), Envelope));
+    // The red lines from the sheet's point (2.4903, 977) up to the top edge, sharp.
+    QCOMPARE(chart.pixel(1744, 400), qRgb(255, 0, 0));
+    // The frame round the plot area, and scale text left of it and below it.
+    QCOMPARE(chart.pixel(250, 500), qRgb(0, 0, 0));
+    auto inked = [&](QRect r) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                if (qGray(chart.pixel(x, y)) < 100) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    QVERIFY(inked(QRect(100, 100, 120, 1260))); // weights
+    QVERIFY(inked(QRect(260, 1390, 1700, 50))); // centres of gravity
+}
+
 void TestCgPlot::failures()
 {
     FlightLogFixture f;
@@ -97,5 +183,6 @@ void TestCgPlot::failures()
     QCOMPARE(thrownErrorNumber([&] { f.build(); }), ErrorNumber::FileError);
 }
 
-QTEST_GUILESS_MAIN(TestCgPlot)
+// The flight log draws its plots with text, which needs the GUI application.
+QTEST_MAIN(TestCgPlot)
 #include "tst_cgplot.moc"

@@ -128,5 +128,6 @@ void TestFlightLogSheets::sheets()
     }
 }
 
-QTEST_GUILESS_MAIN(TestFlightLogSheets)
+// The flight log draws its plots with text, which needs the GUI application.
+QTEST_MAIN(TestFlightLogSheets)
 #include "tst_flightlogsheets.moc"

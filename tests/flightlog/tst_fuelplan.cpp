@@ -213,9 +213,10 @@ void TestFuelPlan::errorsQuestion()
 {
     ScriptedPrompter prompter;
     prompter.answer(Answer::No);
-    QVERIFY(!askToCreateWaypoint(prompter));
+    QVERIFY(!askToCreateWaypoint(prompter, {}));
     prompter.answer(Answer::Yes);
-    QVERIFY(askToCreateWaypoint(prompter));
+    QVERIFY(askToCreateWaypoint(prompter, {QStringLiteral("XYZ of line 30 (FIR EFES)"),
+                                           QStringLiteral("QQQ of line 50 (FIR EFES)")}));
     QCOMPARE(prompter.shown.size(), 2);
     const auto& q = prompter.shown.first();
     QCOMPARE(q.title, QStringLiteral("Errors in Route"));
@@ -226,7 +227,12 @@ void TestFuelPlan::errorsQuestion()
                             "non-existant checkpoint in which case you should check the route for "
                             "typos or create the missing checkpoints. Do you want to go to "
                             "waypoint creation at this time ?"));
+    // The missing checkpoints are named after the question.
+    QCOMPARE(prompter.shown.last().text,
+             q.text + QStringLiteral("\n\nNot in the waypoint database: XYZ of line 30 (FIR "
+                                     "EFES), QQQ of line 50 (FIR EFES)."));
 }
 
-QTEST_GUILESS_MAIN(TestFuelPlan)
+// The flight log draws its plots with text, which needs the GUI application.
+QTEST_MAIN(TestFuelPlan)
 #include "tst_fuelplan.moc"

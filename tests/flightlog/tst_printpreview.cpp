@@ -8,11 +8,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -72,6 +74,10 @@ void TestPrintPreview::opensOnTheNavigationLog()
     QVERIFY(child<QPushButton>(&w, "btnPrint")->isDefault());
     QCOMPARE(child<QLabel>(&w, "picCGenv")->size(), QSize(287, 213));
     QVERIFY(!child<QLabel>(&w, "lblFuelWarning")->isVisibleTo(&w));
+    // The pilot can make it larger to read more of a long log.
+    const QSize opened = w.size();
+    w.resize(opened + QSize(200, 150));
+    QCOMPARE(w.size(), opened + QSize(200, 150));
 }
 
 void TestPrintPreview::textsCannotBeEdited()
@@ -96,6 +102,21 @@ void TestPrintPreview::textsCannotBeEdited()
              metrics.horizontalAdvance(QStringLiteral("MMMM")));
 }
 
+namespace {
+
+// The pages of a PDF file, counted from its page objects.
+int pdfPages(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s])"));
+    return int(QString::fromLatin1(file.readAll()).count(page));
+}
+
+} // namespace
+
 void TestPrintPreview::savesTheSelectedSheet()
 {
     FlightLogFixture f;
@@ -109,16 +130,27 @@ void TestPrintPreview::savesTheSelectedSheet()
     auto* tabs = child<QTabWidget>(&w, "SSTab1");
     auto* save = child<QPushButton>(&w, "btnSavePdf");
 
+    // The whole flight log in one file, whichever sheet is shown.
+    tabs->setCurrentIndex(1);
     answer = f.env.path(QStringLiteral("log"));
     save->click();
-    QVERIFY(QFileInfo::exists(f.env.path(QStringLiteral("log.pdf"))));
-    QCOMPARE(suggested, f.env.path(QStringLiteral("navlog.pdf")));
+    QCOMPARE(suggested, f.env.path(QStringLiteral("flight-log.pdf")));
+    const int whole = pdfPages(f.env.path(QStringLiteral("log.pdf")));
 
+    // Or the sheet shown alone: the two sheets make the whole log's pages.
+    child<QCheckBox>(&w, "chkCurrentSheet")->setChecked(true);
+    tabs->setCurrentIndex(0);
+    answer = f.env.path(QStringLiteral("nav.pdf"));
+    save->click();
+    QCOMPARE(suggested, f.env.path(QStringLiteral("navlog.pdf")));
     tabs->setCurrentIndex(2);
     answer = f.env.path(QStringLiteral("wb.pdf"));
     save->click();
-    QVERIFY(QFileInfo::exists(answer));
     QCOMPARE(suggested, f.env.path(QStringLiteral("weight-and-balance.pdf")));
+    const int nav = pdfPages(f.env.path(QStringLiteral("nav.pdf")));
+    const int wb = pdfPages(answer);
+    QVERIFY(nav >= 1 && wb >= 1);
+    QCOMPARE(nav + wb, whole);
 
     answer.clear(); // cancelled
     save->click();

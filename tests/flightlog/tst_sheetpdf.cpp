@@ -1,3 +1,4 @@
+#include "flightlog/cgplot.h"
 #include "flightlog/printcommand.h"
 #include "flightlog/sheetprinter.h"
 
@@ -27,6 +28,7 @@ private slots:
     void sheetsReadBack();
     void longLogContinuesOnNewPages();
     void plotOnlyOnWeightBalancePage();
+    void loadingChartReadsAtArmsLength();
     void unwritableFile();
     void databaseIsNeverTheTarget_data() { databaseTargetRows(QStringLiteral("x.pdf")); }
     void databaseIsNeverTheTarget();
@@ -231,6 +233,38 @@ void TestSheetPdf::plotOnlyOnWeightBalancePage()
             QVERIFY(qGray(wbPage.pixel(col, row)) > 200);
         }
     }
+}
+
+// The printed chart stands below the sheet, on a page of its own when the sheet leaves too
+// little room, and spans most of the paper's printable width (A4, 7.27 inches).
+void TestSheetPdf::loadingChartReadsAtArmsLength()
+{
+    FlightLogFixture f;
+    f.setAircraft("cg_Xaxis", 2.87);
+    const FlightLog log = f.build();
+    const QString pdf = f.env.path(QStringLiteral("chart.pdf"));
+    writeSheetsPdf(pdf, {{log.weightBalance, log.loadingChart, LoadingChartTwipsPerPixel}});
+    const QString prefix = f.env.path(QStringLiteral("chart"));
+    QCOMPARE(
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"),
+                                                       QStringLiteral("-png"), pdf, prefix}),
+        0);
+    QCOMPARE(readBack(pdf).pages.first(), nonEmptyLines(log.weightBalance));
+    const QImage chartPage(prefix + QStringLiteral("-2.png"));
+    QVERIFY(!chartPage.isNull());
+    int left = chartPage.width();
+    int right = 0;
+    for (int y = 0; y < chartPage.height(); ++y) {
+        for (int x = 0; x < chartPage.width(); ++x) {
+            if (qGray(chartPage.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    QVERIFY2(right - left > 6 * 72, qPrintable(QStringLiteral("%1 to %2").arg(left).arg(right)));
+    QVERIFY(right <= chartPage.width() - 36);
+    QVERIFY(redPixels(chartPage) > 0);
 }
 
 void TestSheetPdf::unwritableFile()

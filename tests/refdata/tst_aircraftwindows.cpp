@@ -568,11 +568,25 @@ void tst_AircraftWindows::paintProgramLaunch()
     QCOMPARE(env.launcher.attempts[0].arguments, QStringList{file});
     QVERIFY(isBlack(QImage(file), 0, 0));
     QVERIFY(env.prompter.shown.isEmpty());
+    QCOMPARE(env.launcher.queried, QStringList{"image/bmp"});
+
+    // A desktop without a program for BMP pictures: the opener would start and do nothing.
+    env.launcher.nothingOpens = true;
+    button(&w, "btnPaint")->click();
+    QCOMPARE(env.launcher.attempts.size(), 1);
+    QCOMPARE(env.prompter.texts(),
+             QStringList{QStringLiteral("No paint program is installed: the desktop has none for "
+                                        "BMP pictures. Install one (for example KolourPaint or "
+                                        "Pinta) to draw the envelope. The picture is saved in %1.")
+                             .arg(file)});
+    env.prompter.clear();
 
     // Another paint program from the settings; one that cannot start says so.
     env.settings.setValue(QStringLiteral("PaintProgram"), QStringLiteral("kolourpaint"));
     env.launcher.failAll = true;
+    env.launcher.queried.clear();
     button(&w, "btnPaint")->click();
+    QVERIFY(env.launcher.queried.isEmpty()); // a program named by the pilot is started as named
     QCOMPARE(env.launcher.attempts[1].program, QStringLiteral("kolourpaint"));
     QCOMPARE(env.prompter.texts(),
              QStringList{QStringLiteral("The paint program 'kolourpaint' could not be started. "

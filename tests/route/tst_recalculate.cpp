@@ -385,29 +385,54 @@ void TestRecalculate::newRouteIsNotPrintable()
 void TestRecalculate::incompletePreliminaries_data()
 {
     QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("cause");
 
-    QTest::newRow("no legs") << Change(
-        [](NavDatabase& db) { db.execute(QStringLiteral("DELETE FROM route_editor")); });
+    QTest::newRow("no legs") << Change([](NavDatabase& db) {
+        db.execute(QStringLiteral("DELETE FROM route_editor"));
+    }) << "the route has no checkpoints";
     QTest::newRow("no editor row")
-        << Change([](NavDatabase& db) { db.execute(QStringLiteral("DELETE FROM route_info")); });
-    QTest::newRow("departure not found") << editor("departure_AD", QStringLiteral("NOPE"));
-    QTest::newRow("departure in another FIR") << editor("departure_fir", QStringLiteral("OTHR"));
-    QTest::newRow("destination not found") << editor("destination_AD", QStringLiteral("NOPE"));
-    QTest::newRow("alternate not found") << editor("ALT_name", QStringLiteral("NOPE"));
-    QTest::newRow("aircraft not found") << editor("ac", QStringLiteral("NOPE"));
-    QTest::newRow("first checkpoint not found") << leg(10, "CheckPoint", QStringLiteral("NOPE"));
-    QTest::newRow("last checkpoint not found") << leg(40, "CheckPoint", QStringLiteral("NOPE"));
-    QTest::newRow("checkpoint compared exactly") << leg(10, "CheckPoint", QStringLiteral("a"));
-    QTest::newRow("no cruise level") << editor("cruise_level", QVariant());
+        << Change([](NavDatabase& db) { db.execute(QStringLiteral("DELETE FROM route_info")); })
+        << "the edited route's preliminaries are not in the database";
+    QTest::newRow("departure not found")
+        << editor("departure_AD", QStringLiteral("NOPE"))
+        << "the departure aerodrome NOPE is not in the waypoint database";
+    QTest::newRow("departure in another FIR")
+        << editor("departure_fir", QStringLiteral("OTHR"))
+        << "the departure aerodrome DEP (FIR OTHR) is not in the waypoint database";
+    QTest::newRow("destination not found")
+        << editor("destination_AD", QStringLiteral("NOPE"))
+        << "the destination aerodrome NOPE is not in the waypoint database";
+    QTest::newRow("alternate not found")
+        << editor("ALT_name", QStringLiteral("NOPE"))
+        << "the first alternate NOPE (FIR TEST) is not in the waypoint database";
+    QTest::newRow("aircraft not found") << editor("ac", QStringLiteral("NOPE"))
+                                        << "the aircraft NOPE is not in the aircraft database";
+    QTest::newRow("first checkpoint not found")
+        << leg(10, "CheckPoint", QStringLiteral("NOPE"))
+        << "the checkpoint NOPE of line 10 (FIR TEST) is not in the waypoint database";
+    QTest::newRow("last checkpoint not found")
+        << leg(40, "CheckPoint", QStringLiteral("NOPE"))
+        << "the checkpoint NOPE of line 40 (FIR TEST) is not in the waypoint database";
+    QTest::newRow("checkpoint compared exactly")
+        << leg(10, "CheckPoint", QStringLiteral("a"))
+        << "the checkpoint a of line 10 (FIR TEST) is not in the waypoint database";
+    QTest::newRow("no cruise level")
+        << editor("cruise_level", QVariant())
+        << "a preliminary value cannot be used (Invalid use of Null: cruise_level has no value)";
+    QTest::newRow("departure without transition altitude") << Change([](NavDatabase& db) {
+        db.execute(QStringLiteral("UPDATE wpdata SET tran_alt=NULL WHERE icao_name='DEP'"));
+    }) << "the departure aerodrome DEP (FIR TEST) has no transition altitude";
 }
 
 void TestRecalculate::incompletePreliminaries()
 {
     QFETCH(Change, change);
+    QFETCH(QString, cause);
 
     change(db());
     const Recalculation r = recalculate();
     QVERIFY(!r.printable);
+    QCOMPARE(r.cause, cause);
     for (const QList<int>& l : computedLegs(db())) {
         QCOMPARE(l, Stale);
     }
@@ -420,24 +445,27 @@ void TestRecalculate::incompletePreliminaries()
 void TestRecalculate::legPassStops_data()
 {
     QTest::addColumn<Change>("change");
-    QTest::addColumn<bool>("printable");
+    QTest::addColumn<QString>("cause");
 
-    // The print command finds the missing checkpoint itself and offers to create it.
+    // Every later leg keeps stale figures and the totals shrink: neither may be printed.
     QTest::newRow("checkpoint missing in the middle")
-        << leg(30, "CheckPoint", QStringLiteral("NOPE")) << true;
+        << leg(30, "CheckPoint", QStringLiteral("NOPE"))
+        << "the checkpoint NOPE of line 30 (FIR TEST) is not in the waypoint database";
     // A head wind of 200 kt on 120 kt: no ground speed. The legs after it are stale.
     QTest::newRow("wind stronger than the airspeed in leg 30")
-        << both(leg(30, "WD", 360), leg(30, "WS", 200)) << false;
+        << both(leg(30, "WD", 360), leg(30, "WS", 200))
+        << "line 30, from B to C (WD 360, WS 200): the wind is stronger than the airspeed";
 }
 
 void TestRecalculate::legPassStops()
 {
     QFETCH(Change, change);
-    QFETCH(bool, printable);
+    QFETCH(QString, cause);
 
     change(db());
     const Recalculation r = recalculate();
-    QCOMPARE(r.printable, printable);
+    QVERIFY(!r.printable);
+    QCOMPARE(r.cause, cause);
     // Legs 30 and 40 keep their stale values but for the descent re-timing, which uses their
     // stale 7 NM: leg 40 at 100 kt, 4.2 minutes (4); leg 30, inside the 6 minutes left, 4; leg 20
     // with 2 minutes (3.3 NM) of descent left: 56.7 NM at 120 kt + 2 = 30.3, so 30.
@@ -460,6 +488,8 @@ void TestRecalculate::windTooStrongInFirstLeg()
     setLegValue(db(), 10, QStringLiteral("WS"), 200);
     const Recalculation r = recalculate();
     QVERIFY(!r.printable);
+    QCOMPARE(r.cause, QStringLiteral("line 10, from the departure aerodrome to A (WD 360, WS "
+                                     "200): the wind is stronger than the airspeed"));
     for (const QList<int>& l : computedLegs(db())) {
         QCOMPARE(l, Stale);
     }
@@ -477,6 +507,8 @@ void TestRecalculate::arrivalFailureStopsPrinting()
     setEditorValue(db(), QStringLiteral("ALT2_name"), QStringLiteral("NOPE"));
     const Recalculation r = recalculate();
     QVERIFY(!r.printable);
+    QCOMPARE(r.cause, QStringLiteral("the arrival and alternates: the second alternate NOPE (FIR "
+                                     "TEST) is not in the waypoint database"));
     // The legs keep their cruise times: the descent re-timing never ran.
     QCOMPARE(computedLegs(db()), (Legs{{360, 360, 60, 120, 35},
                                        {360, 360, 60, 120, 30},

@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "base/ui/helpwindow.h"
 #include "route/routestorage.h"
+#include "route/ui/frmopenroute.h"
 #include "route/ui/frmrouteeditor.h"
 #include "route/ui/routecommands.h"
 #include "support/modalwindow.h"
@@ -164,6 +165,7 @@ private Q_SLOTS:
     void windsNoPilotMeansAreRefused();
     void deletingRowsAsksNothingAndRecalculates();
     void insertKeyEntersAWaypointThatTheRouteThenFinds();
+    void openDialogTakesTheKeyboard();
     void changesAreNotLostWithoutAQuestion();
     void columnWidthsAndWindow();
     void commandsAndPrintingState();
@@ -597,6 +599,20 @@ void tst_RouteEditor::changesAreNotLostWithoutAQuestion()
     QCOMPARE(savedWD(), 100);
 }
 
+void tst_RouteEditor::openDialogTakesTheKeyboard()
+{
+    frmOpenRoute dialog({QStringLiteral("EFHK_EFTP"), QStringLiteral("EGLL_EGJJ")});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* list = child<QListWidget>(&dialog, "lstRoutes");
+    QCOMPARE(QApplication::focusWidget(), list);
+    QVERIFY(child<QPushButton>(&dialog, "btnOK")->isEnabled());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.selectedRoute(), QStringLiteral("EGLL_EGJJ"));
+}
+
 void tst_RouteEditor::insertKeyEntersAWaypointThatTheRouteThenFinds()
 {
     TestEnvironment env(TestEnvironment::Content::Delivered);
@@ -606,9 +622,14 @@ void tst_RouteEditor::insertKeyEntersAWaypointThatTheRouteThenFinds()
     frmRouteEditor editor(env.context());
     editor.show();
     QTableView* view = grid(editor);
-    // The first checkpoint is not in the waypoint database: nothing to print.
+    // The first checkpoint is not in the waypoint database: nothing to print, and the note says
+    // which checkpoint stops it.
     QVERIFY(!editor.printable());
     QVERIFY(!child<QLabel>(&editor, "lblPrels")->isHidden());
+    QCOMPARE(child<QLabel>(&editor, "lblPrels")->text(),
+             QStringLiteral("NOTE ! All required preliminary information has not been entered yet. "
+                            "Unable to print at this time\nThe checkpoint NEWPT of line 10 (FIR "
+                            "TEST) is not in the waypoint database."));
 
     auto seen = onModal("frmWPdata", [](QDialog* d) {
         QCOMPARE(d->windowTitle(), QStringLiteral("Enter Data for New Waypoint"));
@@ -694,8 +715,8 @@ void tst_RouteEditor::fileKeys()
     prepareRoute(env);
     frmRouteEditor editor(env.context());
     const QList<QPair<EditorCommand, QString>> keys{
-        {EditorCommand::FileNew, "Ctrl+N"},   {EditorCommand::FileOpen, "Ctrl+O"},
-        {EditorCommand::FileSave, "Ctrl+S"},  {EditorCommand::FileClose, "Ctrl+W"},
+        {EditorCommand::FileNew, "Ctrl+N"},  {EditorCommand::FileOpen, "Ctrl+O"},
+        {EditorCommand::FileSave, "Ctrl+S"}, {EditorCommand::FileClose, "Ctrl+W"},
         {EditorCommand::FileExit, "Ctrl+Q"},
     };
     QStringList ran;

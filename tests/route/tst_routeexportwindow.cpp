@@ -1,5 +1,6 @@
 // The route editor's export item driven as the pilot drives it: the file dialog with its proposed
 // name, the file type, the replace question, a refusal before any file is asked for, F1.
+#include "base/filefolders.h"
 #include "base/ui/helpwindow.h"
 #include "route/ui/frmrouteeditor.h"
 #include "route/ui/routeexportcommand.h"
@@ -47,6 +48,9 @@ void TestRouteExportWindow::init()
 {
     m_env = std::make_unique<TestEnvironment>();
     createChannelRoute(m_env->db());
+    // As if the pilot had exported into the working folder before: the dialog opens there.
+    rememberFileDialogFolder(m_env->settings, QStringLiteral("RouteExport"),
+                             m_env->path(QStringLiteral("earlier.gpx")));
     m_editor = std::make_unique<frmRouteEditor>(m_env->context());
     connectRouteExport(*m_editor, m_env->context());
     m_editor->show();
@@ -58,8 +62,8 @@ void TestRouteExportWindow::cleanup()
     m_env.reset();
 }
 
-// The dialog opens in the working folder with the route's name as a flight plan; choosing GPX as
-// the file type turns the name into a GPX one, and the file written is a valid GPX route.
+// The dialog opens in the folder last exported to with the route's name as a flight plan; choosing
+// GPX as the file type turns the name into a GPX one, and the file written is a valid GPX route.
 void TestRouteExportWindow::exportsThroughTheFileDialog()
 {
     QAction* item = m_editor->action(QStringLiteral("mnuFileExport"));

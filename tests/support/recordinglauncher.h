@@ -19,9 +19,16 @@ public:
         attempts.append({program, arguments});
         return !failAll && !failing.contains(program);
     }
+    bool canOpen(const QString& mimeType) override
+    {
+        queried << mimeType;
+        return !nothingOpens;
+    }
     QList<Started> attempts;
     QSet<QString> failing;
     bool failAll = false;
+    QStringList queried;       // MIME types asked about
+    bool nothingOpens = false; // the desktop has no program for any file
 };
 
 } // namespace corvane::test

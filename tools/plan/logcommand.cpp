@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "base/writeguard.h"
 #include "db/navdatabase.h"
+#include "flightlog/cgplot.h"
 #include "flightlog/printcommand.h"
 #include "flightlog/sheetprinter.h"
 #include "route/recalculate.h"
@@ -80,7 +81,9 @@ int runLogCommand(PlanContext& context, const QStringList& arguments)
                                              QLocale::system().dateFormat(QLocale::ShortFormat));
         scratch.reset();
         if (a->pdf) {
-            writeSheetsPdf(*a->pdf, {{log.navigationLog, {}}, {log.weightBalance, log.cgPlot}});
+            writeSheetsPdf(*a->pdf,
+                           {{log.navigationLog, {}},
+                            {log.weightBalance, log.loadingChart, LoadingChartTwipsPerPixel}});
         } else {
             context.out << log.navigationLog << log.weightBalance;
         }

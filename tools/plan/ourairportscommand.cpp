@@ -33,6 +33,7 @@ std::optional<Arguments> parse(PlanContext& context, const QStringList& argument
     };
     bool country = false;
     bool fir = false;
+    std::optional<QString> transitionAltitude;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments.at(i);
         if (arg == u"--country" || arg == u"--fir") {
@@ -61,6 +62,11 @@ std::optional<Arguments> parse(PlanContext& context, const QStringList& argument
             if (!form.match(value).hasMatch() || !a.options.date.isValid()) {
                 return fail(QStringLiteral("--date needs a date as YYYY-MM-DD"));
             }
+        } else if (arg == u"--transition-altitude") {
+            if (i + 1 >= arguments.size()) {
+                return fail(QStringLiteral("--transition-altitude needs a value"));
+            }
+            transitionAltitude = arguments.at(++i);
         } else if (arg == u"--all-countries") {
             // The whole world under one FIR: for measuring more than for flying.
             country = true;
@@ -84,6 +90,17 @@ std::optional<Arguments> parse(PlanContext& context, const QStringList& argument
     if (!fir) {
         return fail(QStringLiteral("--fir FIR is needed"));
     }
+    const QString typed = transitionAltitude.value_or(context.preferences().defTransAlt);
+    const std::optional<int> feet = transitionAltitudeFeet(typed);
+    if (!feet) {
+        return fail(
+            transitionAltitude
+                ? QStringLiteral("--transition-altitude needs %1").arg(transitionAltitudeRange())
+                : QStringLiteral("the preference \"Default transition altitude\" (%1) is "
+                                 "not %2: give --transition-altitude FEET")
+                      .arg(typed, transitionAltitudeRange()));
+    }
+    a.options.transitionAltitude = *feet;
     if (!a.duplicates) {
         return fail(QStringLiteral("--keep-all or --replace-all is needed: nothing is asked "
                                    "here"));

@@ -67,7 +67,7 @@ const PlanCommand Commands[] = {
     {"import-ourairports",
      "Import OurAirports airports.csv and/or navaids.csv (FILE... (--country CC | "
      "--all-countries) --fir FIR (--keep-all | --replace-all) [--seaplane-bases] [--heliports] "
-     "[--date YYYY-MM-DD]).",
+     "[--date YYYY-MM-DD] [--transition-altitude FEET]).",
      runOurAirportsCommand},
     {"variation",
      "Print the magnetic variation at a point ([--date YYYY-MM-DD] LAT LON, decimal degrees, East "

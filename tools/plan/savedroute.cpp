@@ -49,7 +49,8 @@ RouteResults recalculateForPrinting(NavDatabase& db, const Preferences& preferen
     if (!r.printable) {
         throw Error(ErrorNumber::NoCurrentRecord,
                     QStringLiteral("All required preliminary information has not been entered "
-                                   "yet"));
+                                   "yet: ") +
+                        r.cause);
     }
     return r.state.results;
 }

@@ -32,8 +32,8 @@ frmPreferences::frmPreferences(AppContext& ctx, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_ctx(ctx),
       m_txtDefaultFIR(new QLineEdit(this)), m_txtDefaultTaxiOut(new QLineEdit(this)),
       m_cmbPlane(new QComboBox(this)), m_txtDefFL(new QLineEdit(this)),
-      m_cmbPower(new QComboBox(this)), m_btnOK(new QPushButton(tr("OK"), this)),
-      m_btnCancel(new QPushButton(tr("Cancel"), this))
+      m_cmbPower(new QComboBox(this)), m_txtDefTransAlt(new QLineEdit(this)),
+      m_btnOK(new QPushButton(tr("OK"), this)), m_btnCancel(new QPushButton(tr("Cancel"), this))
 {
     setObjectName(QStringLiteral("frmPreferences"));
     HelpWindow::setPageFor(this, QStringLiteral("preferences"));
@@ -43,6 +43,7 @@ frmPreferences::frmPreferences(AppContext& ctx, QWidget* parent)
     m_cmbPlane->setObjectName(QStringLiteral("cmbPlane"));
     m_txtDefFL->setObjectName(QStringLiteral("txtDefFL"));
     m_cmbPower->setObjectName(QStringLiteral("cmbPower"));
+    m_txtDefTransAlt->setObjectName(QStringLiteral("txtDefTransAlt"));
     m_btnOK->setObjectName(QStringLiteral("btnOK"));
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
@@ -61,6 +62,7 @@ frmPreferences::frmPreferences(AppContext& ctx, QWidget* parent)
     form->addRow(QStringLiteral("Default AC for new routes"), m_cmbPlane);
     form->addRow(QStringLiteral("Default Flight Level for new routes"), m_txtDefFL);
     form->addRow(QStringLiteral("Default Power Setting for new routes"), m_cmbPower);
+    form->addRow(QStringLiteral("Default transition altitude"), m_txtDefTransAlt);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -100,6 +102,7 @@ void frmPreferences::showValues(const Preferences& p)
     selectEntry(m_cmbPlane, p.defAC);
     m_txtDefFL->setText(p.defFL);
     selectEntry(m_cmbPower, p.defCruise);
+    m_txtDefTransAlt->setText(p.defTransAlt);
 }
 
 Preferences frmPreferences::fields() const
@@ -110,6 +113,7 @@ Preferences frmPreferences::fields() const
     p.defAC = m_cmbPlane->currentText();
     p.defFL = m_txtDefFL->text();
     p.defCruise = m_cmbPower->currentText();
+    p.defTransAlt = m_txtDefTransAlt->text();
     return p;
 }
 

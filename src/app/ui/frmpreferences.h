@@ -31,6 +31,7 @@ private:
     QComboBox* m_cmbPlane;
     QLineEdit* m_txtDefFL;
     QComboBox* m_cmbPower;
+    QLineEdit* m_txtDefTransAlt;
     QPushButton* m_btnOK;
     QPushButton* m_btnCancel;
 };

@@ -2,6 +2,7 @@
 
 #include "base/appcontext.h"
 #include "base/error.h"
+#include "base/filefolders.h"
 #include "base/preferences.h"
 #include "base/prompter.h"
 #include "base/typednumber.h"
@@ -43,6 +44,7 @@ frmOurAirports::frmOurAirports(AppContext& ctx, std::function<bool()> stopReques
       m_txtNavaids(named(new QLineEdit(this), "txtNavaids")),
       m_cmbCountry(named(new QComboBox(this), "cmbCountry")),
       m_txtFIR(named(new QLineEdit(this), "txtFIR")),
+      m_txtTransAlt(named(new QLineEdit(this), "txtTransAlt")),
       m_chkAerodromes(named(new QCheckBox(QStringLiteral("&Aerodromes"), this), "chkAerodromes")),
       m_chkSeaplaneBases(
           named(new QCheckBox(QStringLiteral("&Seaplane bases"), this), "chkSeaplaneBases")),
@@ -87,6 +89,8 @@ frmOurAirports::frmOurAirports(AppContext& ctx, std::function<bool()> stopReques
     typeInUpperCase(m_txtFIR);
     m_txtFIR->setText(ctx.preferences.defFIR);
     store->addRow(QStringLiteral("&FIR:"), m_txtFIR);
+    m_txtTransAlt->setText(ctx.preferences.defTransAlt);
+    store->addRow(QStringLiteral("&Transition altitude (ft):"), m_txtTransAlt);
 
     auto* fraKinds = named(new QGroupBox(QStringLiteral("Take"), this), "fraKinds");
     auto* kinds = new QVBoxLayout(fraKinds);
@@ -143,10 +147,12 @@ QStringList frmOurAirports::files() const
 
 void frmOurAirports::browse(QLineEdit* target, const QString& caption)
 {
-    const QString start = target->text().isEmpty() ? QFileInfo(m_ctx.db.path()).absolutePath()
+    const QString kind = QStringLiteral("OurAirports");
+    const QString start = target->text().isEmpty() ? fileDialogFolder(m_ctx.settings, kind)
                                                    : QFileInfo(target->text()).absolutePath();
     const QString path = QFileDialog::getOpenFileName(
         this, caption, start, QStringLiteral("CSV files (*.csv);;All files (*)"));
+    rememberFileDialogFolder(m_ctx.settings, kind, path);
     if (!path.isEmpty()) {
         target->setText(path);
         refreshCountries();
@@ -185,6 +191,15 @@ void frmOurAirports::runImport()
                                MessageIcon::Exclamation, MessageButtons::Ok);
         return;
     }
+    const std::optional<int> transitionAltitude = transitionAltitudeFeet(m_txtTransAlt->text());
+    if (!transitionAltitude) {
+        m_ctx.prompter.message(QStringLiteral("The transition altitude for the imported "
+                                              "aerodromes must be %1.")
+                                   .arg(transitionAltitudeRange()),
+                               MessageIcon::Exclamation, MessageButtons::Ok);
+        m_txtTransAlt->setFocus();
+        return;
+    }
     m_running = true;
     bool imported = false;
     guarded(m_ctx.prompter, [&] {
@@ -196,6 +211,7 @@ void frmOurAirports::runImport()
         options.heliports = m_chkHeliports->isChecked();
         options.navaids = m_chkNavaids->isChecked();
         options.date = m_modelDate;
+        options.transitionAltitude = *transitionAltitude;
         try {
             options.taxiOut = readTypedNumber(m_ctx.preferences.defTaxi);
         } catch (const Error&) {

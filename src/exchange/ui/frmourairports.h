@@ -42,6 +42,7 @@ private:
     QLineEdit* m_txtNavaids;
     QComboBox* m_cmbCountry;
     QLineEdit* m_txtFIR;
+    QLineEdit* m_txtTransAlt;
     QCheckBox* m_chkAerodromes;
     QCheckBox* m_chkSeaplaneBases;
     QCheckBox* m_chkHeliports;

@@ -4,10 +4,12 @@
 #include "base/twips.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
+#include "flightlog/cgplot.h"
 #include "flightlog/loadingchecks.h"
 #include "flightlog/sheetprinter.h"
 #include "flightlog/weightbalance.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -58,6 +60,7 @@ frmPrintPreview::frmPrintPreview(Prompter& prompter, const FlightLog& log, const
       m_picCGenv(new QLabel(this)), m_lblFuelWarning(new QLabel(this)),
       m_lblLoadingChecks(new QLabel(this)), m_btnPrint(new QPushButton(this)),
       m_btnSavePdf(new QPushButton(QStringLiteral("Save as &PDF..."), this)),
+      m_chkCurrentSheet(new QCheckBox(QStringLiteral("Current sheet &only"), this)),
       m_btnCancel(new QPushButton(this))
 {
     setObjectName(QStringLiteral("frmPrintPreview"));
@@ -105,6 +108,9 @@ frmPrintPreview::frmPrintPreview(Prompter& prompter, const FlightLog& log, const
     m_btnPrint->setAutoDefault(true);
     m_btnSavePdf->setObjectName(QStringLiteral("btnSavePdf"));
     m_btnSavePdf->setAutoDefault(false);
+    m_btnSavePdf->setToolTip(QStringLiteral("Save the whole flight log in one PDF file"));
+    m_chkCurrentSheet->setObjectName(QStringLiteral("chkCurrentSheet"));
+    m_chkCurrentSheet->setToolTip(QStringLiteral("Save only the sheet shown"));
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
     m_btnCancel->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     m_btnCancel->setText(QStringLiteral("Return"));
@@ -115,6 +121,7 @@ frmPrintPreview::frmPrintPreview(Prompter& prompter, const FlightLog& log, const
     buttons->addWidget(m_lblFuelWarning, 1);
     buttons->addWidget(m_btnPrint);
     buttons->addWidget(m_btnSavePdf);
+    buttons->addWidget(m_chkCurrentSheet);
     buttons->addWidget(m_btnCancel);
     // Failed loading checks as a red band above the tabs, whichever tab is open.
     const QStringList failed = failedCheckMessages(log.checks);
@@ -132,10 +139,16 @@ frmPrintPreview::frmPrintPreview(Prompter& prompter, const FlightLog& log, const
     layout->addWidget(m_SSTab1, 1);
     layout->addLayout(buttons);
 
-    setFixedSize(twipsToPixels(9288, logicalDpiX()), twipsToPixels(6288, logicalDpiX()));
+    // Opens at the size the sheets were laid out for; the pilot may make it larger to read more
+    // of a long log at once, or smaller on a small screen.
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setSizeGripEnabled(true);
+    resize(twipsToPixels(9288, logicalDpiX()), twipsToPixels(6288, logicalDpiX()));
+    setMinimumSize(minimumSizeHint().expandedTo(QSize(480, 360)));
 
     connect(m_btnPrint, &QPushButton::clicked, this, &frmPrintPreview::print);
-    connect(m_btnSavePdf, &QPushButton::clicked, this, &frmPrintPreview::saveAsPdf);
+    connect(m_btnSavePdf, &QPushButton::clicked, this,
+            [this] { saveAsPdf(!m_chkCurrentSheet->isChecked()); });
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -145,7 +158,13 @@ QList<PrintedSheet> frmPrintPreview::selectedSheets() const
     if (m_SSTab1->currentIndex() == 0) {
         return {{m_log.navigationLog, {}}};
     }
-    return {{m_log.weightBalance, m_log.cgPlot}};
+    return {{m_log.weightBalance, m_log.loadingChart, LoadingChartTwipsPerPixel}};
+}
+
+QList<PrintedSheet> frmPrintPreview::allSheets() const
+{
+    return {{m_log.navigationLog, {}},
+            {m_log.weightBalance, m_log.loadingChart, LoadingChartTwipsPerPixel}};
 }
 
 void frmPrintPreview::print()
@@ -155,7 +174,7 @@ void frmPrintPreview::print()
             if (m_prompter.message(QStringLiteral("No printer is installed. Do you want to save "
                                                   "the sheet as a PDF file instead?"),
                                    MessageIcon::Question, MessageButtons::YesNo) == Answer::Yes) {
-                saveAsPdf();
+                saveAsPdf(false); // what printing would have given
             }
             return;
         }
@@ -172,12 +191,14 @@ void frmPrintPreview::print()
     });
 }
 
-void frmPrintPreview::saveAsPdf()
+void frmPrintPreview::saveAsPdf(bool wholeLog)
 {
     guarded(m_prompter, [&] {
         const bool navLog = m_SSTab1->currentIndex() == 0;
-        const QString suggested = QDir(m_workDir).filePath(
-            navLog ? QStringLiteral("navlog.pdf") : QStringLiteral("weight-and-balance.pdf"));
+        const QString suggested =
+            QDir(m_workDir).filePath(wholeLog ? QStringLiteral("flight-log.pdf")
+                                     : navLog ? QStringLiteral("navlog.pdf")
+                                              : QStringLiteral("weight-and-balance.pdf"));
         QString path = m_chooseFile(suggested);
         if (path.isEmpty()) {
             return;
@@ -186,7 +207,7 @@ void frmPrintPreview::saveAsPdf()
             path += QStringLiteral(".pdf");
         }
         try {
-            writeSheetsPdf(path, selectedSheets());
+            writeSheetsPdf(path, wholeLog ? allSheets() : selectedSheets());
         } catch (const Error& e) {
             m_prompter.message(
                 QStringLiteral("The PDF file was not saved.\n\n%1").arg(e.description()),

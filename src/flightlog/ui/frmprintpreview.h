@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <functional>
 
+class QCheckBox;
 class QLabel;
 class QPrinter;
 class QPlainTextEdit;
@@ -17,8 +18,9 @@ namespace corvane {
 class Prompter;
 
 // The flight log's preview: the navigation log, the weight and balance sheet and the CG plot
-// on three tabs, printed to the default printer or saved as a PDF. The texts can be read and
-// scrolled but never edited. Stays open after printing, so the other sheet can follow.
+// on three tabs. Printing prints the sheet shown; a PDF holds the whole flight log, or the sheet
+// shown when the pilot asks for it alone. The texts can be read and scrolled but never edited.
+// Stays open after printing, so the other sheet can follow.
 class frmPrintPreview : public QDialog {
     Q_OBJECT
 
@@ -40,8 +42,9 @@ public:
 
 private:
     QList<PrintedSheet> selectedSheets() const;
+    QList<PrintedSheet> allSheets() const;
     void print();
-    void saveAsPdf();
+    void saveAsPdf(bool wholeLog);
 
     Prompter& m_prompter;
     FlightLog m_log;
@@ -58,6 +61,7 @@ private:
     QLabel* m_lblLoadingChecks;
     QPushButton* m_btnPrint;
     QPushButton* m_btnSavePdf;
+    QCheckBox* m_chkCurrentSheet;
     QPushButton* m_btnCancel;
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/appcontext.h"
 #include "base/error.h"
+#include "base/filefolders.h"
 #include "db/navdatabase.h"
 #include "flightlog/loadingchecks.h"
 #include "flightlog/printcommand.h"
@@ -9,9 +10,12 @@
 #include "flightlog/ui/frmprintpreview.h"
 #include "refdata/aircraftenvelope.h"
 #include "refdata/ui/newwaypoint.h"
+#include "route/recalculate.h"
 #include "route/ui/frmrouteeditor.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPalette>
@@ -32,7 +36,13 @@ void runPrintCommand(AppContext& ctx, const RouteResults& results, QWidget* pare
         log = buildFlightLog(ctx.db, results, workDir, QDate::currentDate(),
                              QLocale::system().dateFormat(QLocale::ShortFormat), background);
     } catch (const std::exception&) {
-        if (askToCreateWaypoint(ctx.prompter)) {
+        QStringList missing;
+        try {
+            missing = missingCheckpoints(ctx.db);
+        } catch (const Error&) {
+            // The question stands without the names.
+        }
+        if (askToCreateWaypoint(ctx.prompter, missing)) {
             runNewWaypointCommand(ctx, parent);
         }
         if (recalculate) {
@@ -41,6 +51,16 @@ void runPrintCommand(AppContext& ctx, const RouteResults& results, QWidget* pare
         return;
     }
     frmPrintPreview preview(ctx.prompter, *log, workDir, parent);
+    // The pilot's own folders, never the working folder the database lives in.
+    preview.setFileChooser([&preview, &ctx](const QString& suggested) {
+        const QString kind = QStringLiteral("FlightLogPdf");
+        const QString start =
+            QDir(fileDialogFolder(ctx.settings, kind)).filePath(QFileInfo(suggested).fileName());
+        const QString chosen = QFileDialog::getSaveFileName(
+            &preview, QStringLiteral("Save as PDF"), start, QStringLiteral("PDF files (*.pdf)"));
+        rememberFileDialogFolder(ctx.settings, kind, chosen);
+        return chosen;
+    });
     preview.exec();
 }
 

@@ -591,11 +591,23 @@ void frmAcdata::launchPaint()
         // The lines drawn so far reach the paint program through the file.
         const QString file = envelopeFileForWriting(workDir(), registration);
         writeFileAtomically(file, m_picture->bmpBytes());
-        if (!launchPaintProgram(m_ctx.settings, m_ctx.launcher, file)) {
+        switch (launchPaintProgram(m_ctx.settings, m_ctx.launcher, file)) {
+        case PaintLaunch::Started:
+            break;
+        case PaintLaunch::NotStarted:
             m_ctx.prompter.message(QStringLiteral("The paint program '%1' could not be started. "
                                                   "The picture is saved in %2.")
                                        .arg(paintProgram(m_ctx.settings), file),
                                    MessageIcon::Exclamation);
+            break;
+        case PaintLaunch::NoProgram:
+            m_ctx.prompter.message(
+                QStringLiteral("No paint program is installed: the desktop has none for BMP "
+                               "pictures. Install one (for example KolourPaint or Pinta) to draw "
+                               "the envelope. The picture is saved in %1.")
+                    .arg(file),
+                MessageIcon::Exclamation);
+            break;
         }
     });
 }

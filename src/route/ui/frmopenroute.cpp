@@ -45,6 +45,13 @@ frmOpenRoute::frmOpenRoute(const QStringList& routes, QWidget* parent)
     connect(m_btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_btnCancel, &QPushButton::clicked, this, &frmOpenRoute::cancel);
     HelpWindow::setPageFor(this, QStringLiteral("routes"));
+
+    // The keyboard works at once: the list has the focus and the first route is chosen, so the
+    // arrows pick another and Enter opens it.
+    if (m_lstRoutes->count() > 0) {
+        m_lstRoutes->setCurrentRow(0);
+    }
+    m_lstRoutes->setFocus();
 }
 
 QString frmOpenRoute::selectedRoute() const

@@ -125,8 +125,7 @@ frmRouteEditor::frmRouteEditor(AppContext& ctx, QWidget* parent)
     layout->addWidget(legs, 1);
 
     m_lblPrels->setObjectName(QStringLiteral("lblPrels"));
-    m_lblPrels->setText(QStringLiteral("NOTE ! All required preliminary information has not been "
-                                       "entered yet. Unable to print at this time"));
+    m_lblPrels->setText(unprintableNote({}));
     QFont noteFont = m_lblPrels->font();
     noteFont.setBold(true);
     m_lblPrels->setFont(noteFont);
@@ -344,10 +343,12 @@ void frmRouteEditor::recalculate()
         const Recalculation r = RecalculateRoute(m_ctx.db, m_ctx.preferences, m_state);
         m_state = r.state;
         m_printable = r.printable;
+        m_lblPrels->setText(unprintableNote(r.cause));
     } catch (const std::exception&) {
         // The recalculation turns its failures into states; should one escape all the same,
         // the route cannot be printed as it stands.
         m_printable = false;
+        m_lblPrels->setText(unprintableNote({}));
     }
     showTotals();
     m_lblPrels->setVisible(!m_printable);

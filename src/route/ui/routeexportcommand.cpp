@@ -2,6 +2,7 @@
 
 #include "base/appcontext.h"
 #include "base/error.h"
+#include "base/filefolders.h"
 #include "base/prompter.h"
 #include "base/ui/helpwindow.h"
 #include "base/writeguard.h"
@@ -43,12 +44,14 @@ void exportRoute(frmRouteEditor* editor, AppContext& ctx)
             MessageIcon::Exclamation);
         return;
     }
-    const QString folder = QFileInfo(ctx.db.path()).absolutePath();
-    const std::optional<ExportChoice> choice = chooseExportFile(
-        editor, folder, defaultExportFileName(route.name, RouteFileFormat::GarminFpl));
+    const QString kind = QStringLiteral("RouteExport");
+    const std::optional<ExportChoice> choice =
+        chooseExportFile(editor, fileDialogFolder(ctx.settings, kind),
+                         defaultExportFileName(route.name, RouteFileFormat::GarminFpl));
     if (!choice) {
         return;
     }
+    rememberFileDialogFolder(ctx.settings, kind, choice->path);
     // The database behind a link is refused before the pilot is asked to replace "it".
     try {
         checkWriteTarget(choice->path);

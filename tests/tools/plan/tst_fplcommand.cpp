@@ -114,7 +114,7 @@ void TestFplCommand::refusals_data()
     QTest::newRow("edited route not ready")
         << QStringList{"--eobt", "1200", "--dof", "2026-12-15"} << 3
         << QByteArray("corvane-plan fpl: All required preliminary information has not been "
-                      "entered yet\n");
+                      "entered yet: no departure aerodrome is chosen\n");
     QTest::newRow("every faulty item") << QStringList{"--route", "EFHK_EFTP",  "--eobt", "2460",
                                                       "--dof",   "2026-12-15", "--type", "Q"}
                                        << 3

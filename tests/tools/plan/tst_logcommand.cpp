@@ -175,6 +175,18 @@ void TestLogCommand::failures()
     QCOMPARE(r.exitCode, 3);
     QVERIFY(r.out.isEmpty()); // nothing half printed
     QVERIFY(r.err.contains("corvane-plan log: "));
+
+    // A route that cannot be printed says why.
+    m_env->reopen();
+    m_env->db().execute(
+        QStringLiteral("UPDATE route_info SET ac='GONE' WHERE route_name='editor'"));
+    m_env->closeDatabase();
+    r = plan({});
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.contains("All required preliminary information has not been entered yet: the "
+                            "aircraft GONE is not in the aircraft database"),
+             r.err.constData());
 }
 
 void TestLogCommand::databaseIsNeverTheTarget()

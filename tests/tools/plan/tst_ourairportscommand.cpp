@@ -21,6 +21,7 @@ private:
     using Run = PlanRun;
     Run plan(const QStringList& arguments);
     QString storedName(const QString& ident);
+    QVariant storedTransitionAltitude(const QString& ident);
 
     QTemporaryDir m_home; // the tool's own settings, never the user's
     std::unique_ptr<TestEnvironment> m_env;
@@ -35,7 +36,7 @@ QString fixture(const char* name)
 
 // What both runs skip and note; the four counts come before it. The kept HEL is not among the
 // navaids whose file gives the variation.
-QByteArray tail(int fromFile)
+QByteArray tail(int fromFile, int transitionAltitude)
 {
     return "Skipped: 5\n"
            "    aerodromes of type balloonport: 1\n"
@@ -50,8 +51,10 @@ QByteArray tail(int fromFile)
            " navaids\n"
            "Variation from the magnetic model WMM-2025 on 2026-06-01: 6 aerodromes, 4 navaids "
            "whose file gives none\n"
-           "Transition altitudes are not in the files: enter them for the "
-           "aerodromes you fly from and to.\n";
+           "Transition altitude " +
+           QByteArray::number(transitionAltitude) +
+           " ft given to 6 aerodromes (the files hold none): check it for the aerodromes you fly "
+           "from and to.\n";
 }
 
 } // namespace
@@ -66,6 +69,16 @@ TestOurAirportsCommand::Run TestOurAirportsCommand::plan(const QStringList& argu
                    TestPassword.toUtf8() + '\n',
                    // no warning of its own on stderr
                    {{QStringLiteral("XDG_RUNTIME_DIR"), m_home.path()}});
+}
+
+QVariant TestOurAirportsCommand::storedTransitionAltitude(const QString& ident)
+{
+    m_env->reopen();
+    return m_env->db()
+        .query(QStringLiteral("SELECT tran_alt FROM wpdata WHERE wp_fir='EFES' AND icao_name=?"),
+               {ident})
+        .first()
+        .value(0);
 }
 
 QString TestOurAirportsCommand::storedName(const QString& ident)
@@ -91,15 +104,19 @@ void TestOurAirportsCommand::keepAllThenReplaceAll()
                                      "2026-06-01"});
     QCOMPARE(r.err, QByteArray());
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out, "Added: 12\nReplaced: 0\nKept: 1\n" + tail(2));
+    // The transition altitude is the preference's when none is given.
+    QCOMPARE(r.out, "Added: 12\nReplaced: 0\nKept: 1\n" + tail(2, 5000));
+    QCOMPARE(storedTransitionAltitude(QStringLiteral("EFHK")), QVariant(5000.0));
     QCOMPARE(storedName(QStringLiteral("HEL")), QStringLiteral("HEL name"));
     QCOMPARE(storedName(QStringLiteral("EFHK")), QStringLiteral("Helsinki Vantaa Airport"));
 
-    r = plan(
-        QStringList{"--replace-all", "--fir", "EFES", "--date", "2026-06-01", "--country", "FI"} +
-        files);
+    r = plan(QStringList{"--replace-all", "--fir", "EFES", "--date", "2026-06-01", "--country",
+                         "FI", "--transition-altitude", "6500"} +
+             files);
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out, "Added: 0\nReplaced: 13\nKept: 0\n" + tail(3));
+    QCOMPARE(r.out, "Added: 0\nReplaced: 13\nKept: 0\n" + tail(3, 6500));
+    QCOMPARE(storedTransitionAltitude(QStringLiteral("EFHK")), QVariant(6500.0));
+    QVERIFY(storedTransitionAltitude(QStringLiteral("HEL")).isNull()); // a navaid has none
     QCOMPARE(storedName(QStringLiteral("HEL")), QStringLiteral("Helsinki"));
 }
 
@@ -135,6 +152,19 @@ void TestOurAirportsCommand::refusals_data()
         << QByteArray("corvane-plan import-ourairports: No magnetic variation for 2030-01-01: "
                       "the magnetic model WMM-2025 holds from 2025-01-01 to 2029-12-31; a later "
                       "date needs the next model\n");
+    for (const char* feet : {"999", "18001", "5000.5", "FL60"}) {
+        QTest::newRow(feet) << QStringList{airports,
+                                           "--country",
+                                           "FI",
+                                           "--fir",
+                                           "EFES",
+                                           "--keep-all",
+                                           "--transition-altitude",
+                                           QString::fromLatin1(feet)}
+                            << 2
+                            << QByteArray("corvane-plan import-ourairports: --transition-altitude "
+                                          "needs a whole number of feet from 1000 to 18000\n");
+    }
     QTest::newRow("missing headers")
         << QStringList{fixture("airports_missing.csv"),
                        "--country",

@@ -24,6 +24,7 @@ class TestWbCommand : public QObject {
 private slots:
     void init();
     void sampleRouteJson();
+    void deliveredSampleWithinItsEnvelope();
     void checks_data();
     void checks();
     void text();
@@ -124,6 +125,15 @@ void TestWbCommand::sampleRouteJson()
     for (const QJsonObject& p : {zero, takeOff, landing}) {
         QVERIFY(p.value("inside").isNull());
     }
+}
+
+// As delivered, the sample aircraft's envelope holds the sample route's loading.
+void TestWbCommand::deliveredSampleWithinItsEnvelope()
+{
+    const PlanRun r = plan(QStringLiteral("wb"), SampleRoute + QStringList{"--json"});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY2(r.out.endsWith("\"burn_off_inside\": true, \"warnings\": []}\n"), r.out.constData());
+    QCOMPARE(r.out.count("\"inside\": true"), 3);
 }
 
 void TestWbCommand::checks_data()
