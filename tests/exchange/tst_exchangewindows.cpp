@@ -115,6 +115,14 @@ void tst_ExchangeWindows::windowSwitchesBetweenExportAndImport()
     QVERIFY(!child<QLineEdit>(&w, "txtFName")->isVisible());
     auto* files = child<QListWidget>(&w, "File1");
     QVERIFY(files->isVisible());
+    // The taller list moves the note down rather than covering it.
+    auto* note = child<QLabel>(&w, "lblNote");
+    QCoreApplication::processEvents();
+    QVERIFY2(files->geometry().bottom() < note->geometry().top(),
+             qPrintable(QStringLiteral("list bottom %1, note top %2")
+                            .arg(files->geometry().bottom())
+                            .arg(note->geometry().top())));
+    QVERIFY(w.rect().contains(frame->geometry()));
     QStringList listed;
     for (int i = 0; i < files->count(); ++i) {
         listed << files->item(i)->text();

@@ -6,6 +6,7 @@
 #include "base/ui/controls.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
+#include "base/ui/screenfit.h"
 #include "base/writeguard.h"
 #include "db/navdatabase.h"
 #include "exchange/exportdatabase.h"
@@ -161,6 +162,13 @@ void frmImpExp::actionChanged()
     m_file1->setVisible(!exporting);
     if (!exporting) {
         refreshFiles();
+    }
+    if (isVisible()) {
+        // The import's file list is taller than the export's name field: the window grows to
+        // hold it rather than lay it over the note below, and stays inside the screen.
+        layout()->activate();
+        resize(size().expandedTo(sizeHint()));
+        fitOnScreen(this);
     }
 }
 
