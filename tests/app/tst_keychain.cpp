@@ -158,7 +158,7 @@ void tst_Keychain::installThenStart()
     // The password no longer goes in the arguments.
     const SetupRun inArguments = runSetup(
         {QStringLiteral("--password"), QStringLiteral("x"), env.dir()}, {}, {}, m_home.path());
-    QCOMPARE(inArguments.exitCode, 1);
+    QCOMPARE(inArguments.exitCode, 2); // a usage error
     QVERIFY(inArguments.err.contains("--password-stdin"));
 
     KeychainSecretStore keychain;

@@ -35,8 +35,9 @@ QByteArray airportLine(int i)
 QString expectedRow(int i)
 {
     const QString n = QString::number(i);
-    // The model gives -7.91 to -8.34 along those minutes of N10 30 on the import's day.
-    return QStringLiteral("Field %1|ZZZZ|ZZ-%1|AD|1030|%2|%1|-8|N/A|N/A|NULL|N/A|5|N/A")
+    // The model gives -7.91 to -8.34 along those minutes of N10 30 on the import's day; the
+    // transition altitude is the import's default.
+    return QStringLiteral("Field %1|ZZZZ|ZZ-%1|AD|1030|%2|%1|-8|N/A|N/A|5000|N/A|5|N/A")
         .arg(n)
         .arg(-(2000 + i % 60));
 }
