@@ -1,11 +1,8 @@
 #include "flightlog/flightplanform.h"
 
 #include "base/error.h"
-#include "base/safefile.h"
-#include "base/writeguard.h"
+#include "flightlog/sheetprinter.h"
 
-#include <QBuffer>
-#include <QFileInfo>
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
@@ -139,19 +136,7 @@ void paintFlightPlanForm(QPainter& p, const FlightPlanItems& it)
 
 void writeFlightPlanPdf(const QString& path, const FlightPlanItems& items)
 {
-    // Refused before anything is drawn; the file is only touched once the document is made.
-    checkWriteTarget(path);
-    QByteArray document;
-    {
-        QBuffer buffer(&document);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setTitle(QFileInfo(path).completeBaseName());
-        writer.setCreator(QStringLiteral("Corvane"));
-        writer.setResolution(1200);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(12.7, 12.7, 12.7, 12.7),
-                                         QPageLayout::Millimeter));
+    writeA4Pdf(path, [&](QPdfWriter& writer) {
         QPainter painter;
         if (!painter.begin(&writer)) {
             throw Error(ErrorNumber::FileError,
@@ -164,8 +149,7 @@ void writeFlightPlanPdf(const QString& path, const FlightPlanItems& items)
             throw Error(ErrorNumber::FileError,
                         QStringLiteral("The flight plan form could not be finished"));
         }
-    }
-    writeFileSafely(path, document);
+    });
 }
 
 } // namespace corvane

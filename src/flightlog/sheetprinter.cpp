@@ -118,10 +118,8 @@ void printSheets(QPagedPaintDevice& device, const QList<PrintedSheet>& sheets)
     }
 }
 
-void writeSheetsPdf(const QString& path, const QList<PrintedSheet>& sheets)
+void writeA4Pdf(const QString& path, const std::function<void(QPdfWriter&)>& draw)
 {
-    // Refused before the sheets are drawn; the file itself is only touched once the whole
-    // document is made.
     checkWriteTarget(path);
     QByteArray document;
     {
@@ -134,9 +132,14 @@ void writeSheetsPdf(const QString& path, const QList<PrintedSheet>& sheets)
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(12.7, 12.7, 12.7, 12.7),
                                          QPageLayout::Millimeter));
-        printSheets(writer, sheets);
+        draw(writer);
     }
     writeFileSafely(path, document);
+}
+
+void writeSheetsPdf(const QString& path, const QList<PrintedSheet>& sheets)
+{
+    writeA4Pdf(path, [&](QPdfWriter& writer) { printSheets(writer, sheets); });
 }
 
 } // namespace corvane

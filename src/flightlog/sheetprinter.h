@@ -3,8 +3,10 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <functional>
 
 class QPagedPaintDevice;
+class QPdfWriter;
 
 namespace corvane {
 
@@ -27,6 +29,10 @@ constexpr int LongestLine = 77;
 // (smaller when 77 characters would not fit across the paper), line by line, never wrapped,
 // continuing on new pages as the text needs. Throws Error when the device cannot be painted on.
 void printSheets(QPagedPaintDevice& device, const QList<PrintedSheet>& sheets);
+
+// Writes an A4 PDF file (1200 dpi, 12.7 mm margins) that `draw` paints, through SafeFile: the
+// target is checked before anything is drawn and only touched once the whole document is made.
+void writeA4Pdf(const QString& path, const std::function<void(QPdfWriter&)>& draw);
 
 // Writes the sheets to a PDF file (A4) through SafeFile, so a failure leaves an earlier file
 // whole and the database is never written over. Throws Error(FileError) naming what failed.

@@ -81,15 +81,10 @@ int runFplCommand(PlanContext& context, const QStringList& arguments)
     NavDatabase& db = context.db();
     FlightPlanMessage message;
     try {
-        // A saved route is filed from a copy in the editor's place that is rolled back, so
-        // neither it nor the edited route changes.
-        std::optional<Transaction> scratch;
-        if (a->route) {
-            scratch.emplace(db);
-            loadSavedRoute(db, *a->route);
-        }
-        const RouteResults results = recalculateForPrinting(db, context.preferences());
-        message = buildFlightPlanMessage(loadFlightPlanInput(db, results, a->flight));
+        message = onRecalculatedRoute(
+            db, context.preferences(), a->route, [&](const RouteResults& results) {
+                return buildFlightPlanMessage(loadFlightPlanInput(db, results, a->flight));
+            });
     } catch (const Error& e) {
         context.err << "corvane-plan fpl: " << e.description() << '\n';
         return PlanExit::Failed;

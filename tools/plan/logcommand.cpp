@@ -68,18 +68,12 @@ int runLogCommand(PlanContext& context, const QStringList& arguments)
         if (a->pdf) {
             checkWriteTarget(*a->pdf);
         }
-        // A saved route is printed from a copy in the editor's place that is rolled back, so
-        // neither it nor the edited route changes.
-        std::optional<Transaction> scratch;
-        if (a->route) {
-            scratch.emplace(db);
-            loadSavedRoute(db, *a->route);
-        }
-        const RouteResults results = recalculateForPrinting(db, context.preferences());
         const QString workDir = QFileInfo(db.path()).absolutePath();
-        const FlightLog log = buildFlightLog(db, results, workDir, a->date,
-                                             QLocale::system().dateFormat(QLocale::ShortFormat));
-        scratch.reset();
+        const FlightLog log = onRecalculatedRoute(
+            db, context.preferences(), a->route, [&](const RouteResults& results) {
+                return buildFlightLog(db, results, workDir, a->date,
+                                      QLocale::system().dateFormat(QLocale::ShortFormat));
+            });
         if (a->pdf) {
             writeSheetsPdf(*a->pdf,
                            {{log.navigationLog, {}},

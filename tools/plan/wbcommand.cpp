@@ -117,18 +117,13 @@ int runWbCommand(PlanContext& context, const QStringList& arguments)
     NavDatabase& db = context.db();
     LoadingChecks checks;
     try {
-        // A saved route is checked from a copy in the editor's place that is rolled back, so
-        // neither it nor the edited route changes.
-        std::optional<Transaction> scratch;
-        if (a->route) {
-            scratch.emplace(db);
-            loadSavedRoute(db, *a->route);
-        }
-        const RouteResults results = recalculateForPrinting(db, context.preferences());
-        const PrintSources sources = loadPrintSources(db, results);
-        checks =
-            checkLoading(sources, computeFuelPlan(sources),
-                         readEnvelope(db, sources.aircraft.text(QStringLiteral("registration"))));
+        checks = onRecalculatedRoute(
+            db, context.preferences(), a->route, [&](const RouteResults& results) {
+                const PrintSources sources = loadPrintSources(db, results);
+                return checkLoading(
+                    sources, computeFuelPlan(sources),
+                    readEnvelope(db, sources.aircraft.text(QStringLiteral("registration"))));
+            });
     } catch (const Error& e) {
         context.err << "corvane-plan wb: " << e.description() << '\n';
         return PlanExit::Failed;
