@@ -3,7 +3,7 @@
 #include "base/error.h"
 #include "base/writeguard.h"
 #include "db/columnconversion.h"
-#include "db/lockholder.h"
+#include "db/engine.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -14,204 +14,14 @@
 
 namespace corvane {
 
+using detail::columnValue;
+using detail::databaseFile;
+using detail::Statement;
+using detail::throwEngineError;
+
 namespace {
 
 constexpr int kCacheKiB = 64 * 1024;
-
-QString databaseFile(sqlite3* db)
-{
-    const char* name = sqlite3_db_filename(db, "main");
-    return name ? QString::fromUtf8(name) : QString();
-}
-
-// The engine's own description of its last failure, as an Error. The two failures that come
-// from outside the program are said as what they are, for the engine's words ("database or disk
-// is full", "database is locked") leave the pilot guessing.
-[[noreturn]] void throwEngineError(sqlite3* db, int code, const QString& context = {})
-{
-    const int primary = code & 0xff;
-    const QString file = QDir::toNativeSeparators(databaseFile(db));
-    if (primary == SQLITE_FULL) {
-        throw Error(primary,
-                    QStringLiteral("The disk is full; the database %1 could not be written. Make "
-                                   "room on that disk and try again.")
-                        .arg(file));
-    }
-    // The engine also says "busy" for a commit that its own running statements hold up.
-    if (primary == SQLITE_BUSY && qstrcmp(sqlite3_errmsg(db), "database is locked") == 0) {
-        const QString holder = databaseLockHolder(databaseFile(db));
-        throw Error(
-            primary,
-            QStringLiteral("The database %1 is busy with another program%2. Try again "
-                           "when it has finished.")
-                .arg(file, holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder)));
-    }
-    QString text = QString::fromUtf8(sqlite3_errmsg(db));
-    if (!context.isEmpty()) {
-        text += QStringLiteral(" (") + context + QLatin1Char(')');
-    }
-    throw Error(primary, text);
-}
-
-// One prepared statement with its values bound; throws when the text or the values are refused.
-class Statement {
-public:
-    Statement(sqlite3* db, detail::OpenWork* work, const QString& sql, const QVariantList& params)
-        : Statement(db, work, sql)
-    {
-        bind(params);
-    }
-    // Prepared only; bind() gives it its values.
-    Statement(sqlite3* db, detail::OpenWork* work, const QString& sql) : m_db(db), m_work(work)
-    {
-        // A statement refused after it was prepared is finalized here: the destructor does not
-        // run for a half-built object, and a statement left open keeps the file and memory held
-        // until the connection closes, which then cannot.
-        try {
-            prepare(sql);
-        } catch (...) {
-            sqlite3_finalize(m_stmt);
-            throw;
-        }
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    sqlite3_stmt* get() const { return m_stmt; }
-
-    // Binds a full set of values, replacing those of an earlier run.
-    void bind(const QVariantList& params)
-    {
-        sqlite3_reset(m_stmt);
-        // Nothing may point into the texts of the earlier run once they are let go.
-        sqlite3_clear_bindings(m_stmt);
-        m_texts.clear();
-        if (sqlite3_bind_parameter_count(m_stmt) != params.size()) {
-            throw Error(SQLITE_RANGE,
-                        QStringLiteral("The statement's parameters do not match the values given"));
-        }
-        m_texts.reserve(params.size());
-        for (int i = 0; i < params.size(); ++i) {
-            if (const int bound = bindOne(i + 1, params.at(i)); bound != SQLITE_OK) {
-                throwEngineError(m_db, bound);
-            }
-        }
-    }
-
-    // True while the statement gives a row. A failed statement is reset before the error is
-    // thrown: one left running would keep every later commit of the connection from its end
-    // ("SQL statements in progress").
-    bool step()
-    {
-        if (undone()) {
-            throw *m_work->undoneBy;
-        }
-        const int rc = sqlite3_step(m_stmt);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            try {
-                throwEngineError(m_db, rc);
-            } catch (const Error& e) {
-                sqlite3_reset(m_stmt);
-                if (m_work && m_work->depth > 0 && sqlite3_get_autocommit(m_db) &&
-                    !m_work->undoneBy) {
-                    m_work->undoneBy = e;
-                }
-                throw;
-            }
-        }
-        return rc == SQLITE_ROW;
-    }
-
-private:
-    // The open work was undone by the engine: a statement run now would be kept on its own.
-    bool undone() const
-    {
-        return m_work && m_work->depth > 0 && m_work->undoneBy && sqlite3_get_autocommit(m_db);
-    }
-
-    void prepare(const QString& sql)
-    {
-        const QByteArray text = sql.toUtf8();
-        const char* tail = nullptr;
-        const int rc = sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()),
-                                          &m_stmt, &tail);
-        if (rc != SQLITE_OK) {
-            throwEngineError(m_db, rc);
-        }
-        // Anything after the first statement other than blanks and a ';' is refused, so a
-        // statement's text can never grow a second one.
-        const QByteArray rest = QByteArray(tail).trimmed();
-        if (!rest.isEmpty() && rest != ";") {
-            throw Error(SQLITE_MISUSE, QStringLiteral("Only one statement may be run at a time"));
-        }
-    }
-
-    int bindOne(int pos, const QVariant& v)
-    {
-        if (!v.isValid() || v.isNull()) {
-            return sqlite3_bind_null(m_stmt, pos);
-        }
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-            return sqlite3_bind_int64(m_stmt, pos, v.toBool() ? 1 : 0);
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Long:
-            return sqlite3_bind_int64(m_stmt, pos, v.toLongLong());
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return sqlite3_bind_double(m_stmt, pos, v.toDouble());
-        case QMetaType::QByteArray:
-            return bindBytes(pos, v.toByteArray(), false);
-        case QMetaType::QString:
-            return bindBytes(pos, static_cast<const QString*>(v.constData())->toUtf8(), true);
-        default:
-            return bindBytes(pos, v.toString().toUtf8(), true);
-        }
-    }
-
-    // Texts and blobs are bound where they lie, kept here until the next run or the end of the
-    // statement: the engine's own copy of each would cost an allocation it also wipes on release.
-    int bindBytes(int pos, QByteArray bytes, bool text)
-    {
-        m_texts << std::move(bytes);
-        const QByteArray& b = m_texts.constLast();
-        const int size = static_cast<int>(b.size());
-        return text ? sqlite3_bind_text(m_stmt, pos, b.constData(), size, SQLITE_STATIC)
-                    : sqlite3_bind_blob(m_stmt, pos, b.constData(), size, SQLITE_STATIC);
-    }
-
-    sqlite3* m_db;
-    detail::OpenWork* m_work;
-    sqlite3_stmt* m_stmt = nullptr;
-    QList<QByteArray> m_texts;
-};
-
-QVariant columnValue(sqlite3_stmt* stmt, int i)
-{
-    switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER:
-        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, i));
-    case SQLITE_TEXT:
-        return QVariant(
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                              sqlite3_column_bytes(stmt, i)));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
-                                   sqlite3_column_bytes(stmt, i)));
-    default:
-        return QVariant();
-    }
-}
 
 bool changesSchema(const QString& sql)
 {
@@ -227,35 +37,6 @@ QString tableKey(const QString& table)
 }
 
 } // namespace
-
-// --- Row and RowSet --------------------------------------------------------------------------
-
-QVariant Row::value(const QString& column) const
-{
-    const auto it = m_columns->index.constFind(column.toLower());
-    if (it == m_columns->index.constEnd()) {
-        throw Error(ErrorNumber::UnknownField,
-                    QStringLiteral("Item not found in this collection: no field '%1'").arg(column));
-    }
-    return m_values.at(it.value());
-}
-
-QVariant Row::value(int position) const
-{
-    if (position < 0 || position >= m_values.size()) {
-        throw Error(ErrorNumber::UnknownField,
-                    QStringLiteral("Item not found in this collection: no field %1").arg(position));
-    }
-    return m_values.at(position);
-}
-
-const Row& RowSet::first() const
-{
-    if (m_rows.empty()) {
-        throw Error(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
-    }
-    return m_rows.front();
-}
 
 // --- NavDatabase -----------------------------------------------------------------------------
 
@@ -750,172 +531,21 @@ std::optional<Error> TimedBatch::keep() noexcept
     return std::nullopt;
 }
 
-} // namespace corvane
-
-// --- PreparedStatement and Cursor ------------------------------------------------------------
-
-namespace corvane {
-
-struct PreparedStatement::Impl {
-    Impl(sqlite3* db, detail::OpenWork* work, const QString& sql, QList<ColumnInfo> types)
-        : statement(db, work, sql), convertTo(std::move(types))
-    {
-        // Read once: a statement run for every record of a file converts the same columns.
-        for (const ColumnInfo& c : convertTo) {
-            columnTypes << parseColumnType(c.declaredType);
-        }
-    }
-    Statement statement;
-    QList<ColumnInfo> convertTo;
-    QList<ColumnType> columnTypes;
-    // Per converted value, whether it is bound: a key an update matches on is checked, not bound.
-    // Empty: all are.
-    QList<bool> written;
-};
-
-PreparedStatement::PreparedStatement(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
-PreparedStatement::~PreparedStatement() = default;
-PreparedStatement::PreparedStatement(PreparedStatement&& other) noexcept = default;
-
-void PreparedStatement::bind(const QVariantList& values)
-{
-    if (m_impl->convertTo.isEmpty()) {
-        m_impl->statement.bind(values);
-        return;
-    }
-    // Built afresh rather than copied and overwritten, which would copy every value twice.
-    QVariantList converted;
-    converted.reserve(values.size());
-    const qsizetype n = std::min(values.size(), m_impl->convertTo.size());
-    const QList<bool>& written = m_impl->written;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (i >= n) {
-            converted << values.at(i);
-            continue;
-        }
-        QVariant value = convertToColumnType(m_impl->convertTo.at(i).name,
-                                             m_impl->columnTypes.at(i), values.at(i));
-        if (written.isEmpty() || written.at(i)) {
-            converted << std::move(value);
-        }
-    }
-    m_impl->statement.bind(converted);
-}
-
-int PreparedStatement::execute(const QVariantList& values)
-{
-    bind(values);
-    Statement& st = m_impl->statement;
-    while (st.step()) {
-    }
-    // Reset at once so a finished statement holds no lock on the table.
-    sqlite3_reset(st.get());
-    return sqlite3_changes(sqlite3_db_handle(st.get()));
-}
-
-bool PreparedStatement::exists(const QVariantList& values)
-{
-    bind(values);
-    const bool found = m_impl->statement.step();
-    sqlite3_reset(m_impl->statement.get());
-    return found;
-}
-
-struct Cursor::Impl {
-    Impl(sqlite3* db, detail::OpenWork* work, const QString& sql, const QVariantList& params)
-        : statement(db, work, sql, params)
-    {
-        const int n = sqlite3_column_count(statement.get());
-        for (int i = 0; i < n; ++i) {
-            names << QString::fromUtf8(sqlite3_column_name(statement.get(), i));
-        }
-    }
-    sqlite3_stmt* get() const { return statement.get(); }
-    void check(int position) const
-    {
-        if (!onRow || position < 0 || position >= names.size()) {
-            throw Error(
-                ErrorNumber::UnknownField,
-                QStringLiteral("Item not found in this collection: no field %1").arg(position));
-        }
-    }
-
-    Statement statement;
-    QStringList names;
-    bool onRow = false;
-};
-
-Cursor::Cursor(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
-Cursor::~Cursor() = default;
-Cursor::Cursor(Cursor&& other) noexcept = default;
-
-bool Cursor::next()
-{
-    m_impl->onRow = m_impl->statement.step();
-    return m_impl->onRow;
-}
-
-int Cursor::columnCount() const
-{
-    return static_cast<int>(m_impl->names.size());
-}
-
-const QStringList& Cursor::columnNames() const
-{
-    return m_impl->names;
-}
-
-QVariant Cursor::value(int position) const
-{
-    m_impl->check(position);
-    return columnValue(m_impl->get(), position);
-}
-
-Cursor::Kind Cursor::kind(int position) const
-{
-    m_impl->check(position);
-    switch (sqlite3_column_type(m_impl->get(), position)) {
-    case SQLITE_INTEGER:
-        return Kind::Integer;
-    case SQLITE_FLOAT:
-        return Kind::Real;
-    case SQLITE_TEXT:
-        return Kind::Text;
-    case SQLITE_BLOB:
-        return Kind::Blob;
-    default:
-        return Kind::Null;
-    }
-}
-
-qint64 Cursor::integer(int position) const
-{
-    m_impl->check(position);
-    return sqlite3_column_int64(m_impl->get(), position);
-}
-
-double Cursor::real(int position) const
-{
-    m_impl->check(position);
-    return sqlite3_column_double(m_impl->get(), position);
-}
-
-QByteArrayView Cursor::utf8(int position) const
-{
-    m_impl->check(position);
-    const auto* text = sqlite3_column_text(m_impl->get(), position);
-    return QByteArrayView(reinterpret_cast<const char*>(text),
-                          sqlite3_column_bytes(m_impl->get(), position));
-}
+// --- Statements ----------------------------------------------------------------------------
 
 PreparedStatement NavDatabase::prepare(const QString& sql, const QList<ColumnInfo>& convertTo)
+{
+    return prepare(sql, convertTo, {});
+}
+
+PreparedStatement NavDatabase::prepare(const QString& sql, const QList<ColumnInfo>& convertTo,
+                                       QList<bool> written)
 {
     return keyed([&] {
         if (changesSchema(sql)) {
             forgetColumns();
         }
-        return PreparedStatement(
-            std::make_unique<PreparedStatement::Impl>(m_db, &m_work, sql, convertTo));
+        return PreparedStatement(m_db, &m_work, sql, convertTo, std::move(written));
     });
 }
 
@@ -958,19 +588,15 @@ PreparedStatement NavDatabase::prepareUpdate(const QString& table, const QString
     for (const QString& k : keyColumns) {
         where << quoteIdentifier(k) + QStringLiteral("=?");
     }
-    PreparedStatement statement =
-        prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                    .arg(quoteIdentifier(table), sets.join(QLatin1Char(',')),
-                         where.join(QStringLiteral(" AND "))),
-                cols);
-    statement.m_impl->written = std::move(written);
-    return statement;
+    return prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                       .arg(quoteIdentifier(table), sets.join(QLatin1Char(',')),
+                            where.join(QStringLiteral(" AND "))),
+                   cols, std::move(written));
 }
 
 Cursor NavDatabase::cursor(const QString& sql, const QVariantList& params)
 {
-    return keyed(
-        [&] { return Cursor(std::make_unique<Cursor::Impl>(m_db, &m_work, sql, params)); });
+    return keyed([&] { return Cursor(m_db, &m_work, sql, params); });
 }
 
 } // namespace corvane

@@ -6,6 +6,7 @@
 #include "support/diskfullvfs.h"
 #include "support/otherwriter.h"
 #include "support/testenv.h"
+#include "support/thrown.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -395,6 +396,18 @@ void tst_NavDatabase::fieldsByNameWithoutRegardToCase()
     } catch (const Error& e) {
         QCOMPARE(e.number(), ErrorNumber::UnknownField);
     }
+
+    // A row made empty, or left behind by a move, has no fields rather than a dangling name list.
+    Row moved = r;
+    const Row taken = std::move(moved);
+    const Row blank;
+    for (const Row* empty : {&std::as_const(moved), &blank}) {
+        QCOMPARE(empty->columnCount(), 0);
+        QVERIFY(empty->columnNames().isEmpty());
+        QCOMPARE(thrownErrorNumber([&] { empty->value(QStringLiteral("type")); }),
+                 ErrorNumber::UnknownField);
+    }
+    QCOMPARE(taken.text(QStringLiteral("type")), QStringLiteral("AD"));
 }
 
 void tst_NavDatabase::firstOfEmptyResultIsNoCurrentRecord()
