@@ -12,7 +12,7 @@
 namespace corvane {
 
 Session startSession(const QString& workDir, SecretStore& secrets, Settings& settings,
-                     UpgradeProgress& progress)
+                     Progress& progress)
 {
     Session session;
     session.db = openWorkingDatabase(workDir, secrets, progress);

@@ -12,7 +12,7 @@ namespace corvane {
 class Error;
 class SecretStore;
 class Settings;
-class UpgradeProgress;
+class Progress;
 
 struct Session {
     std::unique_ptr<NavDatabase> db;
@@ -24,7 +24,7 @@ struct Session {
 // short and remove those of saves killed before their commit, read the preferences, and record
 // the working folder under WorkDIR. Any failure is thrown; the caller shows the start message.
 Session startSession(const QString& workDir, SecretStore& secrets, Settings& settings,
-                     UpgradeProgress& progress);
+                     Progress& progress);
 
 // The start message for a failure: "Error Message:" + description, a line break, the hint when
 // there is one, and the advice.

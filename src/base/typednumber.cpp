@@ -3,6 +3,7 @@
 #include "base/error.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
 
 namespace corvane {
@@ -53,6 +54,38 @@ double readTypedNumber(QStringView text)
         return 0.0;
     }
     return value;
+}
+
+std::optional<double> readNumberIn(const QString& text, const QLocale& format)
+{
+    bool ok = false;
+    const double d = format.toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(d)) {
+        return std::nullopt;
+    }
+    return d;
+}
+
+std::optional<double> readPilotNumber(const QString& text)
+{
+    if (const std::optional<double> d = readNumberIn(text, QLocale())) {
+        return d;
+    }
+    return readNumberIn(text, QLocale::c());
+}
+
+std::optional<double> readStoredNumber(const QString& text)
+{
+    if (const std::optional<double> d = readNumberIn(text, QLocale::c())) {
+        return d;
+    }
+    return readNumberIn(text, QLocale());
+}
+
+QLocale withoutGroups(QLocale format)
+{
+    format.setNumberOptions(format.numberOptions() | QLocale::RejectGroupSeparator);
+    return format;
 }
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 #include "db/columnconversion.h"
 
 #include "base/error.h"
+#include "base/typednumber.h"
 #include "nav/rounding.h"
 
 #include <QLocale>
@@ -47,12 +48,8 @@ double toNumber(const QString& column, const QVariant& value)
         return value.toDouble();
     }
     const QString text = value.toString().trimmed();
-    bool ok = false;
-    double d = QLocale().toDouble(text, &ok);
-    if (!ok) {
-        d = QLocale::c().toDouble(text, &ok);
-    }
-    if (!ok) {
+    const std::optional<double> d = readPilotNumber(text);
+    if (!d) {
         throw Error(ErrorNumber::TypeConversion,
                     text.isEmpty()
                         ? QStringLiteral("Data type conversion error: the field '%1' needs a "
@@ -62,7 +59,7 @@ double toNumber(const QString& column, const QVariant& value)
                                          "the field '%2' needs")
                               .arg(shown(text), column));
     }
-    return d;
+    return *d;
 }
 
 void refuseRange(const QString& column, double d, const QString& range)

@@ -11,23 +11,27 @@ namespace {
 // Closes the progress window however the upgrade ends.
 class ProgressWindow {
 public:
-    explicit ProgressWindow(UpgradeProgress& p) : m_p(p) { m_p.show(); }
+    explicit ProgressWindow(Progress& p) : m_p(p)
+    {
+        m_p.open(QStringLiteral("Updating Corvane Database structure"));
+    }
     ~ProgressWindow() { m_p.close(); }
     ProgressWindow(const ProgressWindow&) = delete;
     ProgressWindow& operator=(const ProgressWindow&) = delete;
-    void step(int value, int pause = 12000)
+    // Each step stays a moment on the screen so that it can be read.
+    void step(int value, int lingerMs = 40)
     {
         m_p.setValue(value);
-        m_p.pause(pause);
+        m_p.linger(lingerMs);
     }
 
 private:
-    UpgradeProgress& m_p;
+    Progress& m_p;
 };
 
 } // namespace
 
-void SchemaUpgrade(NavDatabase& db, UpgradeProgress& progress)
+void SchemaUpgrade(NavDatabase& db, Progress& progress)
 {
     const RowSet parameters = db.query(QStringLiteral("SELECT * FROM Parameters"));
     const QString version = parameters.first().text(QStringLiteral("Version"));
@@ -44,13 +48,13 @@ void SchemaUpgrade(NavDatabase& db, UpgradeProgress& progress)
     }
 
     ProgressWindow window(progress);
-    progress.setMessage(QStringLiteral("Checking for saved routes"));
-    progress.setRange(0, first ? 10 : 2);
+    progress.setText(QStringLiteral("Checking for saved routes"));
+    progress.setRange(first ? 10 : 2);
 
     Transaction tx(db);
     int value = 1;
     if (first) {
-        progress.setMessage(QStringLiteral("Updating route tables"));
+        progress.setText(QStringLiteral("Updating route tables"));
         window.step(value++);
         static const char* const clauses[] = {
             " ADD COLUMN ALT2_fir TEXT(50)", " ADD COLUMN ALT2_name TEXT(50)",
@@ -65,7 +69,7 @@ void SchemaUpgrade(NavDatabase& db, UpgradeProgress& progress)
                                   "ALT2_fl=0,ALT2_dist=0,ALT2_wd=0,ALT2_ws=0;"));
         window.step(value++);
     }
-    progress.setMessage(QStringLiteral("Updating aircraft tables"));
+    progress.setText(QStringLiteral("Updating aircraft tables"));
     Schema::createAircraftTables(db);
     window.step(value++);
     // The first row of Parameters: the table has no key, so its first row is the lowest rowid.
@@ -73,7 +77,7 @@ void SchemaUpgrade(NavDatabase& db, UpgradeProgress& progress)
                               "Parameters)"),
                {Schema::CurrentVersion});
     tx.commit();
-    window.step(value, 24000);
+    window.step(value, 80);
 }
 
 } // namespace corvane

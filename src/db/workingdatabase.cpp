@@ -69,7 +69,7 @@ KeyedDatabase openWithStoredPassword(const QString& path, SecretStore& secrets)
 }
 
 std::unique_ptr<NavDatabase> openWorkingDatabase(const QString& workDir, SecretStore& secrets,
-                                                 UpgradeProgress& progress)
+                                                 Progress& progress)
 {
     const QString path = QDir(workDir).absoluteFilePath(DatabaseFileName);
     NavDatabase::checkFile(path);

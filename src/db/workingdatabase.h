@@ -9,7 +9,7 @@
 namespace corvane {
 
 class SecretStore;
-class UpgradeProgress;
+class Progress;
 
 struct KeyedDatabase {
     std::unique_ptr<NavDatabase> db;
@@ -28,6 +28,6 @@ KeyedDatabase openWithStoredPassword(const QString& path, SecretStore& secrets);
 // the stored password (as openWithStoredPassword() does), its structure brought up to date, and
 // the file changes of a save cut short after its commit carried out. Any failure is thrown.
 std::unique_ptr<NavDatabase> openWorkingDatabase(const QString& workDir, SecretStore& secrets,
-                                                 UpgradeProgress& progress);
+                                                 Progress& progress);
 
 } // namespace corvane

@@ -1,15 +1,16 @@
 #include "exchange/exportdatabase.h"
 
 #include "base/error.h"
+#include "base/progress.h"
 #include "base/prompter.h"
 #include "base/safefile.h"
 #include "base/version.h"
 #include "db/navdatabase.h"
-#include "exchange/exchangeprogress.h"
 
 #include <QSet>
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace corvane {
 
@@ -341,7 +342,117 @@ void appendNumberField(QByteArray& out, double value, int digits, const QByteArr
     }
 }
 
-ExportResult ExportDatabase(NavDatabase& db, Prompter& prompter, ExchangeProgress& progress,
+namespace {
+
+// How many records the file will hold once the FIR criterion and the pilot's answer about values
+// the format cannot carry are applied; or the end of the export, told to the pilot already.
+struct RecordCount {
+    int toWrite = 0;
+    std::optional<ExportResult> end;
+};
+
+RecordCount countRecords(NavDatabase& db, Prompter& prompter, const ExchangeTable& t,
+                         const RowQuery& rows, const QString& criterion, int total)
+{
+    RecordCount count{total, std::nullopt};
+    if (total == 0) {
+        return count;
+    }
+    if (!criterion.isEmpty()) {
+        count.toWrite =
+            db.query(QStringLiteral("SELECT Count(*) FROM (%1)").arg(rows.sql), rows.params)
+                .first()
+                .value(0)
+                .toInt();
+        if (count.toWrite == 0) {
+            tell(prompter,
+                 QStringLiteral("There are no records of the FIR %1 in the %2; nothing "
+                                "was exported")
+                     .arg(criterion, t.pickName),
+                 MessageIcon::Information);
+            count.end = ExportResult::NothingMatched;
+            return count;
+        }
+    }
+    const Unwritable unwritable = findUnwritable(db, t, rows, ownersOfUnwritable(db, t));
+    if (unwritable.count > 0) {
+        if (prompter.message(unwritableQuestion(unwritable), MessageIcon::Question,
+                             MessageButtons::YesNo) != Answer::Yes) {
+            count.end = ExportResult::Declined;
+            return count;
+        }
+        count.toWrite -= unwritable.count;
+    }
+    return count;
+}
+
+// The lines above the records.
+QByteArray headerLines(const ExchangeTable& t, const QString& criterion,
+                       const ExportOptions& options, const QString& separator, int toWrite)
+{
+    QByteArray header;
+    header += crlf(QStringLiteral("# CORVANE DATABASE EXPORT FILE"));
+    header += crlf(QStringLiteral("# CREATED BY ") + options.caption + QLatin1Char(' ') +
+                   options.regional.toString(options.today, QStringLiteral("dd-MMM-yy")));
+    header += crlf(QStringLiteral("# One record a line, its fields in the table's column "
+                                  "order, separated by ';'"));
+    QString dumped = QStringLiteral("# Database dumped:") + t.pickName;
+    if (!criterion.isEmpty()) {
+        dumped += QStringLiteral(" with FIR=") + criterion + QStringLiteral(" criteria applied");
+    }
+    header += crlf(dumped);
+    header += crlf(criterion.isEmpty()
+                       ? QStringLiteral("# Total number of records in this file %1").arg(toWrite)
+                       : QStringLiteral("# See bottom of file for number of records"));
+    header += crlf(ExchangeFile::separatorLine(separator));
+    header += crlf(QStringLiteral("#"));
+    header += crlf(QStringLiteral("# Start of data, do not mofidy any lines below"));
+    header += crlf(QStringLiteral("#"));
+    return header;
+}
+
+// The records that can be written, each with its dependent rows, and the closing lines; the
+// number written, or nothing when the program is ending. Throws ExportWriter::FileFailed or Error.
+std::optional<int> writeRecords(NavDatabase& db, ExchangeDatabase database, const RowQuery& rows,
+                                const QString& criterion, const QByteArray& sep, ExportWriter& file,
+                                Progress& progress)
+{
+    const ExchangeTable& t = exchangeTable(database);
+    const QList<int> digits = significantDigits(db, t.table);
+    DependentLines dependents(db, database, sep);
+    EventPacer pacer(progress);
+    Cursor cursor = db.cursor(rows.sql, rows.params);
+    QByteArray buffer;
+    int written = 0;
+    while (cursor.next()) {
+        const qsizetype start = buffer.size();
+        if (appendRecord(buffer, cursor, digits, sep) &&
+            dependents.append(buffer, ownerOf(cursor, t))) {
+            ++written;
+        } else {
+            buffer.truncate(start);
+        }
+        if (buffer.size() > 1 << 16) {
+            file.write(buffer);
+            buffer.clear();
+        }
+        progress.setValue(written);
+        if (pacer.tick()) {
+            return std::nullopt;
+        }
+    }
+    buffer += crlf(QStringLiteral("#"));
+    buffer += crlf(QStringLiteral("# End of data"));
+    if (!criterion.isEmpty()) {
+        buffer += crlf(QStringLiteral("# Number of records in file  %1").arg(written));
+    }
+    file.write(buffer);
+    return written;
+}
+
+} // namespace
+
+ExportResult ExportDatabase(NavDatabase& db, Prompter& prompter, Progress& progress,
                             ExchangeDatabase database, const QString& path,
                             const QString& criterion, const ExportOptions& options)
 {
@@ -359,59 +470,12 @@ ExportResult ExportDatabase(NavDatabase& db, Prompter& prompter, ExchangeProgres
                               .first()
                               .value(QStringLiteral("Total"))
                               .toInt();
-
-        int toWrite = total;
-        Unwritable unwritable;
-        if (total > 0) {
-            if (!criterion.isEmpty()) {
-                toWrite =
-                    db.query(QStringLiteral("SELECT Count(*) FROM (%1)").arg(rows.sql), rows.params)
-                        .first()
-                        .value(0)
-                        .toInt();
-                if (toWrite == 0) {
-                    file.discard();
-                    tell(prompter,
-                         QStringLiteral("There are no records of the FIR %1 in the %2; nothing "
-                                        "was exported")
-                             .arg(criterion, t.pickName),
-                         MessageIcon::Information);
-                    return ExportResult::NothingMatched;
-                }
-            }
-            unwritable = findUnwritable(db, t, rows, ownersOfUnwritable(db, t));
-            if (unwritable.count > 0) {
-                if (prompter.message(unwritableQuestion(unwritable), MessageIcon::Question,
-                                     MessageButtons::YesNo) != Answer::Yes) {
-                    file.discard();
-                    return ExportResult::Declined;
-                }
-                toWrite -= unwritable.count;
-            }
+        const RecordCount count = countRecords(db, prompter, t, rows, criterion, total);
+        if (count.end) {
+            file.discard();
+            return *count.end;
         }
-
-        QByteArray header;
-        header += crlf(QStringLiteral("# CORVANE DATABASE EXPORT FILE"));
-        header += crlf(QStringLiteral("# CREATED BY ") + options.caption + QLatin1Char(' ') +
-                       options.regional.toString(options.today, QStringLiteral("dd-MMM-yy")));
-        header += crlf(QStringLiteral("# One record a line, its fields in the table's column "
-                                      "order, separated by ';'"));
-        QString dumped = QStringLiteral("# Database dumped:") + t.pickName;
-        if (!criterion.isEmpty()) {
-            dumped +=
-                QStringLiteral(" with FIR=") + criterion + QStringLiteral(" criteria applied");
-        }
-        header += crlf(dumped);
-        header +=
-            crlf(criterion.isEmpty()
-                     ? QStringLiteral("# Total number of records in this file %1").arg(toWrite)
-                     : QStringLiteral("# See bottom of file for number of records"));
-        header += crlf(ExchangeFile::separatorLine(separator));
-        header += crlf(QStringLiteral("#"));
-        header += crlf(QStringLiteral("# Start of data, do not mofidy any lines below"));
-        header += crlf(QStringLiteral("#"));
-        file.write(header);
-
+        file.write(headerLines(t, criterion, options, separator, count.toWrite));
         if (total == 0) {
             if (!file.commit()) {
                 return ExportResult::Failed;
@@ -424,39 +488,11 @@ ExportResult ExportDatabase(NavDatabase& db, Prompter& prompter, ExchangeProgres
         progress.open(QStringLiteral("Exporting ") + t.pickName);
         progressOpen = true;
         progress.setRange(total + 1);
-
-        const QList<int> digits = significantDigits(db, t.table);
-        const QByteArray sep = separator.toUtf8();
-        DependentLines dependents(db, database, sep);
-        EventPacer pacer(progress);
-        Cursor cursor = db.cursor(rows.sql, rows.params);
-        QByteArray buffer;
-        int written = 0;
-        while (cursor.next()) {
-            const qsizetype start = buffer.size();
-            if (appendRecord(buffer, cursor, digits, sep) &&
-                dependents.append(buffer, ownerOf(cursor, t))) {
-                ++written;
-            } else {
-                buffer.truncate(start);
-            }
-            if (buffer.size() > 1 << 16) {
-                file.write(buffer);
-                buffer.clear();
-            }
-            progress.setValue(written);
-            if (pacer.tick()) {
-                file.discard();
-                progress.close();
-                return ExportResult::Stopped;
-            }
+        if (!writeRecords(db, database, rows, criterion, separator.toUtf8(), file, progress)) {
+            file.discard();
+            progress.close();
+            return ExportResult::Stopped;
         }
-        buffer += crlf(QStringLiteral("#"));
-        buffer += crlf(QStringLiteral("# End of data"));
-        if (!criterion.isEmpty()) {
-            buffer += crlf(QStringLiteral("# Number of records in file  %1").arg(written));
-        }
-        file.write(buffer);
         progress.close();
         progressOpen = false;
         if (!file.commit()) {

@@ -8,7 +8,7 @@
 
 namespace corvane {
 
-class ExchangeProgress;
+class Progress;
 class NavDatabase;
 class Prompter;
 
@@ -34,7 +34,7 @@ enum class ExportResult {
 // Writes `database` (or, with a FIR criterion, its rows of that FIR) to the file `path`, as the
 // exchange file format lays it out, and tells the pilot the outcome. The file is replaced whole
 // or not at all: whatever stops the export leaves an earlier file of that name as it was.
-ExportResult ExportDatabase(NavDatabase& db, Prompter& prompter, ExchangeProgress& progress,
+ExportResult ExportDatabase(NavDatabase& db, Prompter& prompter, Progress& progress,
                             ExchangeDatabase database, const QString& path,
                             const QString& criterion, const ExportOptions& options);
 

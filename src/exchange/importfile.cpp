@@ -1,10 +1,11 @@
 #include "exchange/importfile.h"
 
 #include "base/error.h"
+#include "base/progress.h"
 #include "base/prompter.h"
+#include "base/typednumber.h"
 #include "db/navdatabase.h"
 #include "exchange/csvreader.h"
-#include "exchange/exchangeprogress.h"
 #include "refdata/aircraftenvelope.h"
 
 #include <QFile>
@@ -203,14 +204,9 @@ double fileNumber(const QString& column, QStringView field, const QString& separ
     bool ok = separator == QLatin1String(".") || !plain.contains(QLatin1Char('.'));
     if (ok) {
         plain.replace(separator, QStringLiteral("."));
-        static const QLocale c = [] {
-            QLocale l = QLocale::c();
-            l.setNumberOptions(QLocale::RejectGroupSeparator);
-            return l;
-        }();
-        const double d = c.toDouble(plain, &ok);
-        if (ok) {
-            return d;
+        static const QLocale c = withoutGroups(QLocale::c());
+        if (const std::optional<double> d = readNumberIn(plain, c)) {
+            return *d;
         }
     }
     throw Error(ErrorNumber::TypeConversion,
@@ -305,7 +301,7 @@ bool Importer::run()
             MessageIcon::Exclamation, MessageButtons::Ok);
         return false;
     }
-    ExchangeProgress& progress = m_hooks.progress;
+    Progress& progress = m_hooks.progress;
     progress.open(QStringLiteral("Importing ") + fileName + QStringLiteral(" to ") +
                   m_table.pickName);
     EventPacer pacer(progress);
@@ -337,7 +333,7 @@ bool Importer::run()
 
 std::optional<FileCheck> Importer::check(EventPacer& pacer)
 {
-    ExchangeProgress& progress = m_hooks.progress;
+    Progress& progress = m_hooks.progress;
     progress.setText(QStringLiteral("Checking integrity of import data"));
     progress.setRange(CheckRange);
     FileCheck result;
@@ -594,7 +590,7 @@ void Importer::stopped(const Error& cause)
 
 bool Importer::import(const FileCheck& check, EventPacer& pacer)
 {
-    ExchangeProgress& progress = m_hooks.progress;
+    Progress& progress = m_hooks.progress;
     progress.setRange(check.dataLines + 1);
     progress.setText(QStringLiteral("Searching for data to import"));
     if (!m_file.seek(0)) {

@@ -7,7 +7,7 @@
 
 namespace corvane {
 
-class ExchangeProgress;
+class Progress;
 class NavDatabase;
 class Prompter;
 
@@ -34,7 +34,7 @@ private:
 };
 
 struct ImportHooks {
-    ExchangeProgress& progress;
+    Progress& progress;
     // Asks about a duplicate: its two key fields and the record number so far.
     std::function<ReplaceChoice(const QString& first, const QString& second, int record)>
         askReplace;

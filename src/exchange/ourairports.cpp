@@ -1,11 +1,13 @@
 #include "exchange/ourairports.h"
 
 #include "base/error.h"
+#include "base/progress.h"
 #include "base/prompter.h"
 #include "db/navdatabase.h"
 #include "exchange/csvreader.h"
 #include "exchange/exchangeformat.h"
-#include "exchange/exchangeprogress.h"
+#include "exchange/ourairportsfields.h"
+#include "exchange/ourairportsfile.h"
 #include "nav/magneticmodel.h"
 #include "nav/navigation.h"
 #include "nav/rounding.h"
@@ -14,9 +16,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QSet>
-#include <charconv>
 #include <cmath>
 #include <memory>
 #include <string_view>
@@ -24,291 +24,9 @@
 
 namespace corvane {
 
+using namespace ourairports;
+
 namespace {
-
-const QString NotAvailable = QStringLiteral("N/A");
-
-// Columns only one of the two files has, to tell them apart.
-const QStringList AirportMarks{QStringLiteral("gps_code"),     QStringLiteral("iata_code"),
-                               QStringLiteral("continent"),    QStringLiteral("iso_region"),
-                               QStringLiteral("municipality"), QStringLiteral("local_code")};
-const QStringList NavaidMarks{
-    QStringLiteral("frequency_khz"), QStringLiteral("magnetic_variation_deg"),
-    QStringLiteral("dme_channel"),   QStringLiteral("dme_frequency_khz"),
-    QStringLiteral("usagetype"),     QStringLiteral("associated_airport")};
-
-QStringList requiredColumns(OurAirportsKind kind)
-{
-    QStringList common{QStringLiteral("ident"),         QStringLiteral("type"),
-                       QStringLiteral("name"),          QStringLiteral("latitude_deg"),
-                       QStringLiteral("longitude_deg"), QStringLiteral("elevation_ft"),
-                       QStringLiteral("iso_country")};
-    if (kind == OurAirportsKind::Airports) {
-        return common << QStringLiteral("gps_code");
-    }
-    return common << QStringLiteral("frequency_khz") << QStringLiteral("magnetic_variation_deg");
-}
-
-QString kindName(OurAirportsKind kind)
-{
-    return kind == OurAirportsKind::Airports ? QStringLiteral("airports")
-                                             : QStringLiteral("navaids");
-}
-
-// The columns read from the rows, looked up once per file.
-enum Column {
-    Ident,
-    Type,
-    Name,
-    Latitude,
-    Longitude,
-    Elevation,
-    Country,
-    GpsCode,
-    Frequency,
-    Variation,
-    ColumnCount
-};
-const char* const ColumnNames[ColumnCount] = {
-    "ident",        "type",        "name",     "latitude_deg",  "longitude_deg",
-    "elevation_ft", "iso_country", "gps_code", "frequency_khz", "magnetic_variation_deg"};
-
-// One open file with its header read.
-class SourceFile {
-public:
-    explicit SourceFile(const QString& path) : m_file(path)
-    {
-        if (!m_file.open(QIODevice::ReadOnly)) {
-            throw Error(ErrorNumber::FileError,
-                        QStringLiteral("The file %1 cannot be read: %2")
-                            .arg(QFileInfo(path).absoluteFilePath(), m_file.errorString()));
-        }
-        m_reader = std::make_unique<CsvReader>(m_file);
-        QStringList names;
-        try {
-            m_reader->next(names);
-        } catch (const Error& e) {
-            throw Error(e.number(), fileName() + QStringLiteral(": ") + e.description());
-        }
-        m_header = CsvHeader(names);
-        m_width = names.size();
-        for (int i = 0; i < ColumnCount; ++i) {
-            m_columns[i] = m_header.column(QString::fromLatin1(ColumnNames[i]));
-        }
-        const auto marks = [&names](const QStringList& wanted) {
-            int n = 0;
-            for (const QString& w : wanted) {
-                n += names.contains(w, Qt::CaseInsensitive) ? 1 : 0;
-            }
-            return n;
-        };
-        m_kind = marks(NavaidMarks) > marks(AirportMarks) ? OurAirportsKind::Navaids
-                                                          : OurAirportsKind::Airports;
-        const QStringList missing = m_header.missing(requiredColumns(m_kind));
-        if (!missing.isEmpty()) {
-            throw Error(ErrorNumber::FileError,
-                        QStringLiteral("The file %1 cannot be read as the OurAirports %2 file: "
-                                       "it has no column %3.")
-                            .arg(fileName(), kindName(m_kind), missing.join(QStringLiteral(", "))));
-        }
-        QStringList read;
-        for (const char* name : ColumnNames) {
-            read << QString::fromLatin1(name);
-        }
-        const QStringList repeated = m_header.repeated(read);
-        if (!repeated.isEmpty()) {
-            throw Error(
-                ErrorNumber::FileError,
-                QStringLiteral("The file %1 cannot be read as the OurAirports %2 file: "
-                               "its header names the column %3 more than once.")
-                    .arg(fileName(), kindName(m_kind), repeated.join(QStringLiteral(", "))));
-        }
-    }
-
-    QString fileName() const { return QFileInfo(m_file.fileName()).fileName(); }
-    OurAirportsKind kind() const { return m_kind; }
-    qint64 size() const { return m_file.size(); }
-    qint64 position() const { return m_reader->position(); }
-    int width() const { return static_cast<int>(m_width); }
-    int column(const char* name) const { return m_header.column(QString::fromLatin1(name)); }
-    int column(Column c) const { return m_columns[c]; }
-
-    template <typename Fields> bool next(Fields& fields)
-    {
-        try {
-            return m_reader->next(fields);
-        } catch (const Error& e) {
-            throw Error(e.number(), fileName() + QStringLiteral(": ") + e.description());
-        }
-    }
-
-private:
-    QFile m_file;
-    std::unique_ptr<CsvReader> m_reader;
-    CsvHeader m_header;
-    qsizetype m_width = 0;
-    int m_columns[ColumnCount] = {};
-    OurAirportsKind m_kind = OurAirportsKind::Airports;
-};
-
-std::vector<std::unique_ptr<SourceFile>> openFiles(const QStringList& paths)
-{
-    std::vector<std::unique_ptr<SourceFile>> files;
-    bool seen[2] = {false, false};
-    for (const QString& path : paths) {
-        auto f = std::make_unique<SourceFile>(path);
-        bool& s = seen[f->kind() == OurAirportsKind::Airports ? 0 : 1];
-        if (s) {
-            throw Error(ErrorNumber::FileError,
-                        QStringLiteral("Two %1 files were given; give one airports file, one "
-                                       "navaids file or one of each.")
-                            .arg(kindName(f->kind())));
-        }
-        s = true;
-        files.push_back(std::move(f));
-    }
-    // Navaids first: of an aerodrome and a navaid with one identifier, the navaid is kept.
-    std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
-        return a->kind() == OurAirportsKind::Navaids && b->kind() != OurAirportsKind::Navaids;
-    });
-    return files;
-}
-
-std::optional<double> number(const QString& text);
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view trimmed(std::string_view v)
-{
-    while (!v.empty() && isBlank(v.front())) {
-        v.remove_prefix(1);
-    }
-    while (!v.empty() && isBlank(v.back())) {
-        v.remove_suffix(1);
-    }
-    return v;
-}
-
-bool isAscii(std::string_view v)
-{
-    for (const char c : v) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-// Compares as QString::compare(Qt::CaseInsensitive) would, without making text of plain ASCII.
-bool sameIgnoringCase(std::string_view raw, std::string_view b)
-{
-    if (isAscii(raw) && isAscii(b)) {
-        const std::string_view a = trimmed(raw);
-        if (a.size() != b.size()) {
-            return false;
-        }
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (asciiLower(a[i]) != asciiLower(b[i])) {
-                return false;
-            }
-        }
-        return true;
-    }
-    return QString::fromUtf8(raw.data(), qsizetype(raw.size()))
-               .trimmed()
-               .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;
-}
-
-// A number straight from the file's bytes; what is not plain ASCII goes the long way.
-std::optional<double> number(std::string_view raw)
-{
-    std::string_view v = trimmed(raw);
-    if (!isAscii(v)) {
-        return number(QString::fromUtf8(raw.data(), qsizetype(raw.size())));
-    }
-    if (v.size() > 1 && v.front() == '+' && v[1] != '-' && v[1] != '+') {
-        v.remove_prefix(1);
-    }
-    double d = 0;
-    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
-    if (v.empty() || ec != std::errc() || end != v.data() + v.size()) {
-        // Rare forms the C locale also reads are left to it.
-        return v.empty() ? std::nullopt
-                         : number(QString::fromLatin1(v.data(), qsizetype(v.size())));
-    }
-    if (!std::isfinite(d)) {
-        return std::nullopt;
-    }
-    return d;
-}
-
-std::optional<double> number(const QString& text)
-{
-    bool ok = false;
-    const double d = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(d)) {
-        return std::nullopt;
-    }
-    return d;
-}
-
-// A VHF aid's frequency in MHz with two decimals, a third only where the kHz figure needs it so
-// that nothing is rounded away; an NDB's in kHz as the file gives it.
-QString frequencyText(const QString& type, const QString& khzText)
-{
-    const std::optional<double> khz = number(khzText);
-    if (!khz || *khz <= 0.0) {
-        return NotAvailable;
-    }
-    if (type.startsWith(QLatin1String("NDB"))) {
-        return QString::number(*khz, 'f', QLocale::FloatingPointShortest);
-    }
-    const bool tens = *khz == std::round(*khz) && std::llround(*khz) % 10 == 0;
-    return QString::number(*khz / 1000.0, 'f', tens ? 2 : 3);
-}
-
-bool isControl(QChar c)
-{
-    return ExchangeFile::isControlCharacter(c.unicode());
-}
-
-bool icaoLike(std::string_view code)
-{
-    return code.size() == 4 &&
-           std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-}
-
-// A field without its surrounding blanks; text beyond ASCII is trimmed as text into `spare`.
-std::string_view trimmedField(std::string_view raw, std::string& spare)
-{
-    if (isAscii(raw)) {
-        return trimmed(raw);
-    }
-    spare = QString::fromUtf8(raw.data(), qsizetype(raw.size())).trimmed().toStdString();
-    return spare;
-}
-
-// The size n of a TEXT(n) column, or 0 for any length.
-int textLength(const QList<ColumnInfo>& columns, const char* name)
-{
-    static const QRegularExpression size(QStringLiteral("TEXT\\s*\\(\\s*(\\d+)\\s*\\)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    for (const ColumnInfo& c : columns) {
-        if (c.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
-            const QRegularExpressionMatch m = size.match(c.declaredType);
-            return m.hasMatch() ? m.captured(1).toInt() : 0;
-        }
-    }
-    return 0;
-}
 
 // One waypoint as it will be written.
 struct Point {
@@ -449,7 +167,7 @@ std::optional<OurAirportsSummary> OurAirportsImporter::run(const QStringList& pa
         m_totalBytes += std::max<qint64>(f->size(), 1);
     }
 
-    ExchangeProgress& bar = m_hooks.progress;
+    Progress& bar = m_hooks.progress;
     bar.open(QStringLiteral("Importing OurAirports files to Waypoint Database"));
     bar.setRange(1000);
     m_pacer = std::make_unique<EventPacer>(bar);
@@ -856,26 +574,6 @@ QString transitionAltitudeRange()
     return QStringLiteral("a whole number of feet from %1 to %2")
         .arg(kLowestTransitionAltitude)
         .arg(kHighestTransitionAltitude);
-}
-
-QStringList ourAirportsCountries(const QStringList& paths)
-{
-    QSet<QString> countries;
-    for (const auto& f : openFiles(paths)) {
-        const int column = f->column(Country);
-        CsvRecord row;
-        while (f->next(row)) {
-            if (column < row.size()) {
-                const QString c = row.text(column).trimmed();
-                if (!c.isEmpty()) {
-                    countries.insert(c);
-                }
-            }
-        }
-    }
-    QStringList sorted(countries.begin(), countries.end());
-    sorted.sort();
-    return sorted;
 }
 
 std::optional<OurAirportsSummary> ImportOurAirports(NavDatabase& db, Prompter& prompter,

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/prompter.h"
+#include "base/typednumber.h"
 #include "db/navdatabase.h"
 
 #include <QLocale>
@@ -134,13 +135,7 @@ namespace {
 // A field's text as a number, in the pilot's format or with ".".
 std::optional<double> numberIn(const QString& text)
 {
-    const QString t = text.trimmed();
-    bool ok = false;
-    double v = QLocale().toDouble(t, &ok);
-    if (!ok) {
-        v = QLocale::c().toDouble(t, &ok);
-    }
-    return ok ? std::optional<double>(v) : std::nullopt;
+    return readPilotNumber(text);
 }
 
 // The first field holding a negative number, by its caption in the dialog.
@@ -174,14 +169,9 @@ std::optional<QString> negativeField(const LoadingFields& f)
 
 bool isValidCruiseLevel(const QString& text)
 {
-    const QString t = text.trimmed();
-    bool ok = false;
-    double level = QLocale().toDouble(t, &ok);
-    if (!ok) {
-        level = QLocale::c().toDouble(t, &ok);
-    }
+    const std::optional<double> level = readPilotNumber(text);
     // Above 600 is no flight level a pilot means, most likely an altitude typed in feet.
-    return ok && std::isfinite(level) && level > 0 && level <= 600;
+    return level && *level > 0 && *level <= 600;
 }
 
 bool storeAircraftLoading(NavDatabase& db, Prompter& prompter, const LoadingFields& f)

@@ -277,11 +277,11 @@ std::optional<int> enduranceMinutes(double rampFuel, double taxiFuel, double unu
     return static_cast<int>(minutes);
 }
 
-FlightPlanMessage buildFlightPlanMessage(const FlightPlanInput& in)
-{
-    QStringList refusals;
-    FlightPlanItems it;
+namespace {
 
+// Items 7 to 10: the aircraft, the flight rules and type of flight, the equipment.
+void aircraftItems(const FlightPlanInput& in, FlightPlanItems& it, QStringList& refusals)
+{
     it.identification = clean(in.registration);
     it.identification.remove(QLatin1Char(' '));
     it.identification.remove(QLatin1Char('-'));
@@ -327,7 +327,11 @@ FlightPlanMessage buildFlightPlanMessage(const FlightPlanInput& in)
         refusals << QStringLiteral("Item 10: R (PBN approved) needs the aircraft's PBN/ "
                                    "indicator, which is not stored");
     }
+}
 
+// Item 13: the departure aerodrome and the estimated off-block time.
+void departureItems(const FlightPlanInput& in, FlightPlanItems& it, QStringList& refusals)
+{
     it.departure = clean(in.departure);
     if (!isLetters(it.departure, 4, 4)) {
         refusals << QStringLiteral("Item 13: the departure aerodrome '%1' is not a four-letter "
@@ -342,7 +346,11 @@ FlightPlanMessage buildFlightPlanMessage(const FlightPlanInput& in)
         refusals << QStringLiteral("Item 13: the EOBT must be HHMM in UTC, 0000 to 2359, not '%1'")
                         .arg(in.flight.eobt);
     }
+}
 
+// Item 15: the cruising speed and level, and the route.
+void routeItems(const FlightPlanInput& in, FlightPlanItems& it, QStringList& refusals)
+{
     if (in.cruiseTas < 1 || in.cruiseTas > 9999) {
         refusals << QStringLiteral("Item 15: the cruise true airspeed %1 kt does not fit N and "
                                    "four digits")
@@ -351,7 +359,11 @@ FlightPlanMessage buildFlightPlanMessage(const FlightPlanInput& in)
     it.speed = QStringLiteral("N") + digits(std::clamp(in.cruiseTas, 0, 9999), 4);
     it.level = level(in, refusals);
     it.route = route(in, refusals);
+}
 
+// Item 16: the destination, the total estimated elapsed time and the alternates.
+void destinationItems(const FlightPlanInput& in, FlightPlanItems& it, QStringList& refusals)
+{
     it.destination = clean(in.destination);
     if (!isLetters(it.destination, 4, 4)) {
         refusals << QStringLiteral("Item 16: the destination '%1' is not a four-letter location "
@@ -380,12 +392,11 @@ FlightPlanMessage buildFlightPlanMessage(const FlightPlanInput& in)
     }
     it.alternate = alternates[0];
     it.secondAlternate = alternates[1];
-    if (!in.flight.dateOfFlight.isValid()) {
-        refusals << QStringLiteral("Item 18: DOF/ needs a valid date of flight");
-    }
-    it.otherInformation = otherInformation(in, refusals);
-    supplementary(in, it, refusals);
+}
 
+// The message's lines from the items; a word longer than a line is refused.
+QString messageText(const FlightPlanItems& it, QStringList& refusals)
+{
     QStringList destination{it.destination + it.eet};
     for (const QString& a : {it.alternate, it.secondAlternate}) {
         if (!a.isEmpty()) {
@@ -412,11 +423,29 @@ FlightPlanMessage buildFlightPlanMessage(const FlightPlanInput& in)
     lines.add(QStringLiteral("-") + it.otherInformation, QStringLiteral("Item 18"));
     lines.add(QStringLiteral("-") + endurance.join(QLatin1Char(' ')) + QLatin1Char(')'),
               QStringLiteral("Item 19"));
+    return lines.text();
+}
 
+} // namespace
+
+FlightPlanMessage buildFlightPlanMessage(const FlightPlanInput& in)
+{
+    QStringList refusals;
+    FlightPlanItems it;
+    aircraftItems(in, it, refusals);
+    departureItems(in, it, refusals);
+    routeItems(in, it, refusals);
+    destinationItems(in, it, refusals);
+    if (!in.flight.dateOfFlight.isValid()) {
+        refusals << QStringLiteral("Item 18: DOF/ needs a valid date of flight");
+    }
+    it.otherInformation = otherInformation(in, refusals);
+    supplementary(in, it, refusals);
+    const QString text = messageText(it, refusals);
     if (!refusals.isEmpty()) {
         return {QString(), refusals, it};
     }
-    return {lines.text(), {}, it};
+    return {text, {}, it};
 }
 
 } // namespace corvane

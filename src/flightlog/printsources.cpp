@@ -1,6 +1,7 @@
 #include "flightlog/printsources.h"
 
 #include "base/error.h"
+#include "base/typednumber.h"
 #include "nav/rounding.h"
 
 #include <QLocale>
@@ -19,16 +20,7 @@ Error notANumber(const QString& name)
 // decimal separator.
 std::optional<double> readNumber(const QString& text)
 {
-    const QString t = text.trimmed();
-    bool ok = false;
-    double v = QLocale::c().toDouble(t, &ok);
-    if (!ok) {
-        v = QLocale().toDouble(t, &ok);
-    }
-    if (!ok) {
-        return std::nullopt;
-    }
-    return v;
+    return readStoredNumber(text);
 }
 
 Row firstRow(NavDatabase& db, const QString& sql, const QVariantList& params, const QString& what)

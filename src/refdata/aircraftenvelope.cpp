@@ -1,5 +1,6 @@
 #include "refdata/aircraftenvelope.h"
 
+#include "base/typednumber.h"
 #include "db/navdatabase.h"
 #include "refdata/envelopegeometry.h"
 
@@ -29,29 +30,28 @@ std::optional<QList<EnvelopePoint>> envelopeFromTexts(const QList<QPair<QString,
                                                       QString& problem, const QLocale& typed)
 {
     // "2.050" in a format whose group separator is the point is no 2050.
-    QLocale locale = typed;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
+    const QLocale locale = withoutGroups(typed);
     QList<EnvelopePoint> points;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         double values[2] = {};
         const QString texts[2] = {rows[i].first.trimmed(), rows[i].second.trimmed()};
         const char* names[2] = {"CG", "weight"};
         for (int k = 0; k < 2; ++k) {
-            bool ok = false;
-            values[k] = locale.toDouble(texts[k], &ok);
+            const std::optional<double> value = readNumberIn(texts[k], locale);
             if (texts[k].isEmpty()) {
                 problem = QStringLiteral("Point %1 of the numeric CG envelope has no %2.")
                               .arg(i + 1)
                               .arg(QLatin1String(names[k]));
                 return std::nullopt;
             }
-            if (!ok || !std::isfinite(values[k])) {
+            if (!value) {
                 problem = QStringLiteral("Point %1 of the numeric CG envelope: '%2' is not a "
                                          "number for its %3.")
                               .arg(i + 1)
                               .arg(texts[k].left(40), QLatin1String(names[k]));
                 return std::nullopt;
             }
+            values[k] = *value;
         }
         points.append({values[0], values[1]});
     }

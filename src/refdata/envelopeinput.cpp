@@ -1,4 +1,5 @@
 #include "refdata/envelopeinput.h"
+#include "base/typednumber.h"
 
 #include <cmath>
 
@@ -8,12 +9,7 @@ namespace {
 
 std::optional<double> number(const QString& text, const QLocale& locale)
 {
-    bool ok = false;
-    const double d = locale.toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(d)) {
-        return std::nullopt;
-    }
-    return d;
+    return readNumberIn(text, locale);
 }
 
 } // namespace

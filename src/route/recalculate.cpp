@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/preferences.h"
+#include "base/typednumber.h"
 #include "db/navdatabase.h"
 #include "nav/navigation.h"
 #include "nav/performance.h"
@@ -31,14 +32,13 @@ double numberOf(const QVariant& value, const char* what)
         throwNull(what);
     }
     if (value.typeId() == QMetaType::QString) {
-        bool ok = false;
-        const double d = QLocale::c().toDouble(value.toString().trimmed(), &ok);
-        if (!ok) {
+        const std::optional<double> d = readNumberIn(value.toString(), QLocale::c());
+        if (!d) {
             throw Error(
                 ErrorNumber::TypeConversion,
                 QStringLiteral("Type mismatch: %1 is not a number").arg(QLatin1String(what)));
         }
-        return d;
+        return *d;
     }
     bool ok = false;
     const double d = value.toDouble(&ok);

@@ -17,18 +17,15 @@ namespace {
 
 // Records what the progress window is told; can make the upgrade fail at a given progress value,
 // as a program killed at that moment would stop.
-class RecordingProgress : public UpgradeProgress {
+class RecordingProgress : public Progress {
 public:
-    void show() override
+    void open(const QString&) override
     {
         events << QStringLiteral("show");
         visible = true;
     }
-    void setMessage(const QString& text) override { events << QStringLiteral("msg:") + text; }
-    void setRange(int minimum, int maximum) override
-    {
-        events << QStringLiteral("range:%1-%2").arg(minimum).arg(maximum);
-    }
+    void setText(const QString& text) override { events << QStringLiteral("msg:") + text; }
+    void setRange(int maximum) override { events << QStringLiteral("range:0-%1").arg(maximum); }
     void setValue(int value) override
     {
         events << QStringLiteral("value:%1").arg(value);
@@ -36,7 +33,7 @@ public:
             throw Error(ErrorNumber::FileError, QStringLiteral("interrupted"));
         }
     }
-    void pause(int) override {}
+    bool processEvents() override { return false; }
     void close() override
     {
         events << QStringLiteral("close");

@@ -18,9 +18,9 @@
 // "cp DIR/empty.mdb DIR/own.mdb && bench_exchange import DIR" for the same copy. The targets: ours
 // at most 1.5 times the tool's time, both ways; a replacing import at most 1.5 times the import
 // of the same file into the empty database.
+#include "base/progress.h"
 #include "db/navdatabase.h"
 #include "db/schema.h"
-#include "exchange/exchangeprogress.h"
 #include "exchange/exportdatabase.h"
 #include "exchange/importfile.h"
 #include "support/scriptedprompter.h"

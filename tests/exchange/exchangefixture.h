@@ -2,8 +2,8 @@
 
 // The reference rows the exchange tests export and import, and the helpers they share. The
 // expected files in tests/data/exchange were written by hand from these rows.
+#include "base/progress.h"
 #include "db/navdatabase.h"
-#include "exchange/exchangeprogress.h"
 #include "exchange/exportdatabase.h"
 #include "exchange/importfile.h"
 #include "support/testenv.h"

@@ -1,8 +1,8 @@
 // The OurAirports import: the CSV reading, the conversion of positions and variation, the mapping
 // of both files into waypoints, the keep and replace choices and the refusals.
 #include "base/error.h"
+#include "base/progress.h"
 #include "exchange/csvreader.h"
-#include "exchange/exchangeprogress.h"
 #include "exchange/exportdatabase.h"
 #include "exchange/importfile.h"
 #include "exchange/ourairports.h"

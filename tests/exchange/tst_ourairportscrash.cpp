@@ -1,7 +1,7 @@
 // An OurAirports import killed at any moment leaves an intact database holding the first points
 // of the file, each of them whole.
+#include "base/progress.h"
 #include "db/navdatabase.h"
-#include "exchange/exchangeprogress.h"
 #include "exchange/ourairports.h"
 #include "support/randomkills.h"
 #include "support/testenv.h"

@@ -4,6 +4,6 @@
 
 namespace corvane::test {
 
-using NoProgress = SilentUpgradeProgress;
+using NoProgress = SilentProgress;
 
 } // namespace corvane::test

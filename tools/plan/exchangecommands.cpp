@@ -1,10 +1,10 @@
 #include "exchangecommands.h"
 
 #include "base/error.h"
+#include "base/progress.h"
 #include "base/prompter.h"
 #include "base/writeguard.h"
 #include "db/navdatabase.h"
-#include "exchange/exchangeprogress.h"
 #include "exchange/exportdatabase.h"
 #include "exchange/importfile.h"
 

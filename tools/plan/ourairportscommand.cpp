@@ -2,9 +2,9 @@
 
 #include "base/error.h"
 #include "base/preferences.h"
+#include "base/progress.h"
 #include "base/prompter.h"
 #include "base/typednumber.h"
-#include "exchange/exchangeprogress.h"
 #include "exchange/ourairports.h"
 
 #include <QDate>

@@ -90,7 +90,7 @@ public:
     {
         if (!m_db) {
             try {
-                SilentUpgradeProgress progress;
+                SilentProgress progress;
                 if (m_password) {
                     MemorySecretStore given;
                     given.write(SettingKey::DBPassword, *m_password);

@@ -24,20 +24,21 @@ frmDBUpdate::frmDBUpdate(QWidget* parent)
     setFixedSize(360, 100);
 }
 
-void frmDBUpdate::show()
+void frmDBUpdate::open(const QString& caption)
 {
+    setWindowTitle(caption);
     QDialog::show();
     QCoreApplication::processEvents();
 }
 
-void frmDBUpdate::setMessage(const QString& text)
+void frmDBUpdate::setText(const QString& text)
 {
     m_message->setText(text);
 }
 
-void frmDBUpdate::setRange(int minimum, int maximum)
+void frmDBUpdate::setRange(int maximum)
 {
-    m_progress->setRange(minimum, maximum);
+    m_progress->setRange(0, maximum);
 }
 
 void frmDBUpdate::setValue(int value)
@@ -46,12 +47,16 @@ void frmDBUpdate::setValue(int value)
     QCoreApplication::processEvents();
 }
 
-void frmDBUpdate::pause(int steps)
+bool frmDBUpdate::processEvents()
 {
-    // A short idle so each step can be seen: a count of 12000 is about 40 ms.
+    QCoreApplication::processEvents();
+    return false;
+}
+
+void frmDBUpdate::linger(int ms)
+{
     QElapsedTimer timer;
     timer.start();
-    const qint64 ms = steps / 300;
     while (timer.elapsed() < ms) {
         QCoreApplication::processEvents();
         QThread::msleep(5);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/schemaupgrade.h"
+#include "base/progress.h"
 
 #include <QDialog>
 
@@ -10,16 +10,18 @@ class QProgressBar;
 namespace corvane {
 
 // The small window that shows the structure upgrade's progress at start.
-class frmDBUpdate : public QDialog, public UpgradeProgress {
+class frmDBUpdate : public QDialog, public Progress {
     Q_OBJECT
 public:
     explicit frmDBUpdate(QWidget* parent = nullptr);
 
-    void show() override;
-    void setMessage(const QString& text) override;
-    void setRange(int minimum, int maximum) override;
+    void open(const QString& caption) override;
+    void setText(const QString& text) override;
+    void setRange(int maximum) override;
     void setValue(int value) override;
-    void pause(int steps) override;
+    // The upgrade is one transaction: it runs to its end.
+    bool processEvents() override;
+    void linger(int ms) override;
     void close() override;
 
 private:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exchange/exchangeprogress.h"
+#include "base/progress.h"
 
 #include <QDialog>
 #include <functional>
@@ -12,7 +12,7 @@ namespace corvane {
 
 // The progress window of an export or import. It does not block the other windows: while it is
 // shown the planner's events keep running, paced by the work.
-class frmProgress : public QDialog, public ExchangeProgress {
+class frmProgress : public QDialog, public Progress {
     Q_OBJECT
 public:
     // `stopRequested` tells the work whether the program is ending.

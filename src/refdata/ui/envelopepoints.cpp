@@ -1,5 +1,6 @@
 #include "refdata/ui/envelopepoints.h"
 
+#include "base/typednumber.h"
 #include "base/ui/controls.h"
 
 #include <QGridLayout>
@@ -100,15 +101,12 @@ QList<QPair<QString, QString>> EnvelopePointsEditor::texts() const
 QList<EnvelopePoint> EnvelopePointsEditor::readablePoints() const
 {
     QList<EnvelopePoint> points;
-    QLocale locale;
-    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    const QLocale locale = withoutGroups(QLocale());
     for (const auto& [cg, weight] : texts()) {
-        bool cgOk = false;
-        bool weightOk = false;
-        const EnvelopePoint p{locale.toDouble(cg.trimmed(), &cgOk),
-                              locale.toDouble(weight.trimmed(), &weightOk)};
-        if (cgOk && weightOk) {
-            points.append(p);
+        const std::optional<double> x = readNumberIn(cg, locale);
+        const std::optional<double> y = readNumberIn(weight, locale);
+        if (x && y) {
+            points.append(EnvelopePoint{*x, *y});
         }
     }
     return points;
