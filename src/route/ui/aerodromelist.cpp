@@ -2,6 +2,7 @@
 
 #include "base/appcontext.h"
 #include "base/ui/guard.h"
+#include "db/navdatabase.h"
 #include "refdata/ui/newwaypoint.h"
 #include "route/preliminaries.h"
 
@@ -9,16 +10,56 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QStringListModel>
 
 #include <algorithm>
 
 namespace corvane {
 
+namespace {
+
+// The entries of every aerodrome list, with "None" and without, read again only when the
+// waypoint table changed: a whole world's aerodromes are not re-read at every opening.
+struct SharedEntries {
+    QPointer<QStringListModel> model;
+    quint64 changeCount = 0;
+};
+
+int s_reads = 0;
+
+QStringListModel* sharedEntries(NavDatabase& db, bool withNone)
+{
+    static SharedEntries lists[2];
+    SharedEntries& list = lists[withNone ? 1 : 0];
+    const quint64 now = db.changeCount(QStringLiteral("wpdata"));
+    if (!list.model || list.changeCount != now) {
+        QStringList entries = FillAerodromeList(db, withNone);
+        if (!list.model) {
+            // Lives with the application, beyond every dialog that shows it.
+            list.model = new QStringListModel(qApp);
+        }
+        list.model->setStringList(std::move(entries));
+        list.changeCount = now;
+        ++s_reads;
+    }
+    return list.model;
+}
+
+} // namespace
+
 void FillAerodromeList(QComboBox* list, AppContext& ctx, bool withNone)
 {
-    list->clear();
-    list->addItems(FillAerodromeList(ctx.db, withNone));
+    QStringListModel* entries = sharedEntries(ctx.db, withNone);
+    if (list->model() != entries) {
+        list->setModel(entries);
+    }
     list->setCurrentIndex(-1);
+}
+
+int aerodromeListReads()
+{
+    return s_reads;
 }
 
 void selectEntry(QComboBox* list, const QString& entry)
