@@ -6,6 +6,8 @@ CORVANE_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libegl-dev
   libsqlcipher-dev qtkeychain-qt6-dev
+  # read forecast files (GRIB2); the command-line tools for the speed comparison
+  libeccodes-dev libeccodes-tools
   # run
   qt6-qpa-plugins libqt6svg6 libsecret-1-0 gnome-keyring dbus dbus-daemon xdg-utils
   # look inside the database by hand
@@ -18,6 +20,8 @@ CORVANE_PACKAGES=(
   libxml2-utils
   # read the libraries a program links (readelf) in tests
   binutils
+  # print the flight log through a CUPS queue of the test's own in tests
+  cups printer-driver-cups-pdf
 )
 
 # Building and checking the Debian package (scripts/package.sh).
