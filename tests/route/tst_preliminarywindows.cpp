@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -213,6 +215,14 @@ void tst_PreliminaryWindows::captionsAndLists()
     QComboBox* list = listOf(d.get());
     QVERIFY(!list->isEditable());
     QCOMPARE(items(list), entries);
+    // The closed list is wide enough for its widest entry.
+    QStyleOptionComboBox closed;
+    closed.initFrom(list);
+    closed.rect = QRect(QPoint(), list->sizeHint());
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &closed,
+                                                      QStyle::SC_ComboBoxEditField, list);
+    QVERIFY(field.width() >=
+            list->fontMetrics().boundingRect(QStringLiteral("AAAA LONGNAME123X")).width());
     QStringList shown;
     for (const QLabel* l : d->findChildren<QLabel*>()) {
         if (l->objectName() != QLatin1String("lblNote")) {

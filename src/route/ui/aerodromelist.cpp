@@ -9,11 +9,13 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QStringListModel>
 
 #include <algorithm>
+#include <array>
 
 namespace corvane {
 
@@ -46,6 +48,31 @@ QStringListModel* sharedEntries(NavDatabase& db, bool withNone)
     return list.model;
 }
 
+// The width of the widest entry, from the characters' advances: measuring each entry as shaped
+// text, as the list would to fit its contents, takes most of a second for a whole world's.
+int widestEntry(const QStringList& entries, const QFontMetrics& metrics)
+{
+    std::array<int, 128> ascii;
+    ascii.fill(-1);
+    int widest = 0;
+    for (const QString& entry : entries) {
+        int width = 0;
+        for (const QChar c : entry) {
+            if (c.unicode() < ascii.size()) {
+                int& advance = ascii[c.unicode()];
+                if (advance < 0) {
+                    advance = metrics.horizontalAdvance(c);
+                }
+                width += advance;
+            } else {
+                width += metrics.horizontalAdvance(c);
+            }
+        }
+        widest = std::max(widest, width);
+    }
+    return widest;
+}
+
 } // namespace
 
 void FillAerodromeList(QComboBox* list, AppContext& ctx, bool withNone)
@@ -55,6 +82,11 @@ void FillAerodromeList(QComboBox* list, AppContext& ctx, bool withNone)
         list->setModel(entries);
     }
     list->setCurrentIndex(-1);
+    // Wide enough for the widest entry, and never narrower than 16 characters.
+    const int x = list->fontMetrics().horizontalAdvance(QLatin1Char('X'));
+    const int widest = widestEntry(entries->stringList(), list->fontMetrics());
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(std::max(16, (widest + x - 1) / std::max(x, 1)));
 }
 
 int aerodromeListReads()
