@@ -20,6 +20,8 @@ CORVANE_PACKAGES=(
   libxml2-utils
   # read the libraries a program links (readelf) in tests
   binutils
+  # print the flight log through a CUPS queue of the test's own in tests
+  cups printer-driver-cups-pdf
 )
 
 # Building and checking the Debian package (scripts/package.sh).
