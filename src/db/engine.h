@@ -9,11 +9,15 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace corvane::detail {
+
+// The next number of the program's one change counter: no two connections give the same.
+quint64 nextChange();
 
 // The file a connection has open.
 QString databaseFile(sqlite3* db);
@@ -58,6 +62,7 @@ private:
     OpenWork* m_work;
     sqlite3_stmt* m_stmt = nullptr;
     QList<QByteArray> m_texts;
+    std::vector<quint64*> m_writes; // the change counts each run renews
 };
 
 } // namespace corvane::detail

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace corvane {
@@ -22,6 +23,54 @@ using detail::throwEngineError;
 namespace {
 
 constexpr int kCacheKiB = 64 * 1024;
+
+// The engine's authorizer, asked for every table a statement touches while it is prepared: notes
+// the tables the statement writes, and a rollback as a change of everything. Never refuses.
+int noteWrites(void* arg, int action, const char* first, const char* second, const char*,
+               const char*)
+{
+    auto* work = static_cast<detail::OpenWork*>(arg);
+    if (!work->preparing) {
+        return SQLITE_OK;
+    }
+    const char* table = nullptr;
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_TABLE:
+        table = first;
+        break;
+    case SQLITE_ALTER_TABLE:
+        table = second;
+        break;
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        if (first && qstrcmp(first, "ROLLBACK") == 0) {
+            work->preparing->push_back(&work->everything);
+        }
+        return SQLITE_OK;
+    default:
+        return SQLITE_OK;
+    }
+    if (table) {
+        quint64* slot = &work->lastWrite[QString::fromUtf8(table).toLower()];
+        if (std::find(work->preparing->begin(), work->preparing->end(), slot) ==
+            work->preparing->end()) {
+            work->preparing->push_back(slot);
+        }
+    }
+    return SQLITE_OK;
+}
+
+// A rollback the engine makes on its own (a full disk, for one) may undo any table's writes.
+void noteRollback(void* arg)
+{
+    static_cast<detail::OpenWork*>(arg)->everything = detail::nextChange();
+}
 
 bool changesSchema(const QString& sql)
 {
@@ -64,6 +113,9 @@ std::unique_ptr<NavDatabase> NavDatabase::openKeyed(const QString& path, const Q
         throwEngineError(handle, rc, path);
     }
     sqlite3_extended_result_codes(handle, 0);
+    db->m_work.everything = detail::nextChange();
+    sqlite3_set_authorizer(handle, noteWrites, &db->m_work);
+    sqlite3_rollback_hook(handle, noteRollback, &db->m_work);
     // An empty key would leave the file unencrypted; the engine's own answer would be "not an
     // error".
     if (password.isEmpty()) {
@@ -399,6 +451,22 @@ QString NavDatabase::quoteIdentifier(const QString& name)
     QString quoted = name;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+quint64 NavDatabase::changeCount(const QString& table)
+{
+    const qint64 version =
+        query(QStringLiteral("PRAGMA data_version")).first().value(0).toLongLong();
+    if (version != m_dataVersion) {
+        // Another program committed: any table may have changed.
+        if (m_dataVersion >= 0) {
+            m_work.everything = detail::nextChange();
+        }
+        m_dataVersion = version;
+    }
+    const auto written = m_work.lastWrite.find(tableKey(table));
+    return std::max(m_work.everything,
+                    written == m_work.lastWrite.end() ? quint64(0) : written->second);
 }
 
 // --- Transaction -----------------------------------------------------------------------------

@@ -96,6 +96,12 @@ public:
     QList<ColumnInfo> columns(const QString& table);
     bool tableExists(const QString& table);
 
+    // A number that changes whenever `table` may have changed since it was last asked: written by
+    // this connection (a statement that writes it, a rollback) or by another program. The same
+    // number twice means the table is as it was; two connections never give the same number. A
+    // window keeps what it read from a table until this changes.
+    quint64 changeCount(const QString& table);
+
     // A name delimited for use in SQL text, embedded quotes doubled.
     static QString quoteIdentifier(const QString& name);
 
@@ -131,6 +137,7 @@ private:
     std::function<void()> m_onKeyLost;
     detail::OpenWork m_work;
     std::map<QString, QList<ColumnInfo>> m_columns; // by lower-case table name
+    qint64 m_dataVersion = -1; // the engine's count of other connections' commits, last read
 };
 
 // A unit of work: everything inside is kept on commit() and undone otherwise. Nests.

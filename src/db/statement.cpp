@@ -6,11 +6,18 @@
 #include "db/lockholder.h"
 
 #include <QDir>
+#include <atomic>
 #include <sqlite3.h>
 
 namespace corvane {
 
 namespace detail {
+
+quint64 nextChange()
+{
+    static std::atomic<quint64> counter{0};
+    return ++counter;
+}
 
 QString databaseFile(sqlite3* db)
 {
@@ -112,6 +119,9 @@ bool Statement::step()
     if (undone()) {
         throw *m_work->undoneBy;
     }
+    for (quint64* written : m_writes) {
+        *written = nextChange();
+    }
     const int rc = sqlite3_step(m_stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         try {
@@ -141,8 +151,18 @@ void Statement::prepare(const QString& sql)
 {
     const QByteArray text = sql.toUtf8();
     const char* tail = nullptr;
+    if (m_work) {
+        m_work->preparing = &m_writes;
+    }
     const int rc =
         sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &m_stmt, &tail);
+    if (m_work) {
+        m_work->preparing = nullptr;
+        // A write the engine named no table for (VACUUM renumbers rows) may change any.
+        if (m_stmt && m_writes.empty() && !sqlite3_stmt_readonly(m_stmt)) {
+            m_writes.push_back(&m_work->everything);
+        }
+    }
     if (rc != SQLITE_OK) {
         throwEngineError(m_db, rc);
     }

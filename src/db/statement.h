@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -83,12 +84,22 @@ struct ColumnInfo {
 };
 
 namespace detail {
-// What a connection knows of its open units of work, shared with its statements.
+// What a connection knows of its open units of work and of what it wrote, shared with its
+// statements.
 struct OpenWork {
     int depth = 0; // Transactions and TimedBatches open
     // The failure with which the engine undid them on its own (a full disk, for one): from then
     // on nothing more runs in them, for each statement would be kept on its own.
     std::optional<Error> undoneBy;
+
+    // When each table was last written, as a number from one counter of the whole program: the
+    // engine names the tables a statement writes while it is prepared, and each run of it takes
+    // a new number for them. `everything` is the latest number of whatever may have changed any
+    // table (a rollback, another program's commit, a write of unknown tables).
+    std::map<QString, quint64> lastWrite; // by lower-case table name
+    quint64 everything = 0;
+    // While a statement is prepared: its written tables, collected.
+    std::vector<quint64*>* preparing = nullptr;
 };
 } // namespace detail
 
