@@ -358,6 +358,10 @@ void TestForecastWinds::refusals()
             QFile text(path);
             text.open(QIODevice::WriteOnly);
             text.write("not a forecast\n");
+        } else if (what == u"damaged") {
+            path = file({}, winds(10, 0, 10, 0));
+            QFile cut(path);
+            cut.resize(cut.size() - 10); // the fourth message loses its end
         } else if (what == u"edition1") {
             path = file({}, winds(10, 0, 10, 0), {QStringLiteral("regular_ll_pl_grib1")});
         } else if (what == u"gaussian") {
