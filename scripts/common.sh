@@ -6,6 +6,8 @@ CORVANE_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libegl-dev
   libsqlcipher-dev qtkeychain-qt6-dev
+  # the route map: coastlines and borders from shapefiles, the map as SVG
+  libshp-dev qt6-svg-dev
   # run
   qt6-qpa-plugins libqt6svg6 libsecret-1-0 gnome-keyring dbus dbus-daemon xdg-utils
   # look inside the database by hand

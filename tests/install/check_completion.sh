@@ -41,6 +41,8 @@ offers "corvane-plan legs --" "--json --route"
 offers "corvane-plan export w" "waypoints"
 offers "corvane-plan export waypoints " "<files>"
 offers "corvane-plan log --pdf " "<files pdf>"
+offers "corvane-plan map --s" "--svg --size"
+offers "corvane-plan map --png " "<files png>"
 offers "corvane-plan import-ourairports --all" "--all-countries"
 
 # Every command of --help, and no other.
