@@ -6,6 +6,8 @@ CORVANE_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libegl-dev
   libsqlcipher-dev qtkeychain-qt6-dev
+  # read forecast files (GRIB2); the command-line tools for the speed comparison
+  libeccodes-dev libeccodes-tools
   # the route map: coastlines and borders from shapefiles, the map as SVG
   libshp-dev qt6-svg-dev
   # run
@@ -20,6 +22,8 @@ CORVANE_PACKAGES=(
   libxml2-utils
   # read the libraries a program links (readelf) in tests
   binutils
+  # print the flight log through a CUPS queue of the test's own in tests
+  cups printer-driver-cups-pdf
 )
 
 # Building and checking the Debian package (scripts/package.sh).

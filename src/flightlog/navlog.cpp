@@ -183,9 +183,7 @@ QString buildNavigationLog(const PrintSources& s, FuelPlan& p, const QString& da
     log +=
         QStringLiteral("Crew ____________      Act    _____    _____    _____    _____    _____") +
         blankLine;
-    log += QStringLiteral(
-               "AWY  CHECKPOINT     MT  DST  ETE  ETO   RETO/ATO TIME              FUEL TOTAL") +
-           blankLine;
+    log += NavLogColumns + blankLine;
 
     // Taxi row.
     const Row& dep = s.departure;

@@ -10,6 +10,10 @@ struct PrintSources;
 
 inline const QString CrLf = QStringLiteral("\r\n");
 
+// The column header of the legs, as the first page prints it and continuation pages repeat it.
+inline const QString NavLogColumns =
+    QStringLiteral("AWY  CHECKPOINT     MT  DST  ETE  ETO   RETO/ATO TIME              FUEL TOTAL");
+
 // The alternates as the sheets show them: one, or two joined by slashes.
 struct AltTexts {
     QString names;

@@ -6,6 +6,7 @@
 #include "flightlog/printsources.h"
 #include "flightlog/weightbalance.h"
 #include "refdata/aircraftenvelope.h"
+#include "route/routestorage.h"
 
 #include <QLocale>
 
@@ -31,7 +32,26 @@ FlightLog buildFlightLog(NavDatabase& db, const RouteResults& results, const QSt
         drawCgPlot(workDir, sources, wb.centreOfGravity, log.plan.tow, background, &log.checks);
     log.loadingChart =
         drawLoadingChart(workDir, sources, wb.centreOfGravity, log.plan.tow, log.checks);
+    log.routeName = routeNameOf(sources.info.text(QStringLiteral("departure_AD")),
+                                sources.info.text(QStringLiteral("destination_AD")));
     return log;
+}
+
+PrintedSheet navigationLogSheet(const FlightLog& log)
+{
+    // The header line and the blank line under it, as on the first page.
+    PrintedSheet sheet;
+    sheet.text = log.navigationLog;
+    sheet.routeName = log.routeName;
+    sheet.continuationHeader = {NavLogColumns, QString()};
+    return sheet;
+}
+
+PrintedSheet weightBalanceSheet(const FlightLog& log)
+{
+    PrintedSheet sheet{log.weightBalance, log.loadingChart, LoadingChartTwipsPerPixel};
+    sheet.routeName = log.routeName;
+    return sheet;
 }
 
 bool askToCreateWaypoint(Prompter& prompter, const QStringList& missing)

@@ -2,6 +2,7 @@
 
 #include "flightlog/fuelplan.h"
 #include "flightlog/loadingchecks.h"
+#include "flightlog/sheetprinter.h"
 
 #include <QColor>
 #include <QDate>
@@ -24,7 +25,12 @@ struct FlightLog {
     QImage loadingChart; // the printed plot, at LoadingChartTwipsPerPixel
     bool insufficientCapacity = false;
     LoadingChecks checks; // the weight and balance text ends with their block
+    QString routeName;    // the edited route's name, for the feet of long sheets
 };
+
+// The two sheets as they are printed, with the furniture of a sheet longer than a page.
+PrintedSheet navigationLogSheet(const FlightLog& log);
+PrintedSheet weightBalanceSheet(const FlightLog& log);
 
 // The print command's stages up to the preview: reads the edited route, the route results and
 // the aircraft, computes the fuel plan and writes both sheets and the plot. Changes nothing in

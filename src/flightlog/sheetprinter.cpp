@@ -46,35 +46,110 @@ QStringList linesOf(const QString& text)
     return lines;
 }
 
-// The plot stands 500 twips from the left, at 8000 twips from the top or below the text when the
-// text reaches further down, on a page of its own when it no longer fits under the text; it is
-// drawn at 15 twips to its pixel.
-void drawPlot(QPainter& painter, QPagedPaintDevice& device, const PrintedSheet& sheet,
-              double textBottom)
+// The plot stands 500 twips from the left, drawn at 15 twips to its pixel; its area here is
+// placed at the top of the page.
+QRectF plotArea(const QPagedPaintDevice& device, const PrintedSheet& sheet)
 {
     const QImage& plot = sheet.plot;
     const double twips = sheet.plotTwipsPerPixel;
     const double left = twipsToDots(PlotLeftTwips, device.logicalDpiX());
-    QRectF size(0, 0, twipsToDots(plot.width() * twips, device.logicalDpiX()),
+    QRectF area(left, 0, twipsToDots(plot.width() * twips, device.logicalDpiX()),
                 twipsToDots(plot.height() * twips, device.logicalDpiY()));
     // A plot wider than the paper is made smaller, never cut.
-    if (left + size.width() > device.width()) {
-        size.setSize(size.size() * ((device.width() - left) / size.width()));
+    if (left + area.width() > device.width()) {
+        area.setSize(area.size() * ((device.width() - left) / area.width()));
     }
-    const double gap = twipsToDots(240, device.logicalDpiY());
-    double top = std::max(twipsToDots(PlotTopTwips, device.logicalDpiY()), textBottom + gap);
-    if (top + size.height() > device.height()) {
-        if (!device.newPage()) {
-            throw Error(ErrorNumber::FileError, QStringLiteral("A new page could not be started"));
-        }
-        top = 0;
-    }
+    return area;
+}
+
+void drawPlot(QPainter& painter, const QPagedPaintDevice& device, const PrintedSheet& sheet,
+              const QRectF& area)
+{
     // Enlarged pixel by pixel first: a screen-sized picture stretched by the printer or the PDF
     // reader comes out blurred, and the red lines pale.
-    const int factor = twips >= 15 ? std::clamp(device.logicalDpiX() / 96, 1, 8) : 1;
+    const QImage& plot = sheet.plot;
+    const int factor =
+        sheet.plotTwipsPerPixel >= 15 ? std::clamp(device.logicalDpiX() / 96, 1, 8) : 1;
     const QImage sharp =
         plot.scaled(plot.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    painter.drawImage(size.translated(left, top), sharp);
+    painter.drawImage(area, sharp);
+}
+
+// The foot of a page with furniture: the route name on the left, "page n of m" on the right.
+void drawFoot(QPainter& painter, const QPagedPaintDevice& device, const QFontMetricsF& metrics,
+              const QString& routeName, int page, int pages)
+{
+    const QString number = QStringLiteral("page %1 of %2").arg(page).arg(pages);
+    const double baseline = device.height() - metrics.descent();
+    painter.drawText(QPointF(0, baseline), routeName.left(LongestLine - number.size() - 2));
+    painter.drawText(QPointF(device.width() - metrics.horizontalAdvance(number), baseline), number);
+}
+
+// Lays a sheet out from the top of a page, drawing it when a painter is given, and returns the
+// number of pages it takes. With furniture the foot of every page is kept for the route name
+// and the page number (`pages` is the count the foot shows), and continuation pages start
+// with the sheet's header. The text is never changed, only placed.
+int laySheet(QPagedPaintDevice& device, const QFontMetricsF& metrics, const PrintedSheet& sheet,
+             bool furniture, QPainter* painter, int pages)
+{
+    const double bottom = device.height() - (furniture ? 2 * metrics.lineSpacing() : 0);
+    int page = 1;
+    double baseline = metrics.ascent();
+    auto endPage = [&] {
+        if (painter && furniture) {
+            drawFoot(*painter, device, metrics, sheet.routeName, page, pages);
+        }
+    };
+    auto newPage = [&] {
+        endPage();
+        if (painter && !device.newPage()) {
+            throw Error(ErrorNumber::FileError, QStringLiteral("A new page could not be started"));
+        }
+        ++page;
+        baseline = metrics.ascent();
+    };
+    auto put = [&](const QString& line) {
+        if (painter) {
+            painter->drawText(QPointF(0, baseline), line);
+        }
+        baseline += metrics.lineSpacing();
+    };
+
+    bool pageTop = true; // nothing of the text on this page yet
+    for (const QString& line : linesOf(sheet.text)) {
+        if (baseline + metrics.descent() > bottom) {
+            newPage();
+            if (furniture) {
+                for (const QString& header : sheet.continuationHeader) {
+                    put(header);
+                }
+            }
+            pageTop = true;
+        }
+        // A blank line that would open a continuation page only pushes the text down.
+        if (furniture && pageTop && page > 1 && line.trimmed().isEmpty()) {
+            continue;
+        }
+        pageTop = false;
+        put(line);
+    }
+    if (!sheet.plot.isNull()) {
+        // At 8000 twips from the top or below the text when the text reaches further down, on a
+        // page of its own when it no longer fits under the text.
+        const QRectF area = plotArea(device, sheet);
+        const double gap = twipsToDots(240, device.logicalDpiY());
+        double top = std::max(twipsToDots(PlotTopTwips, device.logicalDpiY()),
+                              baseline - metrics.ascent() + gap);
+        if (top + area.height() > bottom) {
+            newPage();
+            top = 0;
+        }
+        if (painter) {
+            drawPlot(*painter, device, sheet, area.translated(0, top));
+        }
+    }
+    endPage();
+    return page;
 }
 
 } // namespace
@@ -89,7 +164,6 @@ void printSheets(QPagedPaintDevice& device, const QList<PrintedSheet>& sheets)
     painter.setFont(font);
     painter.setPen(Qt::black);
     const QFontMetricsF metrics(font, &device);
-    const double bottom = device.height();
 
     bool firstPage = true;
     for (const PrintedSheet& sheet : sheets) {
@@ -97,21 +171,14 @@ void printSheets(QPagedPaintDevice& device, const QList<PrintedSheet>& sheets)
             throw Error(ErrorNumber::FileError, QStringLiteral("A new page could not be started"));
         }
         firstPage = false;
-        double baseline = metrics.ascent();
-        for (const QString& line : linesOf(sheet.text)) {
-            if (baseline + metrics.descent() > bottom) {
-                if (!device.newPage()) {
-                    throw Error(ErrorNumber::FileError,
-                                QStringLiteral("A new page could not be started"));
-                }
-                baseline = metrics.ascent();
-            }
-            painter.drawText(QPointF(0, baseline), line);
-            baseline += metrics.lineSpacing();
-        }
-        if (!sheet.plot.isNull()) {
-            drawPlot(painter, device, sheet, baseline - metrics.ascent());
-        }
+        // Laid out before drawing: once to see whether the text runs over a page (a plot
+        // alone on the next page makes no long sheet), then with its furniture to count the
+        // pages the feet show.
+        PrintedSheet textOnly = sheet;
+        textOnly.plot = QImage();
+        const bool furniture = laySheet(device, metrics, textOnly, false, nullptr, 1) > 1;
+        const int pages = furniture ? laySheet(device, metrics, sheet, true, nullptr, 0) : 1;
+        laySheet(device, metrics, sheet, furniture, &painter, pages);
     }
     if (!painter.end()) {
         throw Error(ErrorNumber::FileError, QStringLiteral("The document could not be finished"));

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QPagedPaintDevice;
@@ -16,6 +17,10 @@ struct PrintedSheet {
     QString text;
     QImage plot;
     double plotTwipsPerPixel = 15; // the printed size of a plot pixel
+    // The page furniture of a sheet longer than one page: the foot of each of its pages names
+    // the route and says "page n of m", and each continuation page starts with these lines.
+    QString routeName{};
+    QStringList continuationHeader{};
 };
 
 // Where the plot stands on the page, from the top left of the printable area, and its size.
@@ -27,7 +32,9 @@ constexpr int LongestLine = 77;
 
 // Prints the sheets one after the other, each from a new page, in bold 12-point fixed-pitch type
 // (smaller when 77 characters would not fit across the paper), line by line, never wrapped,
-// continuing on new pages as the text needs. Throws Error when the device cannot be painted on.
+// continuing on new pages as the text needs. A sheet whose text fits on one page is printed as
+// it stands; a longer one gets its page furniture, its pages numbered on their own. Throws Error
+// when the device cannot be painted on.
 void printSheets(QPagedPaintDevice& device, const QList<PrintedSheet>& sheets);
 
 // Writes an A4 PDF file (1200 dpi, 12.7 mm margins) that `draw` paints, through SafeFile: the

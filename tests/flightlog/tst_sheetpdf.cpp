@@ -1,4 +1,5 @@
 #include "flightlog/cgplot.h"
+#include "flightlog/navlog.h"
 #include "flightlog/printcommand.h"
 #include "flightlog/sheetprinter.h"
 
@@ -115,15 +116,6 @@ QStringList nonEmptyLines(const QString& text)
     return lines;
 }
 
-QStringList joined(const QList<QStringList>& pages)
-{
-    QStringList all;
-    for (const QStringList& p : pages) {
-        all << p;
-    }
-    return all;
-}
-
 bool reddish(QRgb c)
 {
     // Rendering blends the thin line with the white paper; it stays clearly red.
@@ -157,7 +149,8 @@ void TestSheetPdf::sheetsReadBack()
     FlightLogFixture f;
     const FlightLog log = f.build();
     const QString pdf = f.env.path(QStringLiteral("log.pdf"));
-    writeSheetsPdf(pdf, {{log.navigationLog, {}}, {log.weightBalance, log.cgPlot}});
+    // A sheet that fits on its page is printed without furniture.
+    writeSheetsPdf(pdf, {navigationLogSheet(log), {log.weightBalance, log.cgPlot}});
 
     const ReadBack r = readBack(pdf);
     QCOMPARE(r.pages.size(), 2);
@@ -177,11 +170,31 @@ void TestSheetPdf::longLogContinuesOnNewPages()
     }
     const FlightLog log = f.build();
     const QString pdf = f.env.path(QStringLiteral("long.pdf"));
-    writeSheetsPdf(pdf, {{log.navigationLog, {}}});
+    writeSheetsPdf(pdf, {navigationLogSheet(log), weightBalanceSheet(log)});
 
+    // Each page of the log ends with the route name and its number; continuation pages start
+    // with the column header. Without them, the pages hold the log's text as it stands.
     const ReadBack r = readBack(pdf);
-    QVERIFY(r.pages.size() >= 2);
-    QCOMPARE(joined(r.pages), nonEmptyLines(log.navigationLog));
+    QVERIFY(!r.pages.isEmpty() && !r.pages.first().isEmpty());
+    static const QRegularExpression footRx(QStringLiteral("^ENGM_ENBR page 1 of ([0-9]+)$"));
+    const auto first = footRx.match(r.pages.first().last().simplified());
+    QVERIFY2(first.hasMatch(), qPrintable(r.pages.first().last()));
+    const int pages = first.captured(1).toInt();
+    QVERIFY(pages >= 2);
+    QVERIFY(r.pages.size() > pages);
+    QStringList text;
+    for (int i = 0; i < pages; ++i) {
+        QStringList page = r.pages[i];
+        QCOMPARE(page.takeLast().simplified(),
+                 QStringLiteral("ENGM_ENBR page %1 of %2").arg(i + 1).arg(pages));
+        if (i > 0) {
+            QCOMPARE(page.takeFirst(), NavLogColumns);
+        }
+        text << page;
+    }
+    QCOMPARE(text, nonEmptyLines(log.navigationLog));
+    // The weight and balance sheet after it fits on its page: no furniture there.
+    QCOMPARE(r.pages[pages], nonEmptyLines(log.weightBalance));
 }
 
 void TestSheetPdf::plotOnlyOnWeightBalancePage()
@@ -243,7 +256,8 @@ void TestSheetPdf::loadingChartReadsAtArmsLength()
     f.setAircraft("cg_Xaxis", 2.87);
     const FlightLog log = f.build();
     const QString pdf = f.env.path(QStringLiteral("chart.pdf"));
-    writeSheetsPdf(pdf, {{log.weightBalance, log.loadingChart, LoadingChartTwipsPerPixel}});
+    // The chart alone on the next page does not make the sheet a long one.
+    writeSheetsPdf(pdf, {weightBalanceSheet(log)});
     const QString prefix = f.env.path(QStringLiteral("chart"));
     QCOMPARE(
         QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"),

@@ -75,9 +75,7 @@ int runLogCommand(PlanContext& context, const QStringList& arguments)
                                       QLocale::system().dateFormat(QLocale::ShortFormat));
             });
         if (a->pdf) {
-            writeSheetsPdf(*a->pdf,
-                           {{log.navigationLog, {}},
-                            {log.weightBalance, log.loadingChart, LoadingChartTwipsPerPixel}});
+            writeSheetsPdf(*a->pdf, {navigationLogSheet(log), weightBalanceSheet(log)});
         } else {
             context.out << log.navigationLog << log.weightBalance;
         }

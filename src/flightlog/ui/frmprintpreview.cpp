@@ -156,15 +156,14 @@ QList<PrintedSheet> frmPrintPreview::selectedSheets() const
 {
     // The CG tab prints what the weight and balance tab prints: the sheet with its plot.
     if (m_SSTab1->currentIndex() == 0) {
-        return {{m_log.navigationLog, {}}};
+        return {navigationLogSheet(m_log)};
     }
-    return {{m_log.weightBalance, m_log.loadingChart, LoadingChartTwipsPerPixel}};
+    return {weightBalanceSheet(m_log)};
 }
 
 QList<PrintedSheet> frmPrintPreview::allSheets() const
 {
-    return {{m_log.navigationLog, {}},
-            {m_log.weightBalance, m_log.loadingChart, LoadingChartTwipsPerPixel}};
+    return {navigationLogSheet(m_log), weightBalanceSheet(m_log)};
 }
 
 void frmPrintPreview::print()
