@@ -57,8 +57,6 @@ inline const QString Browser = QStringLiteral("Browser");
 inline const QString WorkDIR = QStringLiteral("WorkDIR");
 // The program that edits envelope pictures; absent means the platform's opener for the file.
 inline const QString PaintProgram = QStringLiteral("PaintProgram");
-// The shapefile of coastlines and borders behind the route map; absent or empty means none.
-inline const QString MapBackground = QStringLiteral("MapBackground");
 inline const QString DBPassword = QStringLiteral("DBPassword"); // kept in the SecretStore only
 // A new database password while a change is under way: the database may already have it when the
 // change is cut short before DBPassword follows. Kept in the SecretStore only.

@@ -9,6 +9,12 @@
 
 namespace corvane {
 
+namespace SettingKey {
+// The shapefile of coastlines and borders behind the route map, under "Preferences"; absent or
+// empty means none.
+inline const QString MapBackground = QStringLiteral("MapBackground");
+} // namespace SettingKey
+
 // One line of a coastline or border, with the smallest cap of the sphere around it (its centre
 // and angular radius), so that drawing skips what lies outside the view without projecting it.
 struct GeoPolyline {

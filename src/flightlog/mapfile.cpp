@@ -84,4 +84,13 @@ void writeRouteMapFile(const QString& path, MapFileFormat format, const RouteMap
     }
 }
 
+PrintedSheet routeMapSheet(const RouteMap& map, std::shared_ptr<const MapBackground> background)
+{
+    PrintedSheet sheet;
+    sheet.drawPage = [map, background](QPainter& painter, const QRectF& page) {
+        paintRouteMapPage(painter, page, map, background.get());
+    };
+    return sheet;
+}
+
 } // namespace corvane

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "flightlog/sheetprinter.h"
+
 #include <QSize>
 #include <QString>
+
+#include <memory>
 
 namespace corvane {
 
@@ -18,5 +22,9 @@ inline constexpr QSize DefaultMapSize{1600, 1200};
 // through SafeFile, so a failure leaves an earlier file whole. Throws Error(FileError).
 void writeRouteMapFile(const QString& path, MapFileFormat format, const RouteMap& map, QSize size,
                        const MapBackground* background);
+
+// The flight log's ROUTE MAP page, printed after the sheets; it keeps its own copy of the route
+// and shares the background.
+PrintedSheet routeMapSheet(const RouteMap& map, std::shared_ptr<const MapBackground> background);
 
 } // namespace corvane

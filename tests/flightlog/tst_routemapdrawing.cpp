@@ -226,7 +226,10 @@ void TestRouteMapDrawing::redrawOfALongRoute()
         painter.end();
         slowest = std::max(slowest, timer.elapsed());
     }
-    qInfo("200 legs drawn in %lld ms at the slowest of 5 runs", slowest);
+    timer.start();
+    layoutRouteMap(map, projection, view, mapMetrics(image));
+    qInfo("200 legs drawn in %lld ms at the slowest of 5 runs (%lld ms of it to place the labels)",
+          slowest, timer.elapsed());
     // A generous bound, so that a shared machine does not fail it; the aim is 50 ms.
     QVERIFY2(slowest < 1000, qPrintable(QString::number(slowest)));
 }

@@ -91,9 +91,9 @@ std::optional<MapArguments> parse(PlanContext& context, const QStringList& argum
     return a;
 }
 
-// The pilot's coastlines, or none with a warning when they cannot be read: the route is drawn
-// all the same.
-std::shared_ptr<const MapBackground> background(PlanContext& context)
+} // namespace
+
+std::shared_ptr<const MapBackground> planMapBackground(PlanContext& context, const char* command)
 {
     const Settings settings;
     const QString path = settings.value(SettingKey::MapBackground);
@@ -103,13 +103,11 @@ std::shared_ptr<const MapBackground> background(PlanContext& context)
     try {
         return cachedMapBackground(path);
     } catch (const Error& e) {
-        context.err << "corvane-plan map: warning: " << e.description()
+        context.err << "corvane-plan " << command << ": warning: " << e.description()
                     << "; the map is drawn without it\n";
         return nullptr;
     }
 }
-
-} // namespace
 
 int runMapCommand(PlanContext& context, const QStringList& arguments)
 {
@@ -123,7 +121,7 @@ int runMapCommand(PlanContext& context, const QStringList& arguments)
         const RouteMap map = onRecalculatedRoute(
             db, context.preferences(), a->route,
             [&](const RouteResults& results) { return readRouteMap(db, results); });
-        const auto shapes = background(context);
+        const auto shapes = planMapBackground(context, "map");
         writeRouteMapFile(a->file, a->format, map, a->size, shapes.get());
         context.out << "The route map was written to " << QDir::toNativeSeparators(a->file) << " ("
                     << map.points.size() << " points).\n";
