@@ -221,6 +221,13 @@ const std::vector<qint64>& WaypointOrderCache::order(NavDatabase& db)
     const quint64 now = db.changeCount(QStringLiteral("wpdata"));
     if (m_reads == 0 || now != m_changeCount) {
         m_order = waypointOrder(db);
+        // As waypointListLine() builds a line: the identifier padded to 15 characters.
+        m_longestLine =
+            db.query(QStringLiteral("SELECT max(length(wp_fir) + max(length(icao_name), 15) + "
+                                    "length(wp_name)) + 4 FROM wpdata NOT INDEXED"))
+                .first()
+                .value(0)
+                .toInt();
         m_changeCount = now;
         ++m_reads;
     }

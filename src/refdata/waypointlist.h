@@ -44,12 +44,15 @@ std::vector<WaypointListEntry> waypointEntries(NavDatabase& db, const std::vecto
 class WaypointOrderCache {
 public:
     const std::vector<qint64>& order(NavDatabase& db);
+    // The number of characters of the table's longest line, read with the order.
+    int longestLine() const { return m_longestLine; }
     // How many times the order was read from the table (tests).
     int reads() const { return m_reads; }
 
 private:
     quint64 m_changeCount = 0;
     std::vector<qint64> m_order;
+    int m_longestLine = 0;
     int m_reads = 0;
 };
 

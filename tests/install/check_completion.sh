@@ -44,6 +44,8 @@ offers "corvane-plan log --pdf " "<files pdf>"
 offers "corvane-plan map --s" "--svg --size"
 offers "corvane-plan map --png " "<files png>"
 offers "corvane-plan import-ourairports --all" "--all-countries"
+offers "corvane-plan winds --d" "--dry-run"
+offers "corvane-plan winds " "<files>"
 
 # Every command of --help, and no other.
 listed=$("$plan" --help | sed -n '/^Commands:/,/^$/s/^  \([a-z-]*\)  .*/\1/p' | sort | tr '\n' ' ')

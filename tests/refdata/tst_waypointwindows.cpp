@@ -617,6 +617,16 @@ void tst_WaypointWindows::listShowsWhatARebuildWould()
         }
     }
     QCOMPARE(listedLines(list).size(), 0);
+    // The longest line is whole, reached by the horizontal scroll bar.
+    env.db().execute(QStringLiteral("UPDATE wpdata SET wp_name=? WHERE icao_name='W9'"),
+                     {QString(50, QLatin1Char('W'))});
+    QTest::mouseClick(child<QRadioButton>(&list, "optAll"), Qt::LeftButton);
+    edit(&list, "txtFind")->setText(QString(50, QLatin1Char('W')));
+    QListView* view = child<QListView>(&list, "lstWaypoints");
+    QCOMPARE(view->model()->rowCount(), 1);
+    const QModelIndex longest = view->model()->index(0, 0);
+    QVERIFY(view->visualRect(longest).width() >=
+            view->fontMetrics().horizontalAdvance(longest.data().toString()));
     // The last line of a long list is the one picked.
     edit(&list, "txtFind")->clear();
     QTest::mouseClick(child<QRadioButton>(&list, "optAll"), Qt::LeftButton);

@@ -19,6 +19,7 @@
 #include "refdata/ui/frmwpmenu.h"
 #include "route/routelegs.h"
 #include "route/ui/frmrouteeditor.h"
+#include "route/ui/frmwinds.h"
 #include "route/ui/procedureselection.h"
 #include "route/ui/routecommands.h"
 #include "route/ui/routeexportcommand.h"
@@ -199,6 +200,7 @@ void frmMain::openRouteEditor()
             installAircraftCommand(*m_routeEditor, m_ctx);
             connectRouteStorage(*m_routeEditor, m_ctx);
             connectRouteExport(*m_routeEditor, m_ctx);
+            connectRouteWinds(*m_routeEditor, m_ctx);
             installPrintCommand(*m_routeEditor, m_ctx);
             installFlightPlanCommand(*m_routeEditor, m_ctx);
             installRouteMap(*m_routeEditor, m_ctx);

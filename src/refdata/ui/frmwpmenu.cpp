@@ -6,7 +6,6 @@
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
 #include "base/ui/monospace.h"
-#include "db/schema.h"
 #include "refdata/ui/frmvarcheck.h"
 #include "refdata/ui/frmwpdata.h"
 #include "refdata/ui/newwaypoint.h"
@@ -116,9 +115,9 @@ WaypointOrderCache& orderCache()
     return cache;
 }
 
-// Uniform item sizes measure the first line only: every line is measured as the longest line the
-// table's columns can hold, so each stays whole, reached by the horizontal scroll bar, without
-// reading every line.
+// Uniform item sizes measure the first line only: every line is measured as the table's longest
+// line would be, so each stays whole, reached by the horizontal scroll bar, without reading every
+// line. The list's font is fixed-pitch.
 class LongestLineDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -127,25 +126,9 @@ public:
     {
         QStyleOptionViewItem longest = option;
         initStyleOption(&longest, index);
-        const auto widest = [](const char* column) {
-            return QString(declaredLength(column), QLatin1Char('M'));
-        };
-        longest.text = waypointListLine(widest("wp_fir"), widest("icao_name"), widest("wp_name"));
+        longest.text = QString(std::max(orderCache().longestLine(), 1), QLatin1Char('M'));
         const QStyle* style = longest.widget ? longest.widget->style() : QApplication::style();
         return style->sizeFromContents(QStyle::CT_ItemViewItem, &longest, QSize(), longest.widget);
-    }
-
-private:
-    // n of a "TEXT(n)" column of the waypoint table.
-    static int declaredLength(const char* column)
-    {
-        for (const Schema::Column& c : Schema::wpdata()) {
-            if (c.name == QLatin1String(column)) {
-                const qsizetype open = c.type.indexOf(QLatin1Char('('));
-                return c.type.mid(open + 1).chopped(1).toInt();
-            }
-        }
-        return 0;
     }
 };
 
