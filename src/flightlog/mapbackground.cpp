@@ -40,7 +40,7 @@ bool isLineType(int type)
     }
 }
 
-double angularDistance(const GeoPoint& a, const GeoPoint& b)
+double angularDistance(const GeoPosition& a, const GeoPosition& b)
 {
     const double c = std::sin(a.latitude * Radian) * std::sin(b.latitude * Radian) +
                      std::cos(a.latitude * Radian) * std::cos(b.latitude * Radian) *
@@ -55,13 +55,13 @@ void setCap(GeoPolyline& line)
     double x = 0;
     double y = 0;
     double z = 0;
-    for (const GeoPoint& p : line.points) {
+    for (const GeoPosition& p : line.points) {
         x += std::cos(p.latitude * Radian) * std::cos(p.longitude * Radian);
         y += std::cos(p.latitude * Radian) * std::sin(p.longitude * Radian);
         z += std::sin(p.latitude * Radian);
     }
     line.capCentre = {std::atan2(z, std::hypot(x, y)) / Radian, std::atan2(y, x) / Radian};
-    for (const GeoPoint& p : line.points) {
+    for (const GeoPosition& p : line.points) {
         line.capRadius = std::max(line.capRadius, angularDistance(line.capCentre, p));
     }
 }

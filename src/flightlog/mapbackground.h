@@ -18,8 +18,8 @@ inline const QString MapBackground = QStringLiteral("MapBackground");
 // One line of a coastline or border, with the smallest cap of the sphere around it (its centre
 // and angular radius), so that drawing skips what lies outside the view without projecting it.
 struct GeoPolyline {
-    QList<GeoPoint> points;
-    GeoPoint capCentre;
+    QList<GeoPosition> points;
+    GeoPosition capCentre;
     double capRadius = 0; // degrees
 };
 

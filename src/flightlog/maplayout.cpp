@@ -49,7 +49,7 @@ GeoRange viewRange(const MapProjection& projection, const MapViewport& view)
     const QRectF a = view.area;
     const int n = 24;
     auto take = [&](QPointF device) {
-        const GeoPoint g = projection.unproject(view.toPlane(device));
+        const GeoPosition g = projection.unproject(view.toPlane(device));
         r.latMin = std::min(r.latMin, g.latitude);
         r.latMax = std::max(r.latMax, g.latitude);
         const double d = normalLongitude(g.longitude - projection.centreLongitude());
@@ -237,7 +237,7 @@ void addNorthArrow(MapLayout& layout, const MapProjection& projection, const Map
     const double length = metrics.symbol * 6;
     const QPointF foot(view.area.right() - 3 * metrics.symbol,
                        view.area.top() + length + 4 * metrics.symbol);
-    const GeoPoint here = projection.unproject(view.toPlane(foot));
+    const GeoPosition here = projection.unproject(view.toPlane(foot));
     QPointF north(0, -1);
     const auto a = projection.project(here);
     const auto b = projection.project(std::min(here.latitude + 0.01, 90.0), here.longitude);
@@ -366,7 +366,7 @@ QString legLabel(const MapLeg& leg)
 
 MapProjection routeProjection(const RouteMap& map)
 {
-    QList<GeoPoint> points;
+    QList<GeoPosition> points;
     for (const MapPoint& p : map.points) {
         points.append({p.latitude, p.longitude});
     }

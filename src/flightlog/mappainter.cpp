@@ -58,11 +58,11 @@ void drawBackground(QPainter& painter, const MapBackground& background,
                     const MapProjection& projection, const MapViewport& view, double unit)
 {
     // The view's cap: its centre and the angle to its farthest corner.
-    const GeoPoint centre = projection.unproject(view.centre);
+    const GeoPosition centre = projection.unproject(view.centre);
     double radius = 0;
     const QRectF a = view.area;
     for (const QPointF& c : {a.topLeft(), a.topRight(), a.bottomLeft(), a.bottomRight()}) {
-        const GeoPoint g = projection.unproject(view.toPlane(c));
+        const GeoPosition g = projection.unproject(view.toPlane(c));
         const double cosD = std::sin(centre.latitude * Radian) * std::sin(g.latitude * Radian) +
                             std::cos(centre.latitude * Radian) * std::cos(g.latitude * Radian) *
                                 std::cos((centre.longitude - g.longitude) * Radian);
@@ -79,7 +79,7 @@ void drawBackground(QPainter& painter, const MapBackground& background,
             continue;
         }
         polyline.clear();
-        for (const GeoPoint& p : line.points) {
+        for (const GeoPosition& p : line.points) {
             if (const auto q = projection.project(p)) {
                 polyline.append(view.toDevice(*q));
             } else if (!polyline.isEmpty()) {

@@ -29,12 +29,12 @@ MapProjection::MapProjection(double centreLatitude, double centreLongitude)
 {
 }
 
-MapProjection MapProjection::centredOn(const QList<GeoPoint>& points)
+MapProjection MapProjection::centredOn(const QList<GeoPosition>& points)
 {
     double x = 0;
     double y = 0;
     double z = 0;
-    for (const GeoPoint& p : points) {
+    for (const GeoPosition& p : points) {
         const double lat = p.latitude * Radian;
         const double lon = p.longitude * Radian;
         x += std::cos(lat) * std::cos(lon);
@@ -67,7 +67,7 @@ std::optional<QPointF> MapProjection::project(double latitude, double longitude)
                    EarthRadiusNm * k * (m_cos0 * sinLat - m_sin0 * cosLat * std::cos(dlon)));
 }
 
-GeoPoint MapProjection::unproject(QPointF position) const
+GeoPosition MapProjection::unproject(QPointF position) const
 {
     const double x = position.x();
     const double y = position.y();

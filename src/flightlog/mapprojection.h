@@ -7,7 +7,7 @@
 
 namespace corvane {
 
-struct GeoPoint {
+struct GeoPosition {
     double latitude = 0;  // decimal degrees, North positive
     double longitude = 0; // decimal degrees, East positive
 };
@@ -24,15 +24,15 @@ public:
     // Centred on the middle of the points (the direction of the sum of their unit vectors, which
     // takes no longitude the long way round); the centre of the projection at 0/0 when there are
     // none, or when they cancel out.
-    static MapProjection centredOn(const QList<GeoPoint>& points);
+    static MapProjection centredOn(const QList<GeoPosition>& points);
 
     std::optional<QPointF> project(double latitude, double longitude) const;
-    std::optional<QPointF> project(const GeoPoint& p) const
+    std::optional<QPointF> project(const GeoPosition& p) const
     {
         return project(p.latitude, p.longitude);
     }
     // Back from the map plane; the longitude in (-180, 180].
-    GeoPoint unproject(QPointF position) const;
+    GeoPosition unproject(QPointF position) const;
 
     double centreLatitude() const { return m_lat0; }
     double centreLongitude() const { return m_lon0; }

@@ -90,19 +90,19 @@ void TestMapProjection::handWorkedPoints()
 
 void TestMapProjection::centreOfTheRoute_data()
 {
-    QTest::addColumn<QList<GeoPoint>>("points");
+    QTest::addColumn<QList<GeoPosition>>("points");
     QTest::addColumn<double>("lat");
     QTest::addColumn<double>("lon");
     // Across the 180th meridian the middle is on it, not at Greenwich.
-    QTest::newRow("across 180") << QList<GeoPoint>{{0, 179}, {0, -179}} << 0.0 << 180.0;
-    QTest::newRow("along the equator") << QList<GeoPoint>{{0, 10}, {0, 20}} << 0.0 << 15.0;
-    QTest::newRow("over the pole") << QList<GeoPoint>{{89, 0}, {89, 180}} << 90.0 << 0.0;
-    QTest::newRow("one point") << QList<GeoPoint>{{60.5, 24.9}} << 60.5 << 24.9;
+    QTest::newRow("across 180") << QList<GeoPosition>{{0, 179}, {0, -179}} << 0.0 << 180.0;
+    QTest::newRow("along the equator") << QList<GeoPosition>{{0, 10}, {0, 20}} << 0.0 << 15.0;
+    QTest::newRow("over the pole") << QList<GeoPosition>{{89, 0}, {89, 180}} << 90.0 << 0.0;
+    QTest::newRow("one point") << QList<GeoPosition>{{60.5, 24.9}} << 60.5 << 24.9;
 }
 
 void TestMapProjection::centreOfTheRoute()
 {
-    QFETCH(QList<GeoPoint>, points);
+    QFETCH(QList<GeoPosition>, points);
     QFETCH(double, lat);
     QFETCH(double, lon);
     const MapProjection p = MapProjection::centredOn(points);
@@ -147,8 +147,9 @@ void TestMapProjection::anglesAreKept()
 void TestMapProjection::backFromThePlane()
 {
     const MapProjection p(-20, 178);
-    for (const GeoPoint g : {GeoPoint{-25, -175}, GeoPoint{-10, 170}, GeoPoint{-20, 178}}) {
-        const GeoPoint back = p.unproject(*p.project(g));
+    for (const GeoPosition g :
+         {GeoPosition{-25, -175}, GeoPosition{-10, 170}, GeoPosition{-20, 178}}) {
+        const GeoPosition back = p.unproject(*p.project(g));
         QVERIFY(std::abs(back.latitude - g.latitude) < 1e-9);
         QVERIFY(std::abs(normalLongitude(back.longitude - g.longitude)) < 1e-9);
     }
