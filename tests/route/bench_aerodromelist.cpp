@@ -7,6 +7,7 @@
 #include "route/ui/frmdep.h"
 #include "support/testenv.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QtTest>
 
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void openDeparture_data();
     void openDeparture();
     void typeAnIdentifier();
+    void openTheList();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -109,6 +111,22 @@ void bench_AerodromeList::typeAnIdentifier()
     }
     std::sort(times.begin(), times.end());
     qInfo("typing a four-letter identifier: median %lld ms", times[times.size() / 2]);
+}
+
+// A click on the list's arrow, until the opened list is shown.
+void bench_AerodromeList::openTheList()
+{
+    frmDep d(m_env->context());
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto* list = d.findChild<QComboBox*>(QStringLiteral("cmbDepAD"));
+    QBENCHMARK
+    {
+        list->showPopup();
+        QVERIFY(list->view()->isVisible());
+        list->view()->repaint();
+        list->hidePopup();
+    }
 }
 
 QTEST_MAIN(bench_AerodromeList)

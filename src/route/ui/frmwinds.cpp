@@ -102,13 +102,19 @@ frmWinds::frmWinds(AppContext& ctx, QWidget* parent)
     m_grdWinds->setSelectionMode(QAbstractItemView::NoSelection);
     m_grdWinds->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_grdWinds->horizontalHeader()->setStretchLastSection(true);
-    m_grdWinds->setMinimumSize(fontMetrics().averageCharWidth() * 90, fontMetrics().height() * 12);
+    // One line per row: wide enough for every column's typical text side by side.
+    m_grdWinds->setWordWrap(false);
+    m_grdWinds->setMinimumSize(fontMetrics().horizontalAdvance(QStringLiteral("0")) * 110,
+                               fontMetrics().height() * 12);
 
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(m_txtFile, 1);
     fileRow->addWidget(m_btnBrowse);
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("Forecast &file (GRIB2)"), fileRow);
+    // The label of a row that is a layout has no buddy of its own: Alt+F goes to the file's box.
+    auto* fileLabel = new QLabel(QStringLiteral("Forecast &file (GRIB2)"), this);
+    fileLabel->setBuddy(m_txtFile);
+    fields->addRow(fileLabel, fileRow);
     fields->addRow(QString(), m_lblFile);
     fields->addRow(QStringLiteral("&ETD"), m_dtpETD);
     auto* note = new QLabel(
