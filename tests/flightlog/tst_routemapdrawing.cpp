@@ -27,6 +27,7 @@ private slots:
     void labelsApartWithRealFonts();
     void selectedLegIsMarked();
     void redrawOfALongRoute();
+    void redrawOverCoastlines();
     void backgroundIsRead();
     void damagedBackgroundIsRefused_data();
     void damagedBackgroundIsRefused();
@@ -237,6 +238,41 @@ void TestRouteMapDrawing::redrawOfALongRoute()
           first, runs[2], runs.last(), timer.elapsed());
     // A generous bound, so that a shared machine does not fail it; the aim is 50 ms.
     QVERIFY2(runs[2] < 1000, qPrintable(QString::number(runs[2])));
+}
+
+// About as many points as the 1:10m coastlines, half of them around the whole world, which is
+// skipped without being projected, and half crowded into the view, the worst a coast can be.
+void TestRouteMapDrawing::redrawOverCoastlines()
+{
+    QList<QList<QPointF>> lines;
+    for (int l = 0; l < 1000; ++l) {
+        QList<QPointF> line;
+        const bool near = l % 2 == 0;
+        const double lat0 = near ? 59 + (l % 40) * 0.1 : -80 + (l % 40) * 4;
+        const double lon0 = near ? 20 + (l / 40) * 0.25 : -180 + (l / 40) * 14.4;
+        for (int i = 0; i < 400; ++i) {
+            line.append({lon0 + i * (near ? 0.02 : 0.03), lat0 + std::sin(i * 0.1)});
+        }
+        lines.append(line);
+    }
+    const QString path = m_dir.filePath(QStringLiteral("world.shp"));
+    writeShapefile(path, SHPT_ARC, lines);
+    QElapsedTimer timer;
+    timer.start();
+    const auto background = cachedMapBackground(path);
+    const qint64 read = timer.elapsed();
+    RouteMap map;
+    map.points = {point("AAA", 60, 22), point("BBB", 62, 26)};
+    map.legs = {{0, 1, MapLegKind::EnRoute, 40, 150, {}, 10}};
+    QList<qint64> runs;
+    for (int run = 0; run < 4; ++run) {
+        timer.start();
+        draw(map, {900, 700}, {}, background.get());
+        runs.append(timer.elapsed());
+    }
+    qInfo("400000 coastline points: read in %lld ms, drawn first in %lld ms, then in %lld ms", read,
+          runs.first(), *std::min_element(runs.begin() + 1, runs.end()));
+    QVERIFY(*std::min_element(runs.begin() + 1, runs.end()) < 2000);
 }
 
 void TestRouteMapDrawing::backgroundIsRead()
