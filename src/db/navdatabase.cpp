@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <algorithm>
+#include <atomic>
 #include <sqlite3.h>
 
 namespace corvane {
@@ -17,6 +19,61 @@ namespace corvane {
 namespace {
 
 constexpr int kCacheKiB = 64 * 1024;
+
+// One counter for every connection of the program, so that no two give the same change count.
+quint64 nextChange()
+{
+    static std::atomic<quint64> counter{0};
+    return ++counter;
+}
+
+// The engine's authorizer, asked for every table a statement touches while it is prepared: notes
+// the tables the statement writes, and a rollback as a change of everything. Never refuses.
+int noteWrites(void* arg, int action, const char* first, const char* second, const char*,
+               const char*)
+{
+    auto* work = static_cast<detail::OpenWork*>(arg);
+    if (!work->preparing) {
+        return SQLITE_OK;
+    }
+    const char* table = nullptr;
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_TABLE:
+        table = first;
+        break;
+    case SQLITE_ALTER_TABLE:
+        table = second;
+        break;
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        if (first && qstrcmp(first, "ROLLBACK") == 0) {
+            work->preparing->push_back(&work->everything);
+        }
+        return SQLITE_OK;
+    default:
+        return SQLITE_OK;
+    }
+    if (table) {
+        quint64* slot = &work->lastWrite[QString::fromUtf8(table).toLower()];
+        if (std::find(work->preparing->begin(), work->preparing->end(), slot) ==
+            work->preparing->end()) {
+            work->preparing->push_back(slot);
+        }
+    }
+    return SQLITE_OK;
+}
+
+// A rollback the engine makes on its own (a full disk, for one) may undo any table's writes.
+void noteRollback(void* arg)
+{
+    static_cast<detail::OpenWork*>(arg)->everything = nextChange();
+}
 
 QString databaseFile(sqlite3* db)
 {
@@ -107,6 +164,9 @@ public:
         if (undone()) {
             throw *m_work->undoneBy;
         }
+        for (quint64* written : m_writes) {
+            *written = nextChange();
+        }
         const int rc = sqlite3_step(m_stmt);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
             try {
@@ -134,8 +194,18 @@ private:
     {
         const QByteArray text = sql.toUtf8();
         const char* tail = nullptr;
+        if (m_work) {
+            m_work->preparing = &m_writes;
+        }
         const int rc = sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()),
                                           &m_stmt, &tail);
+        if (m_work) {
+            m_work->preparing = nullptr;
+            // A write the engine named no table for (VACUUM renumbers rows) may change any.
+            if (m_stmt && m_writes.empty() && !sqlite3_stmt_readonly(m_stmt)) {
+                m_writes.push_back(&m_work->everything);
+            }
+        }
         if (rc != SQLITE_OK) {
             throwEngineError(m_db, rc);
         }
@@ -192,6 +262,7 @@ private:
     detail::OpenWork* m_work;
     sqlite3_stmt* m_stmt = nullptr;
     QList<QByteArray> m_texts;
+    std::vector<quint64*> m_writes; // the change counts each run renews
 };
 
 QVariant columnValue(sqlite3_stmt* stmt, int i)
@@ -283,6 +354,9 @@ std::unique_ptr<NavDatabase> NavDatabase::openKeyed(const QString& path, const Q
         throwEngineError(handle, rc, path);
     }
     sqlite3_extended_result_codes(handle, 0);
+    db->m_work.everything = nextChange();
+    sqlite3_set_authorizer(handle, noteWrites, &db->m_work);
+    sqlite3_rollback_hook(handle, noteRollback, &db->m_work);
     // An empty key would leave the file unencrypted; the engine's own answer would be "not an
     // error".
     if (password.isEmpty()) {
@@ -618,6 +692,22 @@ QString NavDatabase::quoteIdentifier(const QString& name)
     QString quoted = name;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+quint64 NavDatabase::changeCount(const QString& table)
+{
+    const qint64 version =
+        query(QStringLiteral("PRAGMA data_version")).first().value(0).toLongLong();
+    if (version != m_dataVersion) {
+        // Another program committed: any table may have changed.
+        if (m_dataVersion >= 0) {
+            m_work.everything = nextChange();
+        }
+        m_dataVersion = version;
+    }
+    const auto written = m_work.lastWrite.find(tableKey(table));
+    return std::max(m_work.everything,
+                    written == m_work.lastWrite.end() ? quint64(0) : written->second);
 }
 
 // --- Transaction -----------------------------------------------------------------------------

@@ -83,12 +83,22 @@ class PreparedStatement;
 class Cursor;
 
 namespace detail {
-// What a connection knows of its open units of work, shared with its statements.
+// What a connection knows of its open units of work and of what it wrote, shared with its
+// statements.
 struct OpenWork {
     int depth = 0; // Transactions and TimedBatches open
     // The failure with which the engine undid them on its own (a full disk, for one): from then
     // on nothing more runs in them, for each statement would be kept on its own.
     std::optional<Error> undoneBy;
+
+    // When each table was last written, as a number from one counter of the whole program: the
+    // engine names the tables a statement writes while it is prepared, and each run of it takes
+    // a new number for them. `everything` is the latest number of whatever may have changed any
+    // table (a rollback, another program's commit, a write of unknown tables).
+    std::map<QString, quint64> lastWrite; // by lower-case table name
+    quint64 everything = 0;
+    // While a statement is prepared: its written tables, collected.
+    std::vector<quint64*>* preparing = nullptr;
 };
 } // namespace detail
 
@@ -170,6 +180,12 @@ public:
     QList<ColumnInfo> columns(const QString& table);
     bool tableExists(const QString& table);
 
+    // A number that changes whenever `table` may have changed since it was last asked: written by
+    // this connection (a statement that writes it, a rollback) or by another program. The same
+    // number twice means the table is as it was; two connections never give the same number. A
+    // window keeps what it read from a table until this changes.
+    quint64 changeCount(const QString& table);
+
     // A name delimited for use in SQL text, embedded quotes doubled.
     static QString quoteIdentifier(const QString& name);
 
@@ -203,6 +219,7 @@ private:
     std::function<void()> m_onKeyLost;
     detail::OpenWork m_work;
     std::map<QString, QList<ColumnInfo>> m_columns; // by lower-case table name
+    qint64 m_dataVersion = -1; // the engine's count of other connections' commits, last read
 };
 
 // A unit of work: everything inside is kept on commit() and undone otherwise. Nests.

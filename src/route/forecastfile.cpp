@@ -222,8 +222,6 @@ QString ForecastGrid::describe() const
 struct ForecastFile::Message {
     long offset = 0;
     Handle handle;
-    bool byElement = false;        // simple packing reads single values without the whole field
-    std::vector<double> values;    // the whole field, for the other packings
     std::optional<double> missing; // the value standing for "none" when a bitmap is present
 };
 
@@ -365,7 +363,6 @@ ForecastFile::Message& ForecastFile::loaded(const Key& key) const
         refuse(
             QStringLiteral("%1 could not be read again (%2).").arg(m_path, eccodesMessage(error)));
     }
-    m.byElement = stringKey(m.handle.get(), "packingType") == u"grid_simple";
     if (longKey(m.handle.get(), "bitmapPresent").value_or(0) != 0) {
         m.missing = doubleKey(m.handle.get(), "missingValue");
     }
@@ -381,27 +378,18 @@ ForecastFile::Message& ForecastFile::loaded(const Key& key) const
 
 std::vector<double> ForecastFile::valuesAt(Message& m, const std::vector<int>& indices) const
 {
-    std::vector<double> out(indices.size());
-    int error = 0;
-    if (m.byElement) {
-        error = codes_get_double_elements(m.handle.get(), "values", indices.data(),
-                                          long(indices.size()), out.data());
-    } else {
-        if (m.values.empty()) {
-            size_t size = size_t(m_grid.ni * m_grid.nj);
-            m.values.resize(size);
-            error = codes_get_double_array(m.handle.get(), "values", m.values.data(), &size);
-            if (error != 0) {
-                m.values.clear();
-            }
-        }
-        for (size_t k = 0; error == 0 && k < indices.size(); ++k) {
-            out[k] = m.values[size_t(indices[k])];
-        }
-    }
+    // The whole field at once: ecCodes decodes a whole field even for single values, so one
+    // decoding serves every point asked for.
+    size_t size = size_t(m_grid.ni * m_grid.nj);
+    std::vector<double> all(size);
+    const int error = codes_get_double_array(m.handle.get(), "values", all.data(), &size);
     if (error != 0) {
         refuse(QStringLiteral("The values of %1 cannot be decoded (%2).")
                    .arg(m_path, eccodesMessage(error)));
+    }
+    std::vector<double> out(indices.size());
+    for (size_t k = 0; k < indices.size(); ++k) {
+        out[k] = all[size_t(indices[k])];
     }
     return out;
 }
@@ -437,12 +425,16 @@ std::vector<double> ForecastFile::sample(ForecastField field, double level, cons
         }
     }
     const std::vector<double> values = valuesAt(m, indices);
+    // Callers ask for each message once (legWinds gathers every leg's points): its bytes are not
+    // kept, so a whole-world file never sits in memory.
+    const std::optional<double> missing = m.missing;
+    m.handle.reset();
     std::vector<double> out(points.size(), 0.0);
     for (size_t k = 0; k < values.size(); ++k) {
         if (weights[k] == 0) {
             continue;
         }
-        if (m.missing && values[k] == *m.missing) {
+        if (missing && values[k] == *missing) {
             refuse(QStringLiteral("%1 holds no %2 at %3 for %4 near %5.")
                        .arg(m_path, forecastFieldName(field), levelText(level), timeText(time),
                             pointText(points[k / 4])));

@@ -46,9 +46,8 @@ enum class ForecastField { U, V, Temperature };
 
 // A GRIB edition 2 forecast file read with ecCodes: wind components and temperature on isobaric
 // levels, on one regular latitude/longitude grid, at one or more forecast times. Opening reads
-// only the messages' headers; a message's values are read when first sampled, and then only at
-// the grid points asked for where the packing allows it. Every refusal throws Error(FileError)
-// with a sentence naming the cause.
+// only the messages' headers; a message's values are read when sampled. Every refusal throws
+// Error(FileError) with a sentence naming the cause.
 class ForecastFile {
 public:
     explicit ForecastFile(const QString& path);

@@ -4,7 +4,9 @@
 #include "nav/rounding.h"
 
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <tuple>
 
 namespace corvane {
 
@@ -78,31 +80,41 @@ TimeBracket timeBracket(const ForecastFile& file, const QDateTime& moment)
     return {times.last(), times.last(), 0};
 }
 
-// The mean of a field over the points, interpolated in level and time; nothing when the field
-// is missing at one of the levels or times needed and `optional` is set.
-std::optional<double> meanOf(const ForecastFile& file, ForecastField field,
-                             const LevelBracket& levels, const TimeBracket& times,
-                             const std::vector<GeoPoint>& points, bool optional)
+// The samples one message gives: points of several legs, each with the weight its value carries
+// in its leg's mean.
+struct MessageSamples {
+    std::vector<GeoPoint> points;
+    std::vector<std::pair<size_t, double>> legAndWeight;
+};
+
+struct MessageKey {
+    ForecastField field;
+    double level;
+    QDateTime time;
+
+    bool operator<(const MessageKey& o) const
+    {
+        return std::tie(field, level, time) < std::tie(o.field, o.level, o.time);
+    }
+};
+
+// The level and time pairs a leg needs with their weights (zero weights left out).
+std::vector<std::tuple<double, QDateTime, double>> combinations(const LevelBracket& levels,
+                                                                const TimeBracket& times)
 {
+    std::vector<std::tuple<double, QDateTime, double>> out;
     const std::pair<double, double> ls[] = {{levels.high, 1 - levels.weightLow},
                                             {levels.low, levels.weightLow}};
     const std::pair<QDateTime, double> ts[] = {{times.before, 1 - times.weight},
                                                {times.after, times.weight}};
-    double sum = 0;
     for (const auto& [level, lw] : ls) {
         for (const auto& [time, tw] : ts) {
-            if (lw == 0 || tw == 0) {
-                continue;
-            }
-            if (optional && !file.has(field, level, time)) {
-                return std::nullopt;
-            }
-            for (double value : file.sample(field, level, time, points)) {
-                sum += lw * tw * value;
+            if (lw != 0 && tw != 0) {
+                out.emplace_back(level, time, lw * tw);
             }
         }
     }
-    return sum / double(points.size());
+    return out;
 }
 
 } // namespace
@@ -164,21 +176,69 @@ std::vector<GeoPoint> legSamplePoints(const GeoPoint& from, const GeoPoint& to)
     return points;
 }
 
+std::vector<LegWind> legWinds(const ForecastFile& file, const std::vector<LegQuery>& legs)
+{
+    std::vector<LegWind> winds(legs.size());
+    std::map<MessageKey, MessageSamples> requests;
+    std::vector<bool> temperature(legs.size(), true);
+    for (size_t i = 0; i < legs.size(); ++i) {
+        const LegQuery& q = legs[i];
+        LegWind& w = winds[i];
+        std::vector<std::tuple<double, QDateTime, double>> needed;
+        try {
+            w.pressure = isaPressure(q.level);
+            const LevelBracket levels = levelBracket(file, q.level, w.pressure);
+            w.time = timeBracket(file, q.moment);
+            needed = combinations(levels, w.time);
+        } catch (const Error& e) {
+            throw Error(e.number(), q.label.isEmpty()
+                                        ? e.description()
+                                        : q.label + QStringLiteral(": ") + e.description());
+        }
+        const std::vector<GeoPoint> points = legSamplePoints(q.from, q.to);
+        const double share = 1.0 / double(points.size());
+        for (const auto& [level, time, weight] : needed) {
+            temperature[i] = temperature[i] && file.has(ForecastField::Temperature, level, time);
+        }
+        for (ForecastField field :
+             {ForecastField::U, ForecastField::V, ForecastField::Temperature}) {
+            if (field == ForecastField::Temperature && !temperature[i]) {
+                continue;
+            }
+            for (const auto& [level, time, weight] : needed) {
+                MessageSamples& m = requests[MessageKey{field, level, time}];
+                for (const GeoPoint& p : points) {
+                    m.points.push_back(p);
+                    m.legAndWeight.emplace_back(i, weight * share);
+                }
+            }
+        }
+    }
+    // Each message is read once, for every leg that needs it.
+    std::vector<double> t(legs.size(), 0.0);
+    for (const auto& [key, m] : requests) {
+        const std::vector<double> values = file.sample(key.field, key.level, key.time, m.points);
+        for (size_t k = 0; k < values.size(); ++k) {
+            const auto [leg, weight] = m.legAndWeight[k];
+            double& sum = key.field == ForecastField::U   ? winds[leg].u
+                          : key.field == ForecastField::V ? winds[leg].v
+                                                          : t[leg];
+            sum += weight * values[k];
+        }
+    }
+    for (size_t i = 0; i < legs.size(); ++i) {
+        winds[i].wind = windOfComponents(winds[i].u, winds[i].v);
+        if (temperature[i]) {
+            winds[i].temperature = t[i] - 273.15;
+        }
+    }
+    return winds;
+}
+
 LegWind legWind(const ForecastFile& file, const GeoPoint& from, const GeoPoint& to, double level,
                 const QDateTime& moment)
 {
-    LegWind w;
-    w.pressure = isaPressure(level);
-    const LevelBracket levels = levelBracket(file, level, w.pressure);
-    w.time = timeBracket(file, moment);
-    const std::vector<GeoPoint> points = legSamplePoints(from, to);
-    w.u = *meanOf(file, ForecastField::U, levels, w.time, points, false);
-    w.v = *meanOf(file, ForecastField::V, levels, w.time, points, false);
-    w.wind = windOfComponents(w.u, w.v);
-    if (const auto t = meanOf(file, ForecastField::Temperature, levels, w.time, points, true)) {
-        w.temperature = *t - 273.15;
-    }
-    return w;
+    return legWinds(file, {LegQuery{from, to, level, moment, {}}}).front();
 }
 
 } // namespace corvane

@@ -56,4 +56,15 @@ struct LegWind {
 LegWind legWind(const ForecastFile& file, const GeoPoint& from, const GeoPoint& to, double level,
                 const QDateTime& moment);
 
+// Many legs at once, each message of the file read once for all of them. A level or moment
+// outside the file's is refused with the leg's label before it.
+struct LegQuery {
+    GeoPoint from;
+    GeoPoint to;
+    double level = 0;
+    QDateTime moment;
+    QString label;
+};
+std::vector<LegWind> legWinds(const ForecastFile& file, const std::vector<LegQuery>& legs);
+
 } // namespace corvane

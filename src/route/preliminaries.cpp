@@ -86,10 +86,19 @@ QStringList FillAerodromeList(NavDatabase& db, bool withNone)
     if (withNone) {
         entries << NoneEntry;
     }
-    for (const Row& r : db.query(QStringLiteral(
-             "SELECT wp_fir, icao_name FROM wpdata WHERE Type='AD' ORDER BY wp_fir,icao_name"))) {
-        entries << aerodromeEntry(r.text(QStringLiteral("wp_fir")),
-                                  r.text(QStringLiteral("icao_name")));
+    // Read field by field, each entry built in one piece: a whole world's aerodromes are tens of
+    // thousands of entries. Both columns have text affinity: every value is text or empty. One
+    // pass over the table, sorted after: walking the (wp_fir, icao_name) index instead looks up
+    // every row for its type, half of them reporting points.
+    Cursor rows = db.cursor(QStringLiteral("SELECT wp_fir, icao_name FROM wpdata NOT INDEXED "
+                                           "WHERE Type='AD' ORDER BY wp_fir,icao_name"));
+    while (rows.next()) {
+        const QByteArrayView fir = rows.utf8(0);
+        const QByteArrayView name = rows.utf8(1);
+        QByteArray entry;
+        entry.reserve(fir.size() + 1 + name.size());
+        entry.append(fir).append(' ').append(name);
+        entries << QString::fromUtf8(entry);
     }
     return entries;
 }

@@ -111,24 +111,18 @@ RouteFacts readRoute(NavDatabase& db, const RouteResults& results)
     return f;
 }
 
-RouteWind windOf(const ForecastFile& file, RouteWind::Kind kind, const QVariant& line,
-                 const QString& leg, const RoutePoint& from, const RoutePoint& to, int level,
-                 const QDateTime& moment)
-{
-    RouteWind w{kind, line, leg, level, {}, moment};
-    try {
-        w.figures = legWind(file, from.at, to.at, level, moment);
-    } catch (const Error& e) {
-        throw Error(e.number(), QStringLiteral("%1: %2").arg(leg, e.description()));
+// The winds wanted, and the legs the file is asked for, in the same order.
+struct Wanted {
+    QList<RouteWind> winds;
+    std::vector<LegQuery> queries;
+
+    void add(RouteWind::Kind kind, const QVariant& line, const QString& leg, const RoutePoint& from,
+             const RoutePoint& to, int level, const QDateTime& moment)
+    {
+        winds << RouteWind{kind, line, leg, level, {}, moment};
+        queries.push_back({from.at, to.at, double(level), moment, leg});
     }
-    if (w.figures.wind.speed > kMostKnots) {
-        refuse(QStringLiteral("%1: the wind of %2 kt is stronger than the %3 kt a route holds.")
-                   .arg(leg)
-                   .arg(w.figures.wind.speed)
-                   .arg(kMostKnots));
-    }
-    return w;
-}
+};
 
 void checkRouteInGrid(const ForecastFile& file, const RouteFacts& f)
 {
@@ -178,29 +172,40 @@ RouteWindPlan planRouteWinds(NavDatabase& db, const Preferences& preferences,
     const RouteFacts f = readRoute(db, r.state.results);
     checkRouteInGrid(file, f);
 
-    RouteWindPlan plan{etd, {}};
+    Wanted wanted;
     const QDateTime offBlocks = after(etd, f.taxiOut);
     double elapsed = 0;
     RoutePoint from = f.departure;
     for (qsizetype k = 0; k < f.checkpoints.size(); ++k) {
         const auto& [line, to] = f.checkpoints.at(k);
-        const QDateTime middle = after(offBlocks, elapsed + f.ete.at(k) / 2.0);
-        plan.winds << windOf(file, RouteWind::Kind::Leg, line,
-                             QStringLiteral("%1 %2-%3").arg(line.toString(), from.name, to.name),
-                             from, to, f.cruiseLevel, middle);
+        wanted.add(RouteWind::Kind::Leg, line,
+                   QStringLiteral("%1 %2-%3").arg(line.toString(), from.name, to.name), from, to,
+                   f.cruiseLevel, after(offBlocks, elapsed + f.ete.at(k) / 2.0));
         elapsed += f.ete.at(k);
         from = to;
     }
     const QDateTime arrival = after(offBlocks, f.totalMinutes);
-    plan.winds << windOf(file, RouteWind::Kind::Alternate, {},
-                         QStringLiteral("ALT %1-%2").arg(f.destination.name, f.alternate.name),
-                         f.destination, f.alternate, f.alternateLevel, arrival);
+    wanted.add(RouteWind::Kind::Alternate, {},
+               QStringLiteral("ALT %1-%2").arg(f.destination.name, f.alternate.name), f.destination,
+               f.alternate, f.alternateLevel, arrival);
     if (f.second) {
-        plan.winds << windOf(file, RouteWind::Kind::SecondAlternate, {},
-                             QStringLiteral("ALT2 %1-%2").arg(f.alternate.name, f.second->name),
-                             f.alternate, *f.second, f.secondLevel, arrival);
+        wanted.add(RouteWind::Kind::SecondAlternate, {},
+                   QStringLiteral("ALT2 %1-%2").arg(f.alternate.name, f.second->name), f.alternate,
+                   *f.second, f.secondLevel, arrival);
     }
-    return plan;
+
+    const std::vector<LegWind> figures = legWinds(file, wanted.queries);
+    for (qsizetype k = 0; k < wanted.winds.size(); ++k) {
+        RouteWind& w = wanted.winds[k];
+        w.figures = figures[size_t(k)];
+        if (w.figures.wind.speed > kMostKnots) {
+            refuse(QStringLiteral("%1: the wind of %2 kt is stronger than the %3 kt a route holds.")
+                       .arg(w.leg)
+                       .arg(w.figures.wind.speed)
+                       .arg(kMostKnots));
+        }
+    }
+    return {etd, wanted.winds};
 }
 
 Recalculation applyRouteWinds(NavDatabase& db, const Preferences& preferences,

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <sqlite3.h>
 
 using namespace corvane;
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void selectIntoKeepsDeclaredTypes();
     void unknownColumnIsRefused();
     void keyChangedElsewhereClosesTheConnection();
+    void changeCountFollowsEveryWrite();
 };
 
 void tst_NavDatabase::missingFileFailsAndIsNotCreated()
@@ -785,6 +787,58 @@ void tst_NavDatabase::keyChangedElsewhereClosesTheConnection()
                  .first()
                  .text(QStringLiteral("icao_name")),
              QStringLiteral("A"));
+}
+
+// What a window keeps from a table stays valid exactly while the table's change count does.
+void tst_NavDatabase::changeCountFollowsEveryWrite()
+{
+    TestEnvironment env;
+    NavDatabase& db = env.db();
+    const QString wp = QStringLiteral("wpdata");
+    const QString ac = QStringLiteral("acdata");
+    db.insert(wp, waypointRecord(QStringLiteral("EFES"), QStringLiteral("A")));
+
+    // Each step must change wpdata's count; reads and other tables' writes leave it.
+    const std::vector<std::pair<const char*, std::function<void()>>> writes{
+        {"insert",
+         [&] { db.insert(wp, waypointRecord(QStringLiteral("EFES"), QStringLiteral("B"))); }},
+        {"update",
+         [&] { db.execute(QStringLiteral("UPDATE wpdata SET wp_name='x' WHERE icao_name='B'")); }},
+        {"prepared update, run twice",
+         [&] {
+             PreparedStatement st =
+                 db.prepare(QStringLiteral("UPDATE wpdata SET wp_name=? WHERE icao_name='B'"));
+             st.execute({QStringLiteral("y")});
+             const quint64 once = db.changeCount(wp);
+             st.execute({QStringLiteral("z")});
+             QVERIFY(db.changeCount(wp) != once);
+         }},
+        {"rolled back",
+         [&] {
+             Transaction tx(db);
+             db.execute(QStringLiteral("DELETE FROM wpdata WHERE icao_name='A'"));
+         }},
+        {"delete of every row", [&] { db.execute(QStringLiteral("DELETE FROM wpdata")); }},
+        {"another program's commit",
+         [&] {
+             auto other = NavDatabase::open(env.databasePath(), TestPassword);
+             other->insert(wp, waypointRecord(QStringLiteral("EFES"), QStringLiteral("D")));
+         }},
+    };
+    for (const auto& [what, write] : writes) {
+        const quint64 before = db.changeCount(wp);
+        db.query(QStringLiteral("SELECT * FROM wpdata"));
+        db.execute(QStringLiteral("UPDATE acdata SET Type='x'"));
+        QVERIFY2(db.changeCount(wp) == before, what);
+        QVERIFY2(db.changeCount(ac) != before, what);
+        write();
+        QVERIFY2(db.changeCount(wp) != before, what);
+        QVERIFY2(db.changeCount(wp) == db.changeCount(wp), what);
+    }
+    // A connection opened later never repeats an earlier one's count.
+    const quint64 last = db.changeCount(wp);
+    env.reopen();
+    QVERIFY(env.db().changeCount(wp) != last);
 }
 
 QTEST_GUILESS_MAIN(tst_NavDatabase)

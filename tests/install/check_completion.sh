@@ -42,6 +42,8 @@ offers "corvane-plan export w" "waypoints"
 offers "corvane-plan export waypoints " "<files>"
 offers "corvane-plan log --pdf " "<files pdf>"
 offers "corvane-plan import-ourairports --all" "--all-countries"
+offers "corvane-plan winds --d" "--dry-run"
+offers "corvane-plan winds " "<files>"
 
 # Every command of --help, and no other.
 listed=$("$plan" --help | sed -n '/^Commands:/,/^$/s/^  \([a-z-]*\)  .*/\1/p' | sort | tr '\n' ' ')

@@ -1,6 +1,8 @@
-// How quickly the waypoint list opens and re-lists with a whole country's points loaded.
+// How quickly the waypoint list opens and re-lists with a whole world's points loaded, and how
+// much memory an open list takes. The targets: open under 300 ms, a filter click or a find
+// keystroke under 100 ms, memory that does not grow with the table.
 // Run: QT_QPA_PLATFORM=offscreen ./bench_waypointlist; CORVANE_BENCH_POINTS sets the number of
-// waypoints (default 50,000) and CORVANE_BENCH_CACHE_KIB the engine's page cache, to compare.
+// waypoints (default 200,000) and CORVANE_BENCH_CACHE_KIB the engine's page cache, to compare.
 #include "refdata/ui/frmwpmenu.h"
 #include "refdata/waypointlist.h"
 #include "support/testenv.h"
@@ -9,6 +11,7 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -21,7 +24,7 @@ namespace {
 
 const int Points = qEnvironmentVariableIntValue("CORVANE_BENCH_POINTS") > 0
                        ? qEnvironmentVariableIntValue("CORVANE_BENCH_POINTS")
-                       : 50000;
+                       : 200000;
 
 // A tenth aerodromes, a tenth navaids, the rest reporting points, spread over 20 FIRs.
 void loadPoints(NavDatabase& db)
@@ -48,7 +51,9 @@ private Q_SLOTS:
     void initTestCase();
     void listQuery_data();
     void listQuery();
+    void openWindow_data();
     void openWindow();
+    void memoryOfAnOpenList();
     void filterClick_data();
     void filterClick();
     void findKeystroke_data();
@@ -65,7 +70,8 @@ void bench_WaypointList::initTestCase()
         m_env->db().execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kib));
     }
     loadPoints(m_env->db());
-    QCOMPARE(listWaypoints(m_env->db(), WaypointFilter::All).size(), size_t(Points));
+    QCOMPARE(m_env->db().query(QStringLiteral("SELECT count(*) FROM wpdata")).first().value(0),
+             QVariant(qlonglong(Points)));
 }
 
 void bench_WaypointList::listQuery_data()
@@ -77,27 +83,68 @@ void bench_WaypointList::listQuery_data()
     QTest::newRow("Rep's") << WaypointFilter::Rep;
 }
 
-// The core alone: query and lines.
+// The core alone: the rows a filter shows, from the table's order.
 void bench_WaypointList::listQuery()
 {
     QFETCH(WaypointFilter, filter);
+    const std::vector<qint64> order = waypointOrder(m_env->db());
     QBENCHMARK
     {
-        listWaypoints(m_env->db(), filter);
+        shownWaypoints(m_env->db(), order, filter, {});
     }
+}
+
+void bench_WaypointList::openWindow_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("table changed since the last opening") << true;
+    QTest::newRow("table unchanged") << false;
 }
 
 // From the main window's click to the list on screen.
 void bench_WaypointList::openWindow()
 {
+    QFETCH(bool, changed);
     QBENCHMARK
     {
+        if (changed) {
+            // A write of the table that changes no row: the list reads the table again.
+            m_env->db().execute(QStringLiteral("UPDATE wpdata SET wp_name=wp_name WHERE 0"));
+        }
         frmWPmenu list(m_env->context());
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         QCOMPARE(list.findChild<QLabel*>(QStringLiteral("lblCount"))->text(),
                  QStringLiteral("%1 Items").arg(Points));
     }
+}
+
+// The memory an open list of every point takes beyond what the process held before, printed.
+void bench_WaypointList::memoryOfAnOpenList()
+{
+    const auto residentKiB = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly)) {
+            return qint64(-1);
+        }
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:")) {
+                return line.mid(6).trimmed().split(' ').first().toLongLong();
+            }
+        }
+        return qint64(-1);
+    };
+    const qint64 before = residentKiB();
+    frmWPmenu list(m_env->context());
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    // Down the whole list, as a pilot dragging the scroll bar would.
+    auto* view = list.findChild<QListView*>(QStringLiteral("lstWaypoints"));
+    for (int row = 0; row < Points; row += Points / 50) {
+        view->scrollTo(view->model()->index(row, 0));
+        list.repaint();
+    }
+    qInfo("%d waypoints: the open list added %lld KiB", Points, residentKiB() - before);
 }
 
 void bench_WaypointList::filterClick_data()

@@ -106,6 +106,8 @@ private Q_SLOTS:
     void newWaypointCommandFromAnotherWindow();
     void typingAndFocus();
     void findNarrowsWithTheFilters();
+    void listShowsWhatARebuildWould();
+    void tableReadAgainOnlyWhenChanged();
 };
 
 void tst_WaypointWindows::openFromTheMainWindow()
@@ -577,6 +579,105 @@ void tst_WaypointWindows::findNarrowsWithTheFilters()
     });
     clickLine(list, line("EFES", "TPR", "Tampere VOR/DME (sample)"), true);
     QVERIFY(*seen);
+}
+
+// The list reads its lines as they are shown: for every filter and find text it shows exactly the
+// lines of a whole-table rebuild narrowed by the find box, letter case ignored as Qt ignores it.
+void tst_WaypointWindows::listShowsWhatARebuildWould()
+{
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    // More lines than one page holds, and names beyond ASCII.
+    for (int i = 0; i < 300; ++i) {
+        env.db().insert(QStringLiteral("wpdata"),
+                        waypointRecord(QStringLiteral("E%1").arg(QChar(u'A' + i % 7)),
+                                       QStringLiteral("W%1").arg(i),
+                                       QString::fromLatin1(i % 3 ? "Rep" : "AD")));
+    }
+    env.db().execute(QStringLiteral("UPDATE wpdata SET wp_name=? WHERE icao_name='W7'"),
+                     {QStringLiteral("ÄHTÄRI Åland")});
+    env.db().execute(QStringLiteral("UPDATE wpdata SET wp_name=? WHERE icao_name='W8'"),
+                     {QStringLiteral("Kelvin \u212A field")});
+    frmWPmenu list(env.context());
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    for (const char* option : {"optAll", "optAD", "optNav", "optRep"}) {
+        QTest::mouseClick(child<QRadioButton>(&list, option), Qt::LeftButton);
+        for (const QString& find :
+             {QString(), QStringLiteral("w1"), QStringLiteral("äht"), QStringLiteral("ÅLAND"),
+              QStringLiteral("k field"), QStringLiteral("sample"), QStringLiteral("nothing")}) {
+            edit(&list, "txtFind")->setText(find);
+            QStringList rebuilt;
+            for (const WaypointListEntry& e : listWaypoints(env.db(), list.filter())) {
+                if (matchesFind(e, find)) {
+                    rebuilt << e.line;
+                }
+            }
+            QCOMPARE(listedLines(list), rebuilt);
+            QCOMPARE(count(list).trimmed(), QStringLiteral("%1 Items").arg(rebuilt.size()));
+        }
+    }
+    QCOMPARE(listedLines(list).size(), 0);
+    // The longest line is whole, reached by the horizontal scroll bar.
+    env.db().execute(QStringLiteral("UPDATE wpdata SET wp_name=? WHERE icao_name='W9'"),
+                     {QString(50, QLatin1Char('W'))});
+    QTest::mouseClick(child<QRadioButton>(&list, "optAll"), Qt::LeftButton);
+    edit(&list, "txtFind")->setText(QString(50, QLatin1Char('W')));
+    QListView* view = child<QListView>(&list, "lstWaypoints");
+    QCOMPARE(view->model()->rowCount(), 1);
+    const QModelIndex longest = view->model()->index(0, 0);
+    QVERIFY(view->visualRect(longest).width() >=
+            view->fontMetrics().horizontalAdvance(longest.data().toString()));
+    // The last line of a long list is the one picked.
+    edit(&list, "txtFind")->clear();
+    QTest::mouseClick(child<QRadioButton>(&list, "optAll"), Qt::LeftButton);
+    const QString last = listedLines(list).constLast();
+    clickLine(list, last);
+    auto seen = onModal("frmWPdata", [&](QDialog* d) {
+        QVERIFY(
+            last.contains(QLatin1String("  ") + edit(d, "txtICAOname")->text() + QLatin1Char(' ')));
+    });
+    clickLine(list, last, true);
+    QVERIFY(*seen);
+}
+
+// A list opened again, or re-listed by a filter, reuses the table's order while the table is
+// unchanged; any write to it, here or by another program, makes the next list read it again.
+void tst_WaypointWindows::tableReadAgainOnlyWhenChanged()
+{
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    const auto open = [&] {
+        auto list = std::make_unique<frmWPmenu>(env.context());
+        list->show();
+        return list;
+    };
+    open();
+    const int reads = frmWPmenu::orderReads();
+    {
+        auto list = open();
+        QTest::mouseClick(child<QRadioButton>(list.get(), "optAD"), Qt::LeftButton);
+        QTest::mouseClick(child<QRadioButton>(list.get(), "optAll"), Qt::LeftButton);
+        QCOMPARE(count(*list), QStringLiteral(" 11 Items"));
+    }
+    // Another table's write leaves the list as it is.
+    env.db().execute(QStringLiteral("UPDATE acdata SET comment='x'"));
+    open();
+    QCOMPARE(frmWPmenu::orderReads(), reads);
+
+    env.db().insert(QStringLiteral("wpdata"),
+                    waypointRecord(QStringLiteral("AAAA"), QStringLiteral("FIRST")));
+    {
+        auto list = open();
+        QCOMPARE(frmWPmenu::orderReads(), reads + 1);
+        QCOMPARE(listedLines(*list).constFirst(), line("AAAA", "FIRST", "FIRST name"));
+        QCOMPARE(count(*list), QStringLiteral("12 Items"));
+    }
+    {
+        auto other = NavDatabase::open(env.databasePath(), TestPassword);
+        other->execute(QStringLiteral("DELETE FROM wpdata WHERE icao_name='FIRST'"));
+    }
+    auto list = open();
+    QCOMPARE(frmWPmenu::orderReads(), reads + 2);
+    QCOMPARE(count(*list), QStringLiteral("11 Items"));
 }
 
 QTEST_MAIN(tst_WaypointWindows)

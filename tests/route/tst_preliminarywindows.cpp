@@ -2,6 +2,7 @@
 // rules under them.
 #include "route/newroute.h"
 #include "route/preliminaries.h"
+#include "route/ui/aerodromelist.h"
 #include "route/ui/frmalt.h"
 #include "route/ui/frmdep.h"
 #include "support/databasedump.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -138,6 +141,7 @@ private Q_SLOTS:
     void insertCreatesAnAerodrome_data();
     void insertCreatesAnAerodrome();
     void typingFindsByIdentifier();
+    void listsReadAgainOnlyWhenChanged();
 };
 
 void tst_PreliminaryWindows::splitAerodromeEntry_data()
@@ -211,6 +215,14 @@ void tst_PreliminaryWindows::captionsAndLists()
     QComboBox* list = listOf(d.get());
     QVERIFY(!list->isEditable());
     QCOMPARE(items(list), entries);
+    // The closed list is wide enough for its widest entry.
+    QStyleOptionComboBox closed;
+    closed.initFrom(list);
+    closed.rect = QRect(QPoint(), list->sizeHint());
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &closed,
+                                                      QStyle::SC_ComboBoxEditField, list);
+    QVERIFY(field.width() >=
+            list->fontMetrics().boundingRect(QStringLiteral("AAAA LONGNAME123X")).width());
     QStringList shown;
     for (const QLabel* l : d->findChildren<QLabel*>()) {
         if (l->objectName() != QLatin1String("lblNote")) {
@@ -597,6 +609,37 @@ void tst_PreliminaryWindows::typingFindsByIdentifier()
     QCOMPARE(view->currentIndex().data().toString(), QStringLiteral("AAAA MY FIELD"));
     QTest::keyClick(view, Qt::Key_Return);
     QCOMPARE(list->currentText(), QStringLiteral("AAAA MY FIELD"));
+}
+
+// Every aerodrome list shows the table as it stands, but reads it only when it changed: an
+// unchanged table is not read again at the next opening, a changed one is.
+void tst_PreliminaryWindows::listsReadAgainOnlyWhenChanged()
+{
+    Fixture f;
+    makeDialog(QStringLiteral("frmDep"), f.ctx());
+    makeDialog(QStringLiteral("frmSAlt"), f.ctx());
+    const int reads = aerodromeListReads();
+    {
+        auto d = makeDialog(QStringLiteral("frmDep"), f.ctx());
+        pick(d.get(), QStringLiteral("AAAA EFHK"));
+        ok(d.get()); // writes the route, not the waypoints
+    }
+    auto arrival = makeDialog(QStringLiteral("frmArr"), f.ctx());
+    QCOMPARE(items(listOf(arrival.get())), Entries);
+    QCOMPARE(items(listOf(makeDialog(QStringLiteral("frmSAlt"), f.ctx()).get())),
+             QStringList{"None"} + Entries);
+    QCOMPARE(aerodromeListReads(), reads);
+
+    f.db().insert(
+        QStringLiteral("wpdata"),
+        waypointRecord(QStringLiteral("AAAA"), QStringLiteral("AAAB"), QStringLiteral("AD")));
+    auto departure = makeDialog(QStringLiteral("frmDep"), f.ctx());
+    QCOMPARE(aerodromeListReads(), reads + 1);
+    QCOMPARE(items(listOf(departure.get())).constFirst(), QStringLiteral("AAAA AAAB"));
+    // The stored departure is selected in the list read again.
+    QCOMPARE(listOf(departure.get())->currentText(), QStringLiteral("AAAA EFHK"));
+    // The arrival dialog still open shows the same entries.
+    QCOMPARE(items(listOf(arrival.get())).size(), Entries.size() + 1);
 }
 
 QTEST_MAIN(tst_PreliminaryWindows)

@@ -7,6 +7,7 @@
 #include "ourairportscommand.h"
 #include "variationcommand.h"
 #include "wbcommand.h"
+#include "windscommand.h"
 
 #include "base/commandline.h"
 #include "base/coredumps.h"
@@ -74,6 +75,10 @@ const PlanCommand Commands[] = {
      "positive), or list the waypoints whose stored variation differs from it by 2 degrees or "
      "more (--check [--fir FIR] [--date YYYY-MM-DD]).",
      runVariationCommand},
+    {"winds",
+     "Fill the winds of the edited route's legs and alternates from a GRIB2 forecast file: FILE "
+     "--etd YYYY-MM-DDTHH:MMZ [--route NAME] [--dry-run] [--json].",
+     runWindsCommand},
 };
 
 // Thrown once the failure to open has been reported.

@@ -18,6 +18,7 @@
 #include "refdata/ui/frmwpmenu.h"
 #include "route/routelegs.h"
 #include "route/ui/frmrouteeditor.h"
+#include "route/ui/frmwinds.h"
 #include "route/ui/procedureselection.h"
 #include "route/ui/routecommands.h"
 #include "route/ui/routeexportcommand.h"
@@ -198,6 +199,7 @@ void frmMain::openRouteEditor()
             installAircraftCommand(*m_routeEditor, m_ctx);
             connectRouteStorage(*m_routeEditor, m_ctx);
             connectRouteExport(*m_routeEditor, m_ctx);
+            connectRouteWinds(*m_routeEditor, m_ctx);
             installPrintCommand(*m_routeEditor, m_ctx);
             installFlightPlanCommand(*m_routeEditor, m_ctx);
         } else {

@@ -1,6 +1,7 @@
 #include "refdata/ui/frmwpmenu.h"
 
 #include "base/appcontext.h"
+#include "base/error.h"
 #include "base/ui/controls.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
@@ -11,6 +12,7 @@
 #include "refdata/waypointlist.h"
 
 #include <QAbstractListModel>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,41 +26,29 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <deque>
+#include <map>
 
 namespace corvane {
 
-// The lines as one flat list: a whole country's points list and re-list quickly. The find box
-// narrows it to the lines that match without querying again.
+// The lines the filter and the find box let through, read from the table as they are shown: the
+// list keeps only their row numbers, so a table of any size opens and narrows quickly and in
+// little memory. Lines are read a page at a time and the latest pages kept.
 class WaypointListModel : public QAbstractListModel {
 public:
-    using QAbstractListModel::QAbstractListModel;
+    WaypointListModel(NavDatabase& db, QObject* parent) : QAbstractListModel(parent), m_db(db) {}
 
-    void setEntries(std::vector<WaypointListEntry> entries, const QString& find)
-    {
-        m_entries = std::move(entries);
-        setFind(find);
-    }
-
-    void setFind(const QString& find)
+    void setRows(std::vector<qint64> rows)
     {
         beginResetModel();
-        m_shown.clear();
-        m_shown.reserve(m_entries.size());
-        m_longest = 0;
-        for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            if (find.isEmpty() || matchesFind(m_entries[i], find)) {
-                if (!m_shown.empty() && m_entries[i].line.size() > line(m_longest).size()) {
-                    m_longest = m_shown.size();
-                }
-                m_shown.push_back(i);
-            }
-        }
+        m_rows = std::move(rows);
+        m_pages.clear();
         endResetModel();
     }
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
-        return parent.isValid() ? 0 : static_cast<int>(m_shown.size());
+        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
     }
 
     QVariant data(const QModelIndex& index, int role) const override
@@ -66,43 +56,80 @@ public:
         if (role != Qt::DisplayRole || !index.isValid()) {
             return {};
         }
-        return line(static_cast<std::size_t>(index.row()));
+        return entry(index.row()).line;
     }
 
+    // A line whose row could not be read (gone since the list was made) has no key.
     const WaypointListEntry& entry(int row) const
     {
-        return m_entries.at(m_shown.at(static_cast<std::size_t>(row)));
+        static const WaypointListEntry none;
+        const auto at = static_cast<std::size_t>(row);
+        if (row < 0 || at >= m_rows.size()) {
+            return none;
+        }
+        const std::size_t page = at / PageRows;
+        auto found = m_pages.find(page);
+        if (found == m_pages.end()) {
+            found = m_pages.emplace(page, readPage(page)).first;
+            m_pageAge.push_back(page);
+            if (m_pageAge.size() > KeptPages) {
+                m_pages.erase(m_pageAge.front());
+                m_pageAge.pop_front();
+            }
+        }
+        const auto& lines = found->second;
+        const std::size_t i = at % PageRows;
+        return i < lines.size() ? lines[i] : none;
     }
-    int longestRow() const { return static_cast<int>(m_longest); }
 
 private:
-    const QString& line(std::size_t shownRow) const { return m_entries[m_shown[shownRow]].line; }
+    static constexpr std::size_t PageRows = 128;
+    static constexpr std::size_t KeptPages = 32;
 
-    std::vector<WaypointListEntry> m_entries;
-    std::vector<std::size_t> m_shown; // rows of m_entries the find box lets through, in order
-    std::size_t m_longest = 0;        // among the shown rows
+    std::vector<WaypointListEntry> readPage(std::size_t page) const
+    {
+        const auto from = m_rows.begin() + static_cast<std::ptrdiff_t>(page * PageRows);
+        const auto to = m_rows.begin() +
+                        static_cast<std::ptrdiff_t>(std::min(m_rows.size(), (page + 1) * PageRows));
+        // Painting must never throw: a line that cannot be read stays empty.
+        try {
+            return waypointEntries(m_db, std::vector<qint64>(from, to));
+        } catch (const Error&) {
+            return {};
+        }
+    }
+
+    NavDatabase& m_db;
+    std::vector<qint64> m_rows; // shown, in order
+    mutable std::map<std::size_t, std::vector<WaypointListEntry>> m_pages;
+    mutable std::deque<std::size_t> m_pageAge; // oldest first
 };
 
 namespace {
 
 QPointer<frmWPmenu> s_loaded;
 
-// Uniform item sizes measure the first line only; measuring the longest instead keeps every
-// line whole, reached by the horizontal scroll bar.
+WaypointOrderCache& orderCache()
+{
+    static WaypointOrderCache cache;
+    return cache;
+}
+
+// Uniform item sizes measure the first line only: every line is measured as the table's longest
+// line would be, so each stays whole, reached by the horizontal scroll bar, without reading every
+// line. The list's font is fixed-pitch.
 class LongestLineDelegate : public QStyledItemDelegate {
 public:
-    LongestLineDelegate(const WaypointListModel* model, QObject* parent)
-        : QStyledItemDelegate(parent), m_model(model)
-    {
-    }
+    using QStyledItemDelegate::QStyledItemDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return QStyledItemDelegate::sizeHint(option, index.siblingAtRow(m_model->longestRow()));
+        QStyleOptionViewItem longest = option;
+        initStyleOption(&longest, index);
+        longest.text = QString(std::max(orderCache().longestLine(), 1), QLatin1Char('M'));
+        const QStyle* style = longest.widget ? longest.widget->style() : QApplication::style();
+        return style->sizeFromContents(QStyle::CT_ItemViewItem, &longest, QSize(), longest.widget);
     }
-
-private:
-    const WaypointListModel* m_model;
 };
 
 QRadioButton* option(const char* name, const char* caption, QWidget* parent)
@@ -116,7 +143,7 @@ QRadioButton* option(const char* name, const char* caption, QWidget* parent)
 
 frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_ctx(ctx),
-      m_model(new WaypointListModel(this)), m_lstWaypoints(new QListView(this)),
+      m_model(new WaypointListModel(ctx.db, this)), m_lstWaypoints(new QListView(this)),
       m_lblCount(new QLabel(this)), m_txtFind(new QLineEdit(this)),
       m_filters(new QButtonGroup(this)), m_btnNew(button("btnNew", "&New", this)),
       m_btnEdit(button("btnEdit", "&Edit", this)),
@@ -133,7 +160,7 @@ frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
     m_lstWaypoints->setObjectName(QStringLiteral("lstWaypoints"));
     m_lstWaypoints->setFont(fixed);
     m_lstWaypoints->setModel(m_model);
-    m_lstWaypoints->setItemDelegate(new LongestLineDelegate(m_model, m_lstWaypoints));
+    m_lstWaypoints->setItemDelegate(new LongestLineDelegate(m_lstWaypoints));
     m_lstWaypoints->setUniformItemSizes(true);
     m_lstWaypoints->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lstWaypoints->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -214,10 +241,8 @@ frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
             guarded(m_ctx.prompter, [this] { refresh(); });
         }
     });
-    connect(m_txtFind, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_model->setFind(text);
-        showCount(true);
-    });
+    connect(m_txtFind, &QLineEdit::textChanged, this,
+            [this] { guarded(m_ctx.prompter, [this] { refresh(); }); });
     connect(m_lstWaypoints->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &frmWPmenu::selectionChanged);
     connect(m_lstWaypoints, &QListView::doubleClicked, this, [this] { editWaypoint(); });
@@ -261,8 +286,14 @@ void frmWPmenu::refresh()
 
 void frmWPmenu::fill(bool leadingBlank)
 {
-    m_model->setEntries(listWaypoints(m_ctx.db, filter()), m_txtFind->text());
+    m_model->setRows(
+        shownWaypoints(m_ctx.db, orderCache().order(m_ctx.db), filter(), m_txtFind->text()));
     showCount(leadingBlank);
+}
+
+int frmWPmenu::orderReads()
+{
+    return orderCache().reads();
 }
 
 // After every re-listing: no line selected, and the count of the lines shown.
@@ -287,7 +318,8 @@ const WaypointKey* frmWPmenu::selectedKey() const
     if (rows.isEmpty()) {
         return nullptr;
     }
-    return &m_model->entry(rows.first().row()).key;
+    const WaypointKey& key = m_model->entry(rows.first().row()).key;
+    return key.fir.isEmpty() && key.ident.isEmpty() ? nullptr : &key;
 }
 
 void frmWPmenu::newWaypoint()

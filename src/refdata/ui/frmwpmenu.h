@@ -32,6 +32,8 @@ public:
 
     // The list window that is open, if any, so the new-waypoint command can refresh it.
     static frmWPmenu* loaded();
+    // How many times a list read the table's order; an unchanged table is not read again (tests).
+    static int orderReads();
 
     // The date "Check Variation" compares with the model on: today unless set (tests).
     void setCheckDate(const QDate& date) { m_checkDate = date; }

@@ -2,23 +2,96 @@
 
 #include "base/appcontext.h"
 #include "base/ui/guard.h"
+#include "db/navdatabase.h"
 #include "refdata/ui/newwaypoint.h"
 #include "route/preliminaries.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QStringListModel>
 
 #include <algorithm>
+#include <array>
 
 namespace corvane {
 
+namespace {
+
+// The entries of every aerodrome list, with "None" and without, read again only when the
+// waypoint table changed: a whole world's aerodromes are not re-read at every opening.
+struct SharedEntries {
+    QPointer<QStringListModel> model;
+    quint64 changeCount = 0;
+};
+
+int s_reads = 0;
+
+QStringListModel* sharedEntries(NavDatabase& db, bool withNone)
+{
+    static SharedEntries lists[2];
+    SharedEntries& list = lists[withNone ? 1 : 0];
+    const quint64 now = db.changeCount(QStringLiteral("wpdata"));
+    if (!list.model || list.changeCount != now) {
+        QStringList entries = FillAerodromeList(db, withNone);
+        if (!list.model) {
+            // Lives with the application, beyond every dialog that shows it.
+            list.model = new QStringListModel(qApp);
+        }
+        list.model->setStringList(std::move(entries));
+        list.changeCount = now;
+        ++s_reads;
+    }
+    return list.model;
+}
+
+// The width of the widest entry, from the characters' advances: measuring each entry as shaped
+// text, as the list would to fit its contents, takes most of a second for a whole world's.
+int widestEntry(const QStringList& entries, const QFontMetrics& metrics)
+{
+    std::array<int, 128> ascii;
+    ascii.fill(-1);
+    int widest = 0;
+    for (const QString& entry : entries) {
+        int width = 0;
+        for (const QChar c : entry) {
+            if (c.unicode() < ascii.size()) {
+                int& advance = ascii[c.unicode()];
+                if (advance < 0) {
+                    advance = metrics.horizontalAdvance(c);
+                }
+                width += advance;
+            } else {
+                width += metrics.horizontalAdvance(c);
+            }
+        }
+        widest = std::max(widest, width);
+    }
+    return widest;
+}
+
+} // namespace
+
 void FillAerodromeList(QComboBox* list, AppContext& ctx, bool withNone)
 {
-    list->clear();
-    list->addItems(FillAerodromeList(ctx.db, withNone));
+    QStringListModel* entries = sharedEntries(ctx.db, withNone);
+    if (list->model() != entries) {
+        list->setModel(entries);
+    }
     list->setCurrentIndex(-1);
+    // Wide enough for the widest entry, and never narrower than 16 characters.
+    const int x = list->fontMetrics().horizontalAdvance(QLatin1Char('X'));
+    const int widest = widestEntry(entries->stringList(), list->fontMetrics());
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(std::max(16, (widest + x - 1) / std::max(x, 1)));
+}
+
+int aerodromeListReads()
+{
+    return s_reads;
 }
 
 void selectEntry(QComboBox* list, const QString& entry)

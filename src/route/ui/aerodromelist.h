@@ -12,8 +12,11 @@ namespace corvane {
 
 struct AppContext;
 
-// Fills a pick list with the aerodrome entries ("None" first when asked); nothing selected.
+// Fills a pick list with the aerodrome entries ("None" first when asked); nothing selected. The
+// entries are read from the table only when it changed since the last list was filled.
 void FillAerodromeList(QComboBox* list, AppContext& ctx, bool withNone);
+// How many times the lists' entries were read from the table (tests).
+int aerodromeListReads();
 
 // Selects the entry equal to `entry`, or none when the list has no such entry.
 void selectEntry(QComboBox* list, const QString& entry);

@@ -32,8 +32,6 @@ AlternateDialog::AlternateDialog(AppContext& ctx, Alternate which, QWidget* pare
 
     m_cmbAlt->setObjectName(QStringLiteral("cmbAlt"));
     m_cmbAlt->setEditable(false);
-    m_cmbAlt->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_cmbAlt->setMinimumContentsLength(16);
     new AerodromeListKeys(ctx, m_cmbAlt, !first);
 
     auto* fields = new QFormLayout;

@@ -27,8 +27,6 @@ RouteEndDialog::RouteEndDialog(AppContext& ctx, RouteEnd end, QWidget* parent)
 
     m_cmbAD->setObjectName(departure ? QStringLiteral("cmbDepAD") : QStringLiteral("cmbArrAD"));
     m_cmbAD->setEditable(false);
-    m_cmbAD->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_cmbAD->setMinimumContentsLength(16);
     m_txtQNH->setObjectName(QStringLiteral("txtQNH"));
     m_txtQNH->setText(QStringLiteral("1013"));
     new AerodromeListKeys(ctx, m_cmbAD, false);

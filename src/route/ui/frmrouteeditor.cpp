@@ -51,6 +51,7 @@ const std::pair<EditorCommand, const char*> kCommandNames[] = {
     {EditorCommand::PrelsSecondAlternate, "mnuPrelsSecondAlternate"},
     {EditorCommand::PrelsSID, "mnuPrelsSID"},
     {EditorCommand::PrelsSTAR, "mnuPrelsSTAR"},
+    {EditorCommand::PrelsWinds, "mnuPrelsWinds"},
     {EditorCommand::HelpContents, "mnuHelpContents"},
     {EditorCommand::HelpRouteEditor, "mnuHelpRouteEditor"},
     {EditorCommand::HelpAbout, "mnuHelpAbout"},
@@ -248,6 +249,8 @@ void frmRouteEditor::buildMenus()
     prels->addSeparator();
     addCommand(prels, EditorCommand::PrelsSID, "&SID...");
     addCommand(prels, EditorCommand::PrelsSTAR, "S&TAR...");
+    prels->addSeparator();
+    addCommand(prels, EditorCommand::PrelsWinds, "&Winds from Forecast File...");
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));

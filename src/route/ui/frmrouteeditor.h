@@ -36,6 +36,7 @@ enum class EditorCommand {
     PrelsSecondAlternate, // mnuPrelsSecondAlternate
     PrelsSID,             // mnuPrelsSID
     PrelsSTAR,            // mnuPrelsSTAR
+    PrelsWinds,           // mnuPrelsWinds
     HelpContents,         // mnuHelpContents (built in)
     HelpRouteEditor,      // mnuHelpRouteEditor (btnHelp, F1; built in)
     HelpAbout,            // mnuHelpAbout
