@@ -149,18 +149,21 @@ QPen legPen(const MapLeg& leg, double unit)
     return pen(RouteColour, 1.6 * unit);
 }
 
-void drawLabel(QPainter& painter, const MapLabel& label, const QFont& font, const QColor& colour)
+// The text from its baseline, centred in its box as the placement measured it (the box holds
+// the advance and a small pad at either side); the painter's font is already set.
+void drawLabel(QPainter& painter, const MapLabel& label, const QFontMetricsF& metrics,
+               const QColor& colour)
 {
-    painter.save();
+    const QTransform before = painter.transform();
     painter.translate(label.box.centre);
     painter.rotate(label.box.angle);
-    const QRectF box(-label.box.size.width() / 2, -label.box.size.height() / 2,
-                     label.box.size.width(), label.box.size.height());
-    painter.fillRect(box, QColor(255, 255, 255, 200));
-    painter.setFont(font);
+    const QSizeF size = label.box.size;
+    painter.fillRect(QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height()),
+                     QColor(255, 255, 255, 200));
     painter.setPen(colour);
-    painter.drawText(box, Qt::AlignCenter, label.text);
-    painter.restore();
+    const double advance = metrics.horizontalAdvance(label.text);
+    painter.drawText(QPointF(-advance / 2, metrics.ascent() - metrics.height() / 2), label.text);
+    painter.setTransform(before);
 }
 
 QColor labelColour(const MapLabel& label, const RouteMap& map)
@@ -264,11 +267,16 @@ MapLayout paintRouteMap(QPainter& painter, const RouteMap& map, const MapProject
             drawSymbol(painter, *p, map.points[i].kind, metrics.symbol, unit);
         }
     }
-    const QFont ident = identFont(device);
-    const QFont small = smallFont();
-    for (const MapLabel& label : layout.labels) {
-        drawLabel(painter, label, label.role == LabelRole::Waypoint ? ident : small,
-                  labelColour(label, map));
+    // One font at a time: switching fonts for every label costs more than the drawing.
+    for (const bool identifiers : {false, true}) {
+        const QFont font = identifiers ? identFont(device) : smallFont();
+        const QFontMetricsF metrics(font, &device);
+        painter.setFont(font);
+        for (const MapLabel& label : layout.labels) {
+            if ((label.role == LabelRole::Waypoint) == identifiers) {
+                drawLabel(painter, label, metrics, labelColour(label, map));
+            }
+        }
     }
     drawScaleAndArrow(painter, layout, unit);
     painter.setClipping(false);

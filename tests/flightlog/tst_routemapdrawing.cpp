@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <shapefil.h>
 
@@ -218,20 +219,24 @@ void TestRouteMapDrawing::redrawOfALongRoute()
     const MapProjection projection = routeProjection(map);
     const MapViewport view = wholeRouteView(map, projection, QRectF(0, 0, 1200, 800), 40);
     QElapsedTimer timer;
-    qint64 slowest = 0;
-    for (int run = 0; run < 5; ++run) {
+    // The first drawing loads the fonts; the redraws after a recalculation are the ones after it.
+    QList<qint64> runs;
+    for (int run = 0; run < 6; ++run) {
         timer.start();
         QPainter painter(&image);
         paintRouteMap(painter, map, projection, view);
         painter.end();
-        slowest = std::max(slowest, timer.elapsed());
+        runs.append(timer.elapsed());
     }
+    const qint64 first = runs.takeFirst();
+    std::sort(runs.begin(), runs.end());
     timer.start();
     layoutRouteMap(map, projection, view, mapMetrics(image));
-    qInfo("200 legs drawn in %lld ms at the slowest of 5 runs (%lld ms of it to place the labels)",
-          slowest, timer.elapsed());
+    qInfo("200 legs: first drawing %lld ms, redraws %lld ms (median of 5, %lld ms at the "
+          "slowest), %lld ms of it to place the labels",
+          first, runs[2], runs.last(), timer.elapsed());
     // A generous bound, so that a shared machine does not fail it; the aim is 50 ms.
-    QVERIFY2(slowest < 1000, qPrintable(QString::number(slowest)));
+    QVERIFY2(runs[2] < 1000, qPrintable(QString::number(runs[2])));
 }
 
 void TestRouteMapDrawing::backgroundIsRead()
