@@ -8,6 +8,8 @@ CORVANE_PACKAGES=(
   libsqlcipher-dev qtkeychain-qt6-dev
   # read forecast files (GRIB2); the command-line tools for the speed comparison
   libeccodes-dev libeccodes-tools
+  # the route map: coastlines and borders from shapefiles, the map as SVG
+  libshp-dev qt6-svg-dev
   # run
   qt6-qpa-plugins libqt6svg6 libsecret-1-0 gnome-keyring dbus dbus-daemon xdg-utils
   # look inside the database by hand

@@ -34,6 +34,7 @@ FlightLog buildFlightLog(NavDatabase& db, const RouteResults& results, const QSt
         drawLoadingChart(workDir, sources, wb.centreOfGravity, log.plan.tow, log.checks);
     log.routeName = routeNameOf(sources.info.text(QStringLiteral("departure_AD")),
                                 sources.info.text(QStringLiteral("destination_AD")));
+    log.routeMap = readRouteMap(db, results);
     return log;
 }
 

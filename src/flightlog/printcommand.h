@@ -2,6 +2,7 @@
 
 #include "flightlog/fuelplan.h"
 #include "flightlog/loadingchecks.h"
+#include "flightlog/routemap.h"
 #include "flightlog/sheetprinter.h"
 
 #include <QColor>
@@ -26,6 +27,7 @@ struct FlightLog {
     bool insufficientCapacity = false;
     LoadingChecks checks; // the weight and balance text ends with their block
     QString routeName;    // the edited route's name, for the feet of long sheets
+    RouteMap routeMap;    // drawn on the page after the sheets
 };
 
 // The two sheets as they are printed, with the furniture of a sheet longer than a page.

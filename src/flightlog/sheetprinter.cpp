@@ -171,6 +171,12 @@ void printSheets(QPagedPaintDevice& device, const QList<PrintedSheet>& sheets)
             throw Error(ErrorNumber::FileError, QStringLiteral("A new page could not be started"));
         }
         firstPage = false;
+        if (sheet.drawPage) {
+            painter.save();
+            sheet.drawPage(painter, QRectF(0, 0, device.width(), device.height()));
+            painter.restore();
+            continue;
+        }
         // Laid out before drawing: once to see whether the text runs over a page (a plot
         // alone on the next page makes no long sheet), then with its furniture to count the
         // pages the feet show.

@@ -7,6 +7,8 @@
 #include <functional>
 
 class QPagedPaintDevice;
+class QPainter;
+class QRectF;
 class QPdfWriter;
 
 namespace corvane {
@@ -21,6 +23,9 @@ struct PrintedSheet {
     // the route and says "page n of m", and each continuation page starts with these lines.
     QString routeName{};
     QStringList continuationHeader{};
+    // A page that is drawn rather than typed (the route map): when given, the sheet is this one
+    // page, painted into the printable area, and the fields above are not used.
+    std::function<void(QPainter&, const QRectF&)> drawPage{};
 };
 
 // Where the plot stands on the page, from the top left of the printable area, and its size.

@@ -1,11 +1,15 @@
 #include "app/ui/frmpreferences.h"
+#include "flightlog/mapbackground.h"
 
 #include "support/testenv.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <shapefil.h>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -74,6 +78,7 @@ private slots:
     void okStoresAndReplacesInMemoryCopies();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
+    void mapBackgroundIsCheckedOnOk();
 };
 
 void TestPreferences::opensWithStoredValuesOrDefaults_data()
@@ -203,6 +208,54 @@ void TestPreferences::cancelChangesNothing()
                                SettingKey::DefFL, SettingKey::DefCruise, SettingKey::DefTransAlt}) {
         QVERIFY2(!reread.contains(key), qPrintable(key));
     }
+}
+
+// The coastlines are picked once: a file that cannot be read is said at once and not stored.
+void TestPreferences::mapBackgroundIsCheckedOnOk()
+{
+    TestEnvironment env(TestEnvironment::Content::Delivered);
+    const QString damaged = env.path(QStringLiteral("damaged.shp"));
+    QFile f(damaged);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(200, '\0'));
+    f.close();
+    const QString good = env.path(QStringLiteral("coast.shp"));
+    SHPHandle shp = SHPCreate(QFile::encodeName(good).constData(), SHPT_ARC);
+    double x[] = {24, 25};
+    double y[] = {60, 60.5};
+    SHPObject* line = SHPCreateSimpleObject(SHPT_ARC, 2, x, y, nullptr);
+    SHPWriteObject(shp, -1, line);
+    SHPDestroyObject(line);
+    SHPClose(shp);
+
+    frmPreferences dlg(env.context());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QString answer = damaged;
+    dlg.setFileChooser([&](const QString&) { return answer; });
+    auto* path = dlg.findChild<QLineEdit*>(QStringLiteral("txtMapBackground"));
+    auto* browse = dlg.findChild<QPushButton*>(QStringLiteral("btnMapBackground"));
+    QVERIFY(path && browse);
+    QVERIFY(path->text().isEmpty());
+    QTest::mouseClick(browse, Qt::LeftButton);
+    QCOMPARE(path->text(), damaged);
+    QTest::mouseClick(controls(dlg).ok, Qt::LeftButton);
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(env.prompter.shown.size(), 1);
+    QVERIFY2(env.prompter.shown.first().text.startsWith(
+                 QStringLiteral("The map background %1 cannot be used: ").arg(damaged)),
+             qPrintable(env.prompter.shown.first().text));
+    QVERIFY(!Settings(settingsFile(env)).contains(SettingKey::MapBackground));
+
+    answer.clear(); // the file dialog cancelled keeps the field
+    QTest::mouseClick(browse, Qt::LeftButton);
+    QCOMPARE(path->text(), damaged);
+    answer = good;
+    QTest::mouseClick(browse, Qt::LeftButton);
+    QTest::mouseClick(controls(dlg).ok, Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(env.prompter.shown.size(), 1);
+    QCOMPARE(Settings(settingsFile(env)).value(SettingKey::MapBackground), good);
 }
 
 QTEST_MAIN(TestPreferences)

@@ -70,6 +70,7 @@ void TestPrintPreview::opensOnTheNavigationLog()
     QCOMPARE(w.windowTitle(), QStringLiteral("Print Preview"));
     QCOMPARE(child<QTabWidget>(&w, "SSTab1")->currentIndex(), 0);
     QCOMPARE(child<QTabWidget>(&w, "SSTab1")->tabText(2), QStringLiteral("&CG Envelope"));
+    QCOMPARE(child<QTabWidget>(&w, "SSTab1")->tabText(3), QStringLiteral("&Route Map"));
     QCOMPARE(child<QPushButton>(&w, "btnPrint")->toolTip(), QStringLiteral("Print Logs "));
     QVERIFY(child<QPushButton>(&w, "btnPrint")->isDefault());
     QCOMPARE(child<QLabel>(&w, "picCGenv")->size(), QSize(287, 213));
@@ -137,7 +138,7 @@ void TestPrintPreview::savesTheSelectedSheet()
     QCOMPARE(suggested, f.env.path(QStringLiteral("flight-log.pdf")));
     const int whole = pdfPages(f.env.path(QStringLiteral("log.pdf")));
 
-    // Or the sheet shown alone: the two sheets make the whole log's pages.
+    // Or the sheet shown alone: the two sheets and the map page make the whole log's pages.
     child<QCheckBox>(&w, "chkCurrentSheet")->setChecked(true);
     tabs->setCurrentIndex(0);
     answer = f.env.path(QStringLiteral("nav.pdf"));
@@ -149,8 +150,13 @@ void TestPrintPreview::savesTheSelectedSheet()
     QCOMPARE(suggested, f.env.path(QStringLiteral("weight-and-balance.pdf")));
     const int nav = pdfPages(f.env.path(QStringLiteral("nav.pdf")));
     const int wb = pdfPages(answer);
+    tabs->setCurrentIndex(3);
+    answer = f.env.path(QStringLiteral("map.pdf"));
+    save->click();
+    QCOMPARE(suggested, f.env.path(QStringLiteral("route-map.pdf")));
+    QCOMPARE(pdfPages(answer), 1);
     QVERIFY(nav >= 1 && wb >= 1);
-    QCOMPARE(nav + wb, whole);
+    QCOMPARE(nav + wb + 1, whole);
 
     answer.clear(); // cancelled
     save->click();

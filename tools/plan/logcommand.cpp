@@ -1,11 +1,13 @@
 #include "logcommand.h"
 
+#include "mapcommand.h"
 #include "savedroute.h"
 
 #include "base/error.h"
 #include "base/writeguard.h"
 #include "db/navdatabase.h"
 #include "flightlog/cgplot.h"
+#include "flightlog/mapfile.h"
 #include "flightlog/printcommand.h"
 #include "flightlog/sheetprinter.h"
 #include "route/recalculate.h"
@@ -75,7 +77,9 @@ int runLogCommand(PlanContext& context, const QStringList& arguments)
                                       QLocale::system().dateFormat(QLocale::ShortFormat));
             });
         if (a->pdf) {
-            writeSheetsPdf(*a->pdf, {navigationLogSheet(log), weightBalanceSheet(log)});
+            writeSheetsPdf(*a->pdf,
+                           {navigationLogSheet(log), weightBalanceSheet(log),
+                            routeMapSheet(log.routeMap, planMapBackground(context, "log"))});
         } else {
             context.out << log.navigationLog << log.weightBalance;
         }

@@ -1,6 +1,7 @@
-// corvane-plan-log: the helper corvane-plan hands `log` over to. It links the GUI libraries the
-// flight log's drawing and PDF need.
+// corvane-plan-log: the helper corvane-plan hands `log` and `map` over to. It links the GUI
+// libraries the flight log's drawing, the map and the PDF need.
 #include "logcommand.h"
+#include "mapcommand.h"
 #include "plantool.h"
 
 #include <QDir>
@@ -31,5 +32,6 @@ int main(int argc, char** argv)
         {.startApplication = [](int& c, char** v) -> std::unique_ptr<QCoreApplication> {
              return std::make_unique<QGuiApplication>(c, v);
          },
-         .runLog = corvane::runLogCommand});
+         .runLog = corvane::runLogCommand,
+         .runMap = corvane::runMapCommand});
 }

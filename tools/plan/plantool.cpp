@@ -36,8 +36,8 @@ namespace corvane {
 
 namespace {
 
-// Every command: one line here and a file of its own. `log` draws, so only corvane-plan-log runs
-// it; its entry here has no function (see PlanExecutable).
+// Every command: one line here and a file of its own. `log` and `map` draw, so only
+// corvane-plan-log runs them; their entries here have no function (see PlanExecutable).
 const PlanCommand Commands[] = {
     {"legs",
      "Recalculate the edited route and print its legs and results ([--json] [--route NAME]).",
@@ -45,6 +45,10 @@ const PlanCommand Commands[] = {
     {"log",
      "Print the flight log of the edited route ([--route NAME] [--date YYYY-MM-DD] "
      "[--pdf FILE]).",
+     nullptr},
+    {"map",
+     "Draw the edited route's map ([--route NAME] (--png FILE | --svg FILE | --pdf FILE) "
+     "[--size WxH]).",
      nullptr},
     {"wb",
      "Recalculate the edited route and print its zero fuel, take-off and landing points and the "
@@ -155,10 +159,10 @@ std::optional<QString> readPasswordLine()
     return QString::fromUtf8(line);
 }
 
-// Hands `log` over to corvane-plan-log with the arguments as given, before standard input is read,
-// so the helper sees everything this process would have. The helper is looked for beside this
-// executable, then where an installation puts it; only this executable's own location counts, never
-// PATH or the environment. Returns only when no helper could be started.
+// Hands `log` or `map` over to corvane-plan-log with the arguments as given, before standard input
+// is read, so the helper sees everything this process would have. The helper is looked for beside
+// this executable, then where an installation puts it; only this executable's own location counts,
+// never PATH or the environment. Returns only when no helper could be started.
 int handOverToLogHelper(char** argv, QTextStream& err)
 {
     const QString dir = QCoreApplication::applicationDirPath();
@@ -251,11 +255,11 @@ int planMain(int argc, char** argv, const PlanExecutable& executable)
     }
     PlanRun run = command->run;
     if (!run) {
-        if (!executable.runLog) {
+        run = name == u"map" ? executable.runMap : executable.runLog;
+        if (!run) {
             err.flush();
             return handOverToLogHelper(given.data(), err);
         }
-        run = executable.runLog;
     }
 
     std::optional<QString> password;

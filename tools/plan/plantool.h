@@ -9,11 +9,12 @@
 namespace corvane {
 
 // What sets corvane-plan and its helper corvane-plan-log apart. corvane-plan starts a plain
-// application and hands `log` over to the helper; the helper starts a GUI application, whose fonts
-// the flight log's PDF needs, and runs `log` itself.
+// application and hands the drawing commands `log` and `map` over to the helper; the helper starts
+// a GUI application, whose fonts the PDF and the pictures need, and runs them itself.
 struct PlanExecutable {
     std::unique_ptr<QCoreApplication> (*startApplication)(int& argc, char** argv);
     PlanRun runLog = nullptr; // null: `log` is handed over to corvane-plan-log
+    PlanRun runMap = nullptr; // null: `map` is handed over to corvane-plan-log
 };
 
 // corvane-plan [--dir DIR] [--password-stdin] COMMAND [ARGUMENTS]: the planner's figures without a

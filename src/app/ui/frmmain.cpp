@@ -13,6 +13,7 @@
 #include "flightlog/ui/flightplancommand.h"
 #include "flightlog/ui/frmselac.h"
 #include "flightlog/ui/printroute.h"
+#include "flightlog/ui/routemappane.h"
 #include "refdata/ui/frmacmenu.h"
 #include "refdata/ui/frmsidstar.h"
 #include "refdata/ui/frmwpmenu.h"
@@ -202,6 +203,7 @@ void frmMain::openRouteEditor()
             connectRouteWinds(*m_routeEditor, m_ctx);
             installPrintCommand(*m_routeEditor, m_ctx);
             installFlightPlanCommand(*m_routeEditor, m_ctx);
+            installRouteMap(*m_routeEditor, m_ctx);
         } else {
             m_routeEditor->refreshHeader();
         }

@@ -3,13 +3,17 @@
 #include "base/appcontext.h"
 #include "base/error.h"
 #include "base/preferences.h"
+#include "base/prompter.h"
 #include "base/settings.h"
 #include "base/ui/helpwindow.h"
 #include "base/ui/placement.h"
 #include "base/ui/uppercase.h"
 #include "db/navdatabase.h"
+#include "flightlog/mapbackground.h"
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -33,6 +37,8 @@ frmPreferences::frmPreferences(AppContext& ctx, QWidget* parent)
       m_txtDefaultFIR(new QLineEdit(this)), m_txtDefaultTaxiOut(new QLineEdit(this)),
       m_cmbPlane(new QComboBox(this)), m_txtDefFL(new QLineEdit(this)),
       m_cmbPower(new QComboBox(this)), m_txtDefTransAlt(new QLineEdit(this)),
+      m_txtMapBackground(new QLineEdit(this)),
+      m_btnMapBackground(new QPushButton(QStringLiteral("&Browse..."), this)),
       m_btnOK(new QPushButton(tr("OK"), this)), m_btnCancel(new QPushButton(tr("Cancel"), this))
 {
     setObjectName(QStringLiteral("frmPreferences"));
@@ -44,6 +50,19 @@ frmPreferences::frmPreferences(AppContext& ctx, QWidget* parent)
     m_txtDefFL->setObjectName(QStringLiteral("txtDefFL"));
     m_cmbPower->setObjectName(QStringLiteral("cmbPower"));
     m_txtDefTransAlt->setObjectName(QStringLiteral("txtDefTransAlt"));
+    m_txtMapBackground->setObjectName(QStringLiteral("txtMapBackground"));
+    m_txtMapBackground->setPlaceholderText(QStringLiteral("none"));
+    m_txtMapBackground->setToolTip(QStringLiteral(
+        "Coastlines and borders drawn behind the route map: a shapefile (.shp) of lines or areas "
+        "in degrees, such as Natural Earth's. Empty for none."));
+    m_txtMapBackground->setText(ctx.settings.value(SettingKey::MapBackground));
+    m_btnMapBackground->setObjectName(QStringLiteral("btnMapBackground"));
+    m_btnMapBackground->setAutoDefault(false);
+    m_chooseFile = [this](const QString& current) {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Map Background"),
+                                            QFileInfo(current).absolutePath(),
+                                            QStringLiteral("Shapefiles (*.shp)"));
+    };
     m_btnOK->setObjectName(QStringLiteral("btnOK"));
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
@@ -63,6 +82,10 @@ frmPreferences::frmPreferences(AppContext& ctx, QWidget* parent)
     form->addRow(QStringLiteral("Default Flight Level for new routes"), m_txtDefFL);
     form->addRow(QStringLiteral("Default Power Setting for new routes"), m_cmbPower);
     form->addRow(QStringLiteral("Default transition altitude"), m_txtDefTransAlt);
+    auto* background = new QHBoxLayout;
+    background->addWidget(m_txtMapBackground, 1);
+    background->addWidget(m_btnMapBackground);
+    form->addRow(QStringLiteral("Route map background"), background);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -75,6 +98,12 @@ frmPreferences::frmPreferences(AppContext& ctx, QWidget* parent)
 
     connect(m_btnOK, &QPushButton::clicked, this, &frmPreferences::accept);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_btnMapBackground, &QPushButton::clicked, this, [this] {
+        const QString chosen = m_chooseFile(m_txtMapBackground->text());
+        if (!chosen.isEmpty()) {
+            m_txtMapBackground->setText(chosen);
+        }
+    });
 
     adjustSize();
     centreOnScreen(this);
@@ -119,6 +148,26 @@ Preferences frmPreferences::fields() const
 
 void frmPreferences::accept()
 {
+    const QString background = m_txtMapBackground->text().trimmed();
+    if (!background.isEmpty()) {
+        try {
+            cachedMapBackground(background);
+        } catch (const Error& e) {
+            m_ctx.prompter.message(e.description() +
+                                       QStringLiteral("\n\nChoose another file, or leave the "
+                                                      "field empty for a map without background."),
+                                   MessageIcon::Exclamation);
+            m_txtMapBackground->setFocus();
+            return;
+        } catch (const std::bad_alloc&) {
+            m_ctx.prompter.message(QStringLiteral("The map background is too large to be read."),
+                                   MessageIcon::Exclamation);
+            return;
+        }
+    }
+    if (background != m_ctx.settings.value(SettingKey::MapBackground)) {
+        m_ctx.settings.setValue(SettingKey::MapBackground, background);
+    }
     const Preferences p = fields();
     p.save(m_ctx.settings);
     m_ctx.preferences = p;

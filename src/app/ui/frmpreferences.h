@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -11,14 +13,20 @@ namespace corvane {
 struct AppContext;
 struct Preferences;
 
-// The five preferences. Loaded afresh for each opening; OK stores them and replaces the
-// in-memory copies, Cancel leaves both as they were.
+// The five preferences, and the coastlines behind the route map. Loaded afresh for each opening;
+// OK stores them and replaces the in-memory copies, Cancel leaves both as they were. A map
+// background that cannot be read is refused with a message when OK is pressed, so the pilot
+// learns it once, here, rather than on every map.
 class frmPreferences : public QDialog {
     Q_OBJECT
 public:
     explicit frmPreferences(AppContext& ctx, QWidget* parent = nullptr);
 
     void accept() override;
+
+    // Asks for the shapefile; the default shows a file dialog. Empty means cancelled.
+    using FileChooser = std::function<QString(const QString& current)>;
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
 private:
     void fillPlanes();
@@ -32,6 +40,9 @@ private:
     QLineEdit* m_txtDefFL;
     QComboBox* m_cmbPower;
     QLineEdit* m_txtDefTransAlt;
+    QLineEdit* m_txtMapBackground;
+    QPushButton* m_btnMapBackground;
+    FileChooser m_chooseFile;
     QPushButton* m_btnOK;
     QPushButton* m_btnCancel;
 };

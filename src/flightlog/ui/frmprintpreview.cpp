@@ -6,7 +6,9 @@
 #include "base/ui/helpwindow.h"
 #include "flightlog/cgplot.h"
 #include "flightlog/loadingchecks.h"
+#include "flightlog/mapfile.h"
 #include "flightlog/sheetprinter.h"
+#include "flightlog/ui/routemappane.h"
 #include "flightlog/weightbalance.h"
 
 #include <QCheckBox>
@@ -92,6 +94,10 @@ frmPrintPreview::frmPrintPreview(Prompter& prompter, const FlightLog& log, const
     cgLayout->addWidget(m_picCGenv, 0, Qt::AlignTop);
     cgLayout->addWidget(label1, 1, Qt::AlignTop);
     m_SSTab1->addTab(cgPage, QStringLiteral("&CG Envelope"));
+    // The route map prints on a page of its own after the sheets.
+    m_picRouteMap = new RouteMapPane(this);
+    m_picRouteMap->setRouteMap(log.routeMap);
+    m_SSTab1->addTab(m_picRouteMap, QStringLiteral("&Route Map"));
     m_SSTab1->setCurrentIndex(0);
 
     // The flag of the fuel distribution, where the pilot cannot miss it.
@@ -158,12 +164,25 @@ QList<PrintedSheet> frmPrintPreview::selectedSheets() const
     if (m_SSTab1->currentIndex() == 0) {
         return {navigationLogSheet(m_log)};
     }
+    if (m_SSTab1->currentWidget() == m_picRouteMap) {
+        return {mapSheet()};
+    }
     return {weightBalanceSheet(m_log)};
 }
 
 QList<PrintedSheet> frmPrintPreview::allSheets() const
 {
-    return {navigationLogSheet(m_log), weightBalanceSheet(m_log)};
+    return {navigationLogSheet(m_log), weightBalanceSheet(m_log), mapSheet()};
+}
+
+PrintedSheet frmPrintPreview::mapSheet() const
+{
+    return routeMapSheet(m_log.routeMap, m_picRouteMap->background());
+}
+
+void frmPrintPreview::setMapBackgroundPath(const QString& path)
+{
+    m_picRouteMap->setBackgroundPath(path);
 }
 
 void frmPrintPreview::print()
@@ -194,9 +213,11 @@ void frmPrintPreview::saveAsPdf(bool wholeLog)
 {
     guarded(m_prompter, [&] {
         const bool navLog = m_SSTab1->currentIndex() == 0;
+        const bool map = m_SSTab1->currentWidget() == m_picRouteMap;
         const QString suggested =
             QDir(m_workDir).filePath(wholeLog ? QStringLiteral("flight-log.pdf")
                                      : navLog ? QStringLiteral("navlog.pdf")
+                                     : map    ? QStringLiteral("route-map.pdf")
                                               : QStringLiteral("weight-and-balance.pdf"));
         QString path = m_chooseFile(suggested);
         if (path.isEmpty()) {

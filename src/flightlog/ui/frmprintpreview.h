@@ -16,6 +16,7 @@ class QTabWidget;
 namespace corvane {
 
 class Prompter;
+class RouteMapPane;
 
 // The flight log's preview: the navigation log, the weight and balance sheet and the CG plot
 // on three tabs. Printing prints the sheet shown; a PDF holds the whole flight log, or the sheet
@@ -40,8 +41,12 @@ public:
     using PrinterProbe = std::function<bool()>;
     void setPrinterProbe(PrinterProbe probe) { m_hasPrinter = std::move(probe); }
 
+    // The coastlines behind the route map, from the preferences; empty for none.
+    void setMapBackgroundPath(const QString& path);
+
 private:
     QList<PrintedSheet> selectedSheets() const;
+    PrintedSheet mapSheet() const;
     QList<PrintedSheet> allSheets() const;
     void print();
     void saveAsPdf(bool wholeLog);
@@ -57,6 +62,7 @@ private:
     QPlainTextEdit* m_txtNavLog;
     QPlainTextEdit* m_txtWeightBalance;
     QLabel* m_picCGenv;
+    RouteMapPane* m_picRouteMap;
     QLabel* m_lblFuelWarning;
     QLabel* m_lblLoadingChecks;
     QPushButton* m_btnPrint;

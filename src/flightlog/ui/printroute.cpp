@@ -3,8 +3,10 @@
 #include "base/appcontext.h"
 #include "base/error.h"
 #include "base/filefolders.h"
+#include "base/settings.h"
 #include "db/navdatabase.h"
 #include "flightlog/loadingchecks.h"
+#include "flightlog/mapbackground.h"
 #include "flightlog/printcommand.h"
 #include "flightlog/printsources.h"
 #include "flightlog/ui/frmprintpreview.h"
@@ -51,6 +53,7 @@ void runPrintCommand(AppContext& ctx, const RouteResults& results, QWidget* pare
         return;
     }
     frmPrintPreview preview(ctx.prompter, *log, workDir, parent);
+    preview.setMapBackgroundPath(ctx.settings.value(SettingKey::MapBackground));
     // The pilot's own folders, never the working folder the database lives in.
     preview.setFileChooser([&preview, &ctx](const QString& suggested) {
         const QString kind = QStringLiteral("FlightLogPdf");

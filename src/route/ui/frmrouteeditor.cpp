@@ -12,10 +12,12 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -123,7 +125,11 @@ frmRouteEditor::frmRouteEditor(AppContext& ctx, QWidget* parent)
     legs->setObjectName(QStringLiteral("fraGrid"));
     auto* legsLayout = new QVBoxLayout(legs);
     legsLayout->addWidget(m_grid);
-    layout->addWidget(legs, 1);
+    m_splitter = new QSplitter(Qt::Horizontal, central);
+    m_splitter->setObjectName(QStringLiteral("splGrid"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(legs);
+    layout->addWidget(m_splitter, 1);
 
     m_lblPrels->setObjectName(QStringLiteral("lblPrels"));
     m_lblPrels->setText(unprintableNote({}));
@@ -170,6 +176,11 @@ frmRouteEditor::frmRouteEditor(AppContext& ctx, QWidget* parent)
             m_ctx.prompter.message(message, MessageIcon::Exclamation);
         },
         Qt::QueuedConnection);
+
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                emit currentLegChanged(m_model->lineOf(current.row()));
+            });
 
     HelpWindow::setPageFor(this, HelpTopic);
 
@@ -359,6 +370,26 @@ void frmRouteEditor::recalculate()
     updateCommandStates();
     refreshGrid();
     SetGridColumnWidths();
+    emit recalculated();
+}
+
+void frmRouteEditor::setSidePane(QWidget* pane)
+{
+    m_splitter->addWidget(pane);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    resize(width() + pane->sizeHint().width(), height());
+}
+
+void frmRouteEditor::selectLeg(int line)
+{
+    const int row = m_model->rowOfLine(line);
+    if (row >= 0 && row < m_model->legCount()) {
+        m_grid->setCurrentIndex(m_model->index(row, m_grid->currentIndex().isValid()
+                                                        ? m_grid->currentIndex().column()
+                                                        : RouteLegs::LineColumn + 3));
+        m_grid->setFocus();
+    }
 }
 
 void frmRouteEditor::setLoadingCheck(LoadingCheck check)

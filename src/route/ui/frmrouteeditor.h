@@ -10,6 +10,7 @@
 class QAction;
 class QLabel;
 class QLineEdit;
+class QSplitter;
 class QTimer;
 
 namespace corvane {
@@ -100,9 +101,21 @@ public:
     RouteWindowState& state() { return m_state; }
     bool printable() const { return m_printable; }
 
+    // A pane beside the grid, to its right (the route map, which the flight log's drawing
+    // gives); the window takes it over.
+    void setSidePane(QWidget* pane);
+    // Makes the leg with that Line the grid's current row (a waypoint clicked on the map).
+    void selectLeg(int line);
+
     // FIR 900 and CheckPoint 1450 twips wide (no column narrower than its caption and a typical
     // value need); nothing while the grid has fewer than eleven columns.
     void SetGridColumnWidths();
+
+signals:
+    // After every recalculation, once the rows and the results are stored.
+    void recalculated();
+    // The Line of the grid's current row; nothing on the empty new row.
+    void currentLegChanged(std::optional<int> line);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -127,6 +140,7 @@ private:
 
     RouteGridModel* m_model;
     RouteGrid* m_grid;
+    QSplitter* m_splitter; // the grid, and the side pane when there is one
     QLineEdit* m_txtFrom;
     QLineEdit* m_txtTo;
     QLineEdit* m_txtAC;

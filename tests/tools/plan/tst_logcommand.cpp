@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +23,7 @@ private slots:
     void editedRoute();
     void savedRouteChangesNothing();
     void pdf();
+    void pdfEndsWithTheRouteMap();
     void failures();
     void databaseIsNeverTheTarget_data() { databaseTargetRows(QStringLiteral("x.pdf")); }
     void databaseIsNeverTheTarget();
@@ -158,6 +161,43 @@ void TestLogCommand::pdf()
     QFile pdf(file);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");
+}
+
+namespace {
+
+QString pdfPageText(const QString& pdf, int page)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+             QString::number(page), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+// The sheets' pages as they always were, then the ROUTE MAP page with every point's identifier as
+// text, which a PDF reader can search.
+void TestLogCommand::pdfEndsWithTheRouteMap()
+{
+    const QString file = m_env->path(QStringLiteral("log.pdf"));
+    const Run r = plan({QStringLiteral("--pdf"), file});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    int pages = 0;
+    while (!pdfPageText(file, pages + 1).isEmpty()) {
+        ++pages;
+    }
+    QVERIFY(pages >= 3);
+    for (int page = 1; page < pages; ++page) {
+        QVERIFY(!pdfPageText(file, page).contains(QStringLiteral("ROUTE MAP")));
+    }
+    const QString map = pdfPageText(file, pages);
+    QVERIFY2(map.startsWith(QStringLiteral("ROUTE MAP")), qPrintable(map));
+    const QStringList words = map.split(QRegularExpression(QStringLiteral("\\s+")));
+    for (const char* ident : {"DEP", "A", "B", "C", "D", "DEST", "ALT"}) {
+        QVERIFY2(words.contains(QLatin1String(ident)), ident);
+    }
 }
 
 void TestLogCommand::failures()
