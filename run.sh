@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what Corvane needs, builds it, installs the working folder on first use and starts the
 # planner there.
 set -euo pipefail

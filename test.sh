@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what Corvane needs, builds it and runs the whole test suite. The keychain test runs
 # against a real keyring in a private D-Bus session with a throw-away home folder.
 #   ./test.sh [--sanitize] [CTEST OPTIONS...]

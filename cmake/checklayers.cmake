@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DMAP=layer-map.cmake -P checklayers.cmake
 cmake_minimum_required(VERSION 3.25)
 # Fails when a file includes a header that belongs to a library its own target does not link: a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing like any desktop program: the programs in bin, the desktop entry, the icon in the
 # hicolor theme and the AppStream metainfo. The Debian package (debian/, scripts/package.sh)
 # installs the same tree.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes what the test layer_includes checks: for every library and program of the project, its
 # source files and the project libraries it links (directly or through others).
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Build options shared by every target.
 
 # Warnings are errors in the builds developers and CI make (./test.sh, ./run.sh); a user building

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What keeps a build short on a small machine. Nothing here changes what is compiled or what the
 # tests assert; it changes how often the same headers are parsed and how long linking takes.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by run.sh and test.sh: install the Debian packages Corvane needs, build it.
 # shellcheck shell=bash
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package with Debian's own tools (debhelper: the hardening flags of
 # dpkg-buildflags, programs stripped with their debugging symbols in a package of their own,
 # compressed manual pages, the changelog and copyright in place) and checks it with lintian, which

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The project's style, checked as CI checks it: clang-format finds nothing to change and clang-tidy
 # (with .clang-tidy) finds nothing, in src, tools and tests. Needs a configured build folder for
 # clang-tidy's compile commands (default build/, made by ./test.sh).
@@ -19,6 +20,18 @@ mapfile -t sources < <(git ls-files 'src/*.cpp' 'src/*.h' 'tools/*.cpp' 'tools/*
 
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
+
+# Every source, build and script file names its licence in its first two lines.
+mapfile -t licensed < <(git ls-files 'src/*.cpp' 'src/*.h' 'src/*.in' 'tools/*.cpp' 'tools/*.h' \
+  'tests/*.cpp' 'tests/*.h' '*CMakeLists.txt' 'cmake/*.cmake' '*.sh' '.ci/run')
+unlicensed=()
+for f in "${licensed[@]}"; do
+  head -n 2 "$f" | grep -q 'SPDX-License-Identifier: GPL-3.0-or-later' || unlicensed+=("$f")
+done
+if [ ${#unlicensed[@]} -gt 0 ]; then
+  echo "No SPDX-License-Identifier line in: ${unlicensed[*]}" >&2
+  exit 1
+fi
 [ -n "$format_only" ] && exit 0
 
 if [ ! -f "$build/compile_commands.json" ]; then

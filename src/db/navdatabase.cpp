@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "db/navdatabase.h"
 
 #include "base/error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What a query gives and what runs one statement many times: rows, prepared statements, cursors.

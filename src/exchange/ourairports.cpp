@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/ourairports.h"
 
 #include "base/error.h"
@@ -283,8 +284,8 @@ Outcome OurAirportsImporter::position(const SourceFile& file, const CsvRecord& r
     if (!lat || !lon || std::abs(*lat) > 90.0 || std::abs(*lon) > 180.0) {
         return {Outcome::Skip, QStringLiteral("no valid position")};
     }
-    point.latitude = DegreesToDegMin(*lat);
-    point.longitude = DegreesToDegMin(*lon);
+    point.latitude = degreesToDegMin(*lat);
+    point.longitude = degreesToDegMin(*lon);
     return {};
 }
 
@@ -576,7 +577,7 @@ QString transitionAltitudeRange()
         .arg(kHighestTransitionAltitude);
 }
 
-std::optional<OurAirportsSummary> ImportOurAirports(NavDatabase& db, Prompter& prompter,
+std::optional<OurAirportsSummary> importOurAirports(NavDatabase& db, Prompter& prompter,
                                                     ImportHooks& hooks, const QStringList& paths,
                                                     const OurAirportsOptions& options)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "exchange/importfile.h"
@@ -75,7 +76,7 @@ QString ourAirportsSummaryText(const OurAirportsSummary& summary);
 // in the exchange import. Every point is written whole or not at all. A refusal (files, FIR,
 // country) is shown through the prompter and gives nothing, as does a run stopped because the
 // program ends; the summary is the caller's to show.
-std::optional<OurAirportsSummary> ImportOurAirports(NavDatabase& db, Prompter& prompter,
+std::optional<OurAirportsSummary> importOurAirports(NavDatabase& db, Prompter& prompter,
                                                     ImportHooks& hooks, const QStringList& paths,
                                                     const OurAirportsOptions& options);
 

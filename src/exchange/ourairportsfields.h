@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Reading the OurAirports files' fields from their bytes: most rows are plain ASCII, and making

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // An OurAirports file opened for reading: which of the two it is, told by its header, and where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "nav/navigation.h"
 
 #include "base/error.h"
@@ -84,7 +85,7 @@ float DegMinToDegrees(float value)
     return whole + (d - whole) / 0.6f;
 }
 
-float DegreesToDegMin(double degrees)
+float degreesToDegMin(double degrees)
 {
     // Counted in hundredths of a minute, so that rounding the minutes carries into the degrees
     // by itself. A decimal text such as 0.00025 (0.015') lands a hair either side of the half

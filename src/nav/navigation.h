@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QtGlobal>
@@ -14,7 +15,7 @@ float DegMinToDegrees(float value);
 // Decimal degrees (South and West negative) to the packed form: the minutes rounded to two
 // decimals, halves away from zero, and carried into the degrees when they reach 60
 // (59.9999 degrees is 6000, not 5960).
-float DegreesToDegMin(double degrees);
+float degreesToDegMin(double degrees);
 
 // Flat-earth, mid-latitude distance in whole NM. Longitudes are not normalised: points on either
 // side of the 180th meridian are taken the long way round.

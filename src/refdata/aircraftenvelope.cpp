@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "refdata/aircraftenvelope.h"
 
 #include "base/typednumber.h"

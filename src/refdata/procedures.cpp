@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "refdata/procedures.h"
 
 #include "base/error.h"
@@ -111,7 +112,7 @@ QString procedureLength(NavDatabase& db, const ProcedureKey& key)
                           : procedureLengthText(rows.first().value(QStringLiteral("length")));
 }
 
-bool SaveProcedure(NavDatabase& db, Prompter& prompter, const ProcedureKey& key,
+bool saveProcedure(NavDatabase& db, Prompter& prompter, const ProcedureKey& key,
                    const QString& lengthText)
 {
     // Digits only, as the length field lets through; a length no leg distance can hold would

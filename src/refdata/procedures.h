@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>
@@ -60,7 +61,7 @@ QString procedureLength(NavDatabase& db, const ProcedureKey& key);
 // name. The old row goes and the new one comes in one transaction, so a refused write keeps the
 // old procedure. A length that is not a whole number from 0 to 32767 (what a leg distance can
 // hold) is refused with a message before anything is written. Returns whether it stored.
-bool SaveProcedure(NavDatabase& db, Prompter& prompter, const ProcedureKey& key,
+bool saveProcedure(NavDatabase& db, Prompter& prompter, const ProcedureKey& key,
                    const QString& lengthText);
 
 // Asks whether to delete the procedure and deletes it on OK. Returns false when the pilot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "route/newroute.h"
 
 #include "base/preferences.h"

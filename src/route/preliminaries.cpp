@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "route/preliminaries.h"
 
 #include "base/error.h"
@@ -147,7 +148,7 @@ AlternateFields readAlternate(NavDatabase& db, Alternate which)
             numberText(row.value(p + QStringLiteral("ws")))};
 }
 
-bool SaveRouteEnd(NavDatabase& db, Prompter& prompter, RouteEnd end, const RouteEndFields& typed)
+bool saveRouteEnd(NavDatabase& db, Prompter& prompter, RouteEnd end, const RouteEndFields& typed)
 {
     const bool departure = end == RouteEnd::Departure;
     if (refuseWithoutEntry(prompter, typed.entry,
@@ -169,7 +170,7 @@ bool SaveRouteEnd(NavDatabase& db, Prompter& prompter, RouteEnd end, const Route
     return true;
 }
 
-bool SaveAlternate(NavDatabase& db, Prompter& prompter, Alternate which,
+bool saveAlternate(NavDatabase& db, Prompter& prompter, Alternate which,
                    const AlternateFields& typed)
 {
     const bool first = which == Alternate::First;

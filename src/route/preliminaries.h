@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>
@@ -56,11 +57,11 @@ AlternateFields readAlternate(NavDatabase& db, Alternate which);
 // OK of the departure or arrival dialog: stores FIR, name and QNH in the editor row with one
 // statement. Refuses, with a message and nothing written, when no aerodrome is selected or the
 // QNH is not a whole number the column can hold. Returns whether it stored.
-bool SaveRouteEnd(NavDatabase& db, Prompter& prompter, RouteEnd end, const RouteEndFields& typed);
+bool saveRouteEnd(NavDatabase& db, Prompter& prompter, RouteEnd end, const RouteEndFields& typed);
 
 // OK of an alternate dialog, likewise; the entry "None" of the second alternate stores "None",
 // "None" and four zeros whatever the boxes hold.
-bool SaveAlternate(NavDatabase& db, Prompter& prompter, Alternate which,
+bool saveAlternate(NavDatabase& db, Prompter& prompter, Alternate which,
                    const AlternateFields& typed);
 
 } // namespace corvane

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "route/procedurechoice.h"
 
 #include "base/error.h"
@@ -66,7 +67,7 @@ QStringList procedureChoices(NavDatabase& db, ProcedureType type, const QString&
     return QStringList{genericProcedure(type)} + procedureNames(db, type, aerodrome);
 }
 
-bool SaveProcedureChoice(NavDatabase& db, Prompter& prompter, ProcedureType type,
+bool saveProcedureChoice(NavDatabase& db, Prompter& prompter, ProcedureType type,
                          const ProcedureChoice& choice)
 {
     const Columns c = columnsOf(type);

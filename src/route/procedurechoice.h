@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "refdata/procedures.h"
@@ -36,7 +37,7 @@ QStringList procedureChoices(NavDatabase& db, ProcedureType type, const QString&
 // Stores the choice in the editor row and, for a SID, its length as the first leg's distance
 // until the next recalculation; all of it or nothing. A length that is not a number from 0 to
 // 32767 is refused with a message naming the field. Returns whether it stored.
-bool SaveProcedureChoice(NavDatabase& db, Prompter& prompter, ProcedureType type,
+bool saveProcedureChoice(NavDatabase& db, Prompter& prompter, ProcedureType type,
                          const ProcedureChoice& choice);
 
 } // namespace corvane

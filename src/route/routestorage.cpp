@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "route/routestorage.h"
 
 #include "base/prompter.h"
@@ -217,7 +218,7 @@ QVariantList editedRouteContent(NavDatabase& db)
     return content;
 }
 
-bool NewRoute(NavDatabase& db, Prompter& prompter, const Preferences& preferences)
+bool newRoute(NavDatabase& db, Prompter& prompter, const Preferences& preferences)
 {
     if (prompter.message(QStringLiteral("Are you sure"), MessageIcon::Question,
                          MessageButtons::YesNo, QStringLiteral("Start New Route")) != Answer::Yes) {
@@ -227,7 +228,7 @@ bool NewRoute(NavDatabase& db, Prompter& prompter, const Preferences& preference
     return true;
 }
 
-bool SaveRoute(NavDatabase& db, Prompter& prompter, const QString& from, const QString& to)
+bool saveRoute(NavDatabase& db, Prompter& prompter, const QString& from, const QString& to)
 {
     if (from.isEmpty() || to.isEmpty()) {
         prompter.message(QStringLiteral("Cannot save route because you have not defined point of "
@@ -262,7 +263,7 @@ bool SaveRoute(NavDatabase& db, Prompter& prompter, const QString& from, const Q
     return true;
 }
 
-bool OpenRoute(NavDatabase& db, const QString& name)
+bool openRoute(NavDatabase& db, const QString& name)
 {
     if (name.isEmpty() || name == kEditor) {
         return false;
@@ -291,7 +292,7 @@ bool OpenRoute(NavDatabase& db, const QString& name)
     return true;
 }
 
-bool DeleteRoute(NavDatabase& db, Prompter& prompter, const QString& name)
+bool deleteRoute(NavDatabase& db, Prompter& prompter, const QString& name)
 {
     if (prompter.message(QStringLiteral("Are you absolutely sure you want to delete route ") + name,
                          MessageIcon::Question, MessageButtons::YesNo,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>
@@ -41,20 +42,20 @@ QVariantList editedRouteContent(NavDatabase& db);
 
 // New route: asks "Are you sure"; Yes empties the legs to one row with Line 10 and puts a fresh
 // editor row with the defaults in place. Returns whether the route was replaced.
-bool NewRoute(NavDatabase& db, Prompter& prompter, const Preferences& preferences);
+bool newRoute(NavDatabase& db, Prompter& prompter, const Preferences& preferences);
 
 // Save route: `from` and `to` are the editor window's From and To boxes. Warns and writes nothing
 // when either is empty or when the route name is refused; otherwise replaces the saved route of
 // that name without asking and tells the pilot. Returns whether it saved.
-bool SaveRoute(NavDatabase& db, Prompter& prompter, const QString& from, const QString& to);
+bool saveRoute(NavDatabase& db, Prompter& prompter, const QString& from, const QString& to);
 
 // Open route: makes the saved route `name` the edited route (legs and header). Returns false, with
 // nothing changed, when the name is empty or the route's table or header is missing. The caller
 // recalculates on every path.
-bool OpenRoute(NavDatabase& db, const QString& name);
+bool openRoute(NavDatabase& db, const QString& name);
 
 // Delete route: asks; Yes drops the route's table and deletes its header. The edited route is
 // never touched. Returns whether it deleted.
-bool DeleteRoute(NavDatabase& db, Prompter& prompter, const QString& name);
+bool deleteRoute(NavDatabase& db, Prompter& prompter, const QString& name);
 
 } // namespace corvane

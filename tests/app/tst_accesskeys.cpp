@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Access keys: no window and no menu holds one Alt+letter twice, so every underlined letter does
 // what it shows. Controls on different pages of a tab (only one shows at a time) may share one.
 #include "app/ui/frmabout.h"

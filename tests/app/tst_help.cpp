@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Help from every window: F1 opens the window's own page, the help window goes Back and Forward
 // and closes with Escape, and the contents link every page there is.
 #include "app/ui/frmpreferences.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One program at a time per working folder: a second one finds the folder held and learns by
 // whom, and a crashed holder's lock does not keep the folder.
 #include "base/instancelock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real keychain, in the private D-Bus session and keyring that test.sh starts: the
 // installation step stores the password there, changes it or stores a brought one, the start
 // reads it back, and the password is in no file and no process's arguments.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The database's password changed under the running planner: the pilot is told once, in plain
 // words, the planner ends, and the actions that fail with it say nothing more.
 #include "app/keyloss.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its buttons and menus, help, the maker's web page, and the exit question.
 #include "app/browser.h"
 #include "app/ui/frmmain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes keep their whole caption readable: a box is never narrower than its caption.
 #include "base/ui/messageboxprompter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start: the database opened with the stored password, the structure brought up to
 // date, the preferences read, the working folder recorded; any failure ends in the start message.
 #include "app/startup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programs that hold the database password leave no core file: each turns core dumps off
 // first thing, which shows in its limits while it waits for the password.
 #include "base/coredumps.h"

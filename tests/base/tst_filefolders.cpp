@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where file dialogs open: the pilot's documents folder the first time, then the folder last
 // chosen for that kind of file, never the hidden data folder.
 #include "base/filefolders.h"

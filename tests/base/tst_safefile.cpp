@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one writer and its guard: what a target resolves to, what is refused, and that a failing
 // write leaves the earlier file as it was and names the system's cause.
 #include "base/error.h"

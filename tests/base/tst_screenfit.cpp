@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // No window opens beyond the screen's available area: the fitting, and the route editor, whose
 // grid asks for more than a 1280-pixel screen has, shown as the program shows it.
 #include "base/ui/screenfit.h"

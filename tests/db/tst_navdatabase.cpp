@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The database adapter: opening and its failures, typed conversion with refusal, transactions,
 // quoting and binding.
 #include "base/error.h"

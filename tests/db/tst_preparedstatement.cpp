@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Statements prepared once and run for many records, and cursors that stream a query's rows:
 // both must keep the adapter's conversion and refusal rules.
 #include "base/error.h"

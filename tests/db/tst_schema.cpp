@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The navigation database's structure and the database as the installation delivers it.
 #include "base/error.h"
 #include "db/navdatabase.h"

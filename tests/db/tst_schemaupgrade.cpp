@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The structure upgrade of databases of the earlier structures ("1.0", "1.1").
 #include "base/error.h"
 #include "db/navdatabase.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files that change together with rows: staged beside the target before the commit, put in place
 // after it, finished by the next opening when a kill came between, and nothing left behind.
 #include "base/error.h"

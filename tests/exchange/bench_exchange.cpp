@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Import and export of a whole country's waypoints with the planner's own code, against the
 // sqlcipher command-line tool doing the same on the same encrypted table: ".import" of the same
 // rows, and the rows of a query written to a file. Each step is one process, so both sides pay

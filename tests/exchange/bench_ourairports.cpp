@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the OurAirports import of a whole-world-sized airports.csv takes, filtered to one
 // country and unfiltered, against the sqlcipher shell's .import of the same rows into the same
 // table of a keyed database. Both sides run as whole processes from a fresh copy of one empty
@@ -107,8 +108,8 @@ Generated generate(const QString& dir)
             continue;
         }
         const QByteArray row = "\"" + quotedName + "\",EFES," + ident + ",AD," +
-                               QByteArray::number(DegreesToDegMin(lat), 'g', 7) + "," +
-                               QByteArray::number(DegreesToDegMin(lon), 'g', 7) + "," +
+                               QByteArray::number(degreesToDegMin(lat), 'g', 7) + "," +
+                               QByteArray::number(degreesToDegMin(lon), 'g', 7) + "," +
                                QByteArray::number(i % 3000) + ",0,N/A,N/A,,N/A,5,N/A\n";
         allRows.write(row);
         ++g.all;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The import/export window, the FIR prompt, the replace prompt and the progress window driven as
 // the pilot drives them, and the exit question answered during an import.
 #include "app/ui/frmmain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export: whole files compared with the hand-written ones in tests/data/exchange, the
 // criterion, the empty table, values the format cannot carry, atomic replacement, and round
 // trips through the import under a point and a comma locale.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The aircraft's flight plan fields travel through the exchange files: every field back in its
 // own column, the second export byte for byte the first, and a file without them still imports.
 #include "exchangefixture.h"

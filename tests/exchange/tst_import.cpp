@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The import's two passes: field counts checked before anything is written, duplicates and the
 // replace modes, the record counter, the fatal error keeping earlier records, comment lines,
 // the decimal separator line and the character sets.

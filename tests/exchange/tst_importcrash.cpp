@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An import killed at any moment leaves an intact database holding a prefix of the file's
 // records, each record whole.
 #include "exchangefixture.h"

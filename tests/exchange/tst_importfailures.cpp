@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both imports stopped from outside, by a full disk or by another program writing to the
 // database: the message says which, and the counts are those of the records kept.
 #include "exchange/ourairports.h"
@@ -56,7 +57,7 @@ QString runImport(TestEnvironment& env, Import kind, qint64 batchMs)
         options.fir = QStringLiteral("ZZZZ");
         options.batchMs = batchMs;
         if (const auto summary =
-                ImportOurAirports(env.db(), env.prompter, hooks, {path}, options)) {
+                importOurAirports(env.db(), env.prompter, hooks, {path}, options)) {
             return ourAirportsSummaryText(*summary);
         }
     } else {

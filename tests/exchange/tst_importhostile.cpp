@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files from another pilot are untrusted: each hostile file ends in a clear message, leaves no
 // record in part and an intact database, and its values stay data.
 #include "exchangefixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OurAirports import: the CSV reading, the conversion of positions and variation, the mapping
 // of both files into waypoints, the keep and replace choices and the refusals.
 #include "base/error.h"
@@ -257,7 +258,7 @@ void tst_OurAirports::degreesToDegMin()
 {
     QFETCH(double, degrees);
     QFETCH(float, packed);
-    const float got = DegreesToDegMin(degrees);
+    const float got = corvane::degreesToDegMin(degrees);
     QCOMPARE(got, packed);
     QVERIFY(!std::signbit(got) || packed < 0.0f);
 }
@@ -267,7 +268,7 @@ void tst_OurAirports::importsEveryKindOfPoint()
     TestEnvironment env;
     ScriptedReplace replace;
     const std::optional<OurAirportsSummary> s =
-        ImportOurAirports(env.db(), env.prompter, replace.hooks, {Airports, Navaids}, finland());
+        importOurAirports(env.db(), env.prompter, replace.hooks, {Airports, Navaids}, finland());
     QVERIFY(s);
     QVERIFY(env.prompter.shown.isEmpty());
     NavDatabase& db = env.db();
@@ -331,7 +332,7 @@ void tst_OurAirports::kindsAsTicked()
     o.heliports = true;
     o.seaplaneBases = true;
     const std::optional<OurAirportsSummary> s =
-        ImportOurAirports(env.db(), env.prompter, replace.hooks, {Navaids, Airports}, o);
+        importOurAirports(env.db(), env.prompter, replace.hooks, {Navaids, Airports}, o);
     QVERIFY(s);
     QCOMPARE(idents(env.db()), (QStringList{"EFHE", "EFSP"}));
     QCOMPARE(stored(env.db(), "EFES", "EFHE"),
@@ -351,7 +352,7 @@ void tst_OurAirports::southAndWestVariation()
     o.country = QStringLiteral("ar"); // as the pilot may type it
     o.fir = QStringLiteral("SAEF");
     const std::optional<OurAirportsSummary> s =
-        ImportOurAirports(env.db(), env.prompter, replace.hooks, {Airports, Navaids}, o);
+        importOurAirports(env.db(), env.prompter, replace.hooks, {Airports, Navaids}, o);
     QVERIFY(s);
     QCOMPARE(stored(env.db(), "SAEF", "SAEZ"),
              "Ministro Pistarini International Airport|SAEF|SAEZ|AD|-3449.33|-5832.15|67|-10|N/A|"
@@ -372,7 +373,7 @@ void tst_OurAirports::headersFoundByName()
     ScriptedReplace replace;
     OurAirportsOptions o = finland();
     o.country.clear();
-    const std::optional<OurAirportsSummary> s = ImportOurAirports(
+    const std::optional<OurAirportsSummary> s = importOurAirports(
         env.db(), env.prompter, replace.hooks, {fixture("airports_shuffled.csv")}, o);
     QVERIFY(s);
     QCOMPARE(stored(env.db(), "EFES", "EFHK"),
@@ -392,7 +393,7 @@ void tst_OurAirports::variationFromFileAndModel()
     OurAirportsOptions o = finland();
     o.country.clear();
     const std::optional<OurAirportsSummary> s =
-        ImportOurAirports(env.db(), env.prompter, replace.hooks,
+        importOurAirports(env.db(), env.prompter, replace.hooks,
                           {fixture("variation_airports.csv"), fixture("variation_navaids.csv")}, o);
     QVERIFY(s);
     auto var = [&env](const char* ident) {
@@ -422,7 +423,7 @@ void tst_OurAirports::dateOutsideTheModelImportsNothing()
     ScriptedReplace replace;
     OurAirportsOptions o = finland();
     o.date = QDate(2030, 1, 1);
-    QVERIFY(!ImportOurAirports(env.db(), env.prompter, replace.hooks, {Airports, Navaids}, o));
+    QVERIFY(!importOurAirports(env.db(), env.prompter, replace.hooks, {Airports, Navaids}, o));
     QCOMPARE(env.prompter.texts(),
              QStringList{"No magnetic variation for 2030-01-01: the magnetic model WMM-2025 holds "
                          "from 2025-01-01 to 2029-12-31; a later date needs the next model"});
@@ -469,7 +470,7 @@ void tst_OurAirports::refusals()
     ScriptedReplace replace;
     OurAirportsOptions o = finland();
     o.fir = fir;
-    QVERIFY(!ImportOurAirports(env.db(), env.prompter, replace.hooks, files, o));
+    QVERIFY(!importOurAirports(env.db(), env.prompter, replace.hooks, files, o));
     QCOMPARE(env.prompter.texts(), QStringList{message});
     QCOMPARE(env.prompter.shown.at(0).icon, MessageIcon::Exclamation);
     QCOMPARE(idents(env.db()), QStringList());
@@ -486,14 +487,14 @@ void tst_OurAirports::countryListAndFilter()
     ScriptedReplace replace;
     OurAirportsOptions o = finland();
     o.country = QStringLiteral("SE");
-    QVERIFY(ImportOurAirports(env.db(), env.prompter, replace.hooks, {Airports, Navaids}, o));
+    QVERIFY(importOurAirports(env.db(), env.prompter, replace.hooks, {Airports, Navaids}, o));
     QCOMPARE(idents(env.db()), (QStringList{"ARL", "ESSA"}));
     // The model's 7.71, where the old fixture's ARL says 6.0.
     QCOMPARE(stored(env.db(), "EFES", "ESSA"),
              "Stockholm Arlanda Airport|EFES|ESSA|AD|5939.11|1755.12|137|8|N/A|N/A|4000|N/A|5|N/A");
 
     o.country = QStringLiteral("XX");
-    QVERIFY(!ImportOurAirports(env.db(), env.prompter, replace.hooks, {Airports, Navaids}, o));
+    QVERIFY(!importOurAirports(env.db(), env.prompter, replace.hooks, {Airports, Navaids}, o));
     QCOMPARE(env.prompter.texts(), QStringList{"The files hold no point of the country XX."});
 }
 
@@ -536,7 +537,7 @@ void tst_OurAirports::keepAndReplace()
     ScriptedReplace replace;
     replace.answers = answers;
     const std::optional<OurAirportsSummary> s =
-        ImportOurAirports(db, env.prompter, replace.hooks, {Airports, Navaids}, finland());
+        importOurAirports(db, env.prompter, replace.hooks, {Airports, Navaids}, finland());
     QVERIFY(s);
     QCOMPARE(replace.asked, asked);
     QStringList got;
@@ -597,7 +598,7 @@ void tst_OurAirports::controlCharactersNeverReachABackup()
     writeBytes(csv, QByteArray(rows, sizeof rows - 1));
     ScriptedReplace replace;
     const std::optional<OurAirportsSummary> s =
-        ImportOurAirports(env.db(), env.prompter, replace.hooks, {csv}, finland());
+        importOurAirports(env.db(), env.prompter, replace.hooks, {csv}, finland());
     QVERIFY(s);
     QCOMPARE(s->added, 3);
     QCOMPARE(s->controlsRemoved, 2);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An OurAirports import killed at any moment leaves an intact database holding the first points
 // of the file, each of them whole.
 #include "base/progress.h"
@@ -55,7 +56,7 @@ bool runImport(const QString& database, const QString& file)
     options.taxiOut = 5;
     options.date = QDate(2026, 6, 1);
     options.batchMs = 20;
-    return ImportOurAirports(*db, prompter, hooks, {file}, options).has_value();
+    return importOurAirports(*db, prompter, hooks, {file}, options).has_value();
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OurAirports window driven as the pilot drives it: files, the country list read from them,
 // the FIR, the replace prompt, the closing message, and the way in from the import/export window.
 #include "base/ui/helpwindow.h"

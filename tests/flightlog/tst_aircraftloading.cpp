@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The aircraft and loading dialog: what it shows on opening, the cruise level check, and the
 // all-or-nothing store into the editor row.
 #include "flightlog/aircraftloading.h"
@@ -116,7 +117,7 @@ void tst_AircraftLoading::newRouteOpensWithItsReserves()
 {
     TestEnvironment env(TestEnvironment::Content::Delivered);
     storeLoads(env.db());
-    QVERIFY(NewRoute(env.db(), env.prompter, env.preferences));
+    QVERIFY(newRoute(env.db(), env.prompter, env.preferences));
     env.prompter.clear();
     frmSelAC dialog(env.context());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Enter Aircraft information"));

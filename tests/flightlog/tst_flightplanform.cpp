@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ICAO flight plan form: reached from the route editor, filled from the sample route, edited
 // for one flight, copied, saved as text and as a PDF of the paper form.
 #include "base/error.h"
@@ -48,7 +49,7 @@ std::unique_ptr<TestEnvironment> sampleEnvironment()
                      {{QStringLiteral("registration"), QStringLiteral("XXABC")},
                       {QStringLiteral("pbn"), QStringLiteral("B2D2S1")},
                       {QStringLiteral("colour"), QStringLiteral("WHITE RED")}});
-    if (!OpenRoute(env->db(), QStringLiteral("EFHK_EFTP"))) {
+    if (!openRoute(env->db(), QStringLiteral("EFHK_EFTP"))) {
         qFatal("the sample route did not open");
     }
     return env;

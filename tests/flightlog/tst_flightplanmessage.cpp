@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ICAO flight plan message from plain values: every golden worked out by hand from the rules
 // of the items.
 #include "flightlog/flightplanmessage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "flightlog/fuelplan.h"
 #include "flightlog/printcommand.h"
 #include "flightlog/weightbalance.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loading points and their checks, worked by hand from the delivered sample route EFHK_EFTP
 // with XXABC: empty 710 kg at 2.18, crew 80 at 2.05, PAX 1 75 at 3.00, cargo 15 at 3.62 (arms as
 // stored, 32-bit floats), AVGAS in litres at 0.72 kg, two tanks of 95 at 2.41, 8 unusable, taxi
@@ -44,7 +45,7 @@ public:
     LoadingChecks check(const Envelope& envelope = {})
     {
         NavDatabase& db = env.db();
-        if (!OpenRoute(db, QStringLiteral("EFHK_EFTP"))) {
+        if (!openRoute(db, QStringLiteral("EFHK_EFTP"))) {
             throw Error(ErrorNumber::NoCurrentRecord, QStringLiteral("no sample route"));
         }
         if (!envelope.isEmpty()) {

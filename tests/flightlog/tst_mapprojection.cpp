@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The route map's projection and the placement of its labels, without painting.
 #include "flightlog/maplayout.h"
 #include "flightlog/mapprojection.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "flightlog/ui/frmprintpreview.h"
 #include "flightlog/ui/printroute.h"
 #include "route/recalculate.h"

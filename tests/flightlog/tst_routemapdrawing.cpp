@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The route map as drawn: lines where the projection puts them, dashed alternates, labels apart
 // with the machine's own fonts, and the coastline files the pilot may pick.
 #include "flightlog/mapbackground.h"

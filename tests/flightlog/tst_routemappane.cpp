@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The route map beside the editor's grid, and its coastlines chosen in the preferences.
 #include "flightlog/mapbackground.h"
 #include "flightlog/ui/routemappane.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "flightlog/cgplot.h"
 #include "flightlog/navlog.h"
 #include "flightlog/printcommand.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Drives corvane-plan's bash completion as bash would, with stand-ins for the helpers of the
 # bash-completion package, and checks that it offers every command corvane-plan --help lists.
 #   check_completion.sh COMPLETION_FILE CORVANE_PLAN

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch prefix and checks what a desktop needs of it: the programs,
 # the desktop entry and metainfo (validated by the freedesktop tools) and the icon at every size.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How quickly the waypoint list opens and re-lists with a whole world's points loaded, and how
 // much memory an open list takes. The targets: open under 300 ms, a filter click or a find
 // keystroke under 100 ms, memory that does not grow with the table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which lists of points make a numeric CG envelope, and the message that names the fault of the
 // others.
 #include "refdata/aircraftenvelope.h"

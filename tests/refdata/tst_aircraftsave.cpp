@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Storing, copying and deleting aircraft with their envelope picture files, and keeping every
 // file operation inside the working folder whatever a registration holds.
 #include "base/error.h"

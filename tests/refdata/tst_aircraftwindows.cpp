@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The aircraft list and edit windows driven as the pilot drives them, and the CG envelope tab's
 // drawing tools checked on the pixels of the picture.
 #include "app/ui/frmmain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The procedure list's lines and their read-back, and storing, replacing and deleting SIDs and
 // STARs.
 #include "refdata/procedures.h"
@@ -122,13 +123,13 @@ void tst_Procedures::listingAndAerodromes()
     QCOMPARE(listAerodromes(db), (QStringList{"EFHK", "EFHK", "EFTU", "O'KE"}));
 
     QVERIFY(ListProcedures(db, EFHK).empty());
-    QVERIFY(SaveProcedure(db, env.prompter, star(EFHK, "HYV 1H"), QStringLiteral("22")));
-    QVERIFY(SaveProcedure(db, env.prompter, sid(EFHK, "HYV 1A"), QStringLiteral("14")));
-    QVERIFY(SaveProcedure(db, env.prompter, sid(EFHK, "SAL 1B"), QStringLiteral("18")));
-    QVERIFY(SaveProcedure(db, env.prompter, sid(EFTU, "SAL 1T"), QStringLiteral("12")));
+    QVERIFY(saveProcedure(db, env.prompter, star(EFHK, "HYV 1H"), QStringLiteral("22")));
+    QVERIFY(saveProcedure(db, env.prompter, sid(EFHK, "HYV 1A"), QStringLiteral("14")));
+    QVERIFY(saveProcedure(db, env.prompter, sid(EFHK, "SAL 1B"), QStringLiteral("18")));
+    QVERIFY(saveProcedure(db, env.prompter, sid(EFTU, "SAL 1T"), QStringLiteral("12")));
     // An aerodrome with a quote in its identifier is a value like any other.
     QVERIFY(
-        SaveProcedure(db, env.prompter, star(QStringLiteral("O'KE"), "K 1"), QStringLiteral("5")));
+        saveProcedure(db, env.prompter, star(QStringLiteral("O'KE"), "K 1"), QStringLiteral("5")));
 
     // SIDs first, then STARs, each line with the procedure it shows.
     QStringList lines;
@@ -158,17 +159,17 @@ void tst_Procedures::saveReplaceAndDelete()
     NavDatabase& db = env.db();
     Prompter& p = env.prompter;
     // A SID and a STAR of one name at one aerodrome, and the same name at another aerodrome.
-    QVERIFY(SaveProcedure(db, p, sid(EFHK, "SAL 1A"), QStringLiteral("18")));
-    QVERIFY(SaveProcedure(db, p, star(EFHK, "SAL 1A"), QStringLiteral("20")));
-    QVERIFY(SaveProcedure(db, p, sid(EFTU, "SAL 1A"), QStringLiteral("9")));
+    QVERIFY(saveProcedure(db, p, sid(EFHK, "SAL 1A"), QStringLiteral("18")));
+    QVERIFY(saveProcedure(db, p, star(EFHK, "SAL 1A"), QStringLiteral("20")));
+    QVERIFY(saveProcedure(db, p, sid(EFTU, "SAL 1A"), QStringLiteral("9")));
     QCOMPARE(allProcedures(db),
              (QStringList{"SID EFHK SAL 1A 18", "SID EFTU SAL 1A 9", "STAR EFHK SAL 1A 20"}));
 
     // Saving an existing type, aerodrome and name replaces its length without a question; the
     // STAR of the same name and the SID of the other aerodrome stay as they were.
-    QVERIFY(SaveProcedure(db, p, sid(EFHK, "SAL 1A"), QStringLiteral("25")));
+    QVERIFY(saveProcedure(db, p, sid(EFHK, "SAL 1A"), QStringLiteral("25")));
     // Editing a STAR changes the STAR and creates no SID.
-    QVERIFY(SaveProcedure(db, p, star(EFHK, "SAL 1A"), QStringLiteral("00030")));
+    QVERIFY(saveProcedure(db, p, star(EFHK, "SAL 1A"), QStringLiteral("00030")));
     QCOMPARE(allProcedures(db),
              (QStringList{"SID EFHK SAL 1A 25", "SID EFTU SAL 1A 9", "STAR EFHK SAL 1A 30"}));
     QVERIFY(env.prompter.shown.isEmpty());
@@ -205,12 +206,12 @@ void tst_Procedures::lengthRefused()
     QFETCH(QString, length);
     TestEnvironment env;
     NavDatabase& db = env.db();
-    QVERIFY(SaveProcedure(db, env.prompter, sid(EFHK, "HYV 1A"), QStringLiteral("14")));
+    QVERIFY(saveProcedure(db, env.prompter, sid(EFHK, "HYV 1A"), QStringLiteral("14")));
     const QStringList before = allProcedures(db);
 
     // Neither a replacement nor a new procedure is written.
-    QVERIFY(!SaveProcedure(db, env.prompter, sid(EFHK, "HYV 1A"), length));
-    QVERIFY(!SaveProcedure(db, env.prompter, star(EFHK, "NEW 1"), length));
+    QVERIFY(!saveProcedure(db, env.prompter, sid(EFHK, "HYV 1A"), length));
+    QVERIFY(!saveProcedure(db, env.prompter, star(EFHK, "NEW 1"), length));
     QCOMPARE(allProcedures(db), before);
     QCOMPARE(env.prompter.shown.size(), 2);
     QCOMPARE(env.prompter.shown.at(0).text,
@@ -223,11 +224,11 @@ void tst_Procedures::failedReplaceKeepsTheOldProcedure()
 {
     TestEnvironment env;
     NavDatabase& db = env.db();
-    QVERIFY(SaveProcedure(db, env.prompter, sid(EFHK, "HYV 1A"), QStringLiteral("14")));
+    QVERIFY(saveProcedure(db, env.prompter, sid(EFHK, "HYV 1A"), QStringLiteral("14")));
     // The new row is refused after the old one has gone: the old one must come back.
     db.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON SID "
                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    QVERIFY(!SaveProcedure(db, env.prompter, sid(EFHK, "HYV 1A"), QStringLiteral("20")));
+    QVERIFY(!saveProcedure(db, env.prompter, sid(EFHK, "HYV 1A"), QStringLiteral("20")));
     QCOMPARE(allProcedures(db), QStringList{"SID EFHK HYV 1A 14"});
     QCOMPARE(env.prompter.texts(),
              QStringList{"The procedure could not be saved: disk full\r\nNothing has been "
@@ -236,8 +237,8 @@ void tst_Procedures::failedReplaceKeepsTheOldProcedure()
     // A name longer than its column is refused the same way.
     db.execute(QStringLiteral("DROP TRIGGER refuse"));
     env.prompter.clear();
-    QVERIFY(SaveProcedure(db, env.prompter, sid(EFHK, "HYV 1A"), QStringLiteral("20")));
-    QVERIFY(!SaveProcedure(db, env.prompter, sid(EFHK, QByteArray(51, 'N').constData()),
+    QVERIFY(saveProcedure(db, env.prompter, sid(EFHK, "HYV 1A"), QStringLiteral("20")));
+    QVERIFY(!saveProcedure(db, env.prompter, sid(EFHK, QByteArray(51, 'N').constData()),
                            QStringLiteral("20")));
     QCOMPARE(allProcedures(db), QStringList{"SID EFHK HYV 1A 20"});
     QCOMPARE(env.prompter.shown.size(), 1);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference databases' saves survive the program being killed at any moment: a child process
 // runs the save and is killed just before or just after each write, sync, truncation or deletion
 // of a database file, one moment per run. After each kill, and once the next start has finished
@@ -109,7 +110,7 @@ void startingData(TestEnvironment& env)
             qFatal("the waypoint could not be saved");
         }
     }
-    if (!SaveProcedure(db, quiet,
+    if (!saveProcedure(db, quiet,
                        {ProcedureType::SID, QStringLiteral("EFHK"), QStringLiteral("HYV 1A")},
                        QStringLiteral("14"))) {
         qFatal("the procedure could not be saved");
@@ -165,7 +166,7 @@ const std::vector<CrashCase>& crashCases()
         {"procedure save",
          [](NavDatabase& db) {
              ScriptedPrompter p;
-             SaveProcedure(db, p,
+             saveProcedure(db, p,
                            {ProcedureType::SID, QStringLiteral("EFHK"), QStringLiteral("HYV 1A")},
                            QStringLiteral("16"));
          }},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SID and STAR list and edit windows driven as the pilot drives them.
 #include "app/ui/frmmain.h"
 #include "refdata/procedures.h"
@@ -273,7 +274,7 @@ void tst_SidStarWindows::editStarLeavesSids()
     TestEnvironment env(TestEnvironment::Content::Delivered);
     NavDatabase& db = env.db();
     // A SID of the same name as the STAR to be edited.
-    QVERIFY(SaveProcedure(
+    QVERIFY(saveProcedure(
         db, env.prompter,
         {ProcedureType::SID, QStringLiteral("EFHK"), QStringLiteral("HYV 1H (sample)")},
         QStringLiteral("3")));
@@ -337,7 +338,7 @@ void tst_SidStarWindows::longNameAndDelete()
     TestEnvironment env(TestEnvironment::Content::Delivered);
     NavDatabase& db = env.db();
     const QString longName = QStringLiteral("RIVER VISUAL DEPARTURE 2");
-    QVERIFY(SaveProcedure(db, env.prompter, {ProcedureType::SID, QStringLiteral("EFHK"), longName},
+    QVERIFY(saveProcedure(db, env.prompter, {ProcedureType::SID, QStringLiteral("EFHK"), longName},
                           QStringLiteral("6")));
     frmSIDSTAR window(env.context(), listAerodromes(db));
     window.show();

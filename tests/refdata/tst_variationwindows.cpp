@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The variation from the magnetic model in the waypoint windows: the edit window's "From model"
 // button and the list window's check, driven as the pilot drives them.
 #include "refdata/ui/frmwpdata.h"

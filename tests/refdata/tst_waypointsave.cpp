@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Storing a typed waypoint, reading it back for the edit window, and the list lines and queries.
 #include "base/error.h"
 #include "refdata/waypointlist.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The waypoint list and edit windows driven as the pilot drives them, and the new-waypoint
 // command as other windows call it.
 #include "app/ui/frmmain.h"

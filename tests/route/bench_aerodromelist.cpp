@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How quickly the Departure and Arrival dialogs open after a whole world's aerodromes were
 // imported, and how quickly typing an identifier finds one. The target: open under 150 ms.
 // Run: QT_QPA_PLATFORM=offscreen ./bench_aerodromelist; CORVANE_BENCH_AERODROMES sets the number

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long filling a 200-leg route's winds from a whole-world forecast file takes: a generated
 // 0.25 degree file (1440 x 721 points, 8 isobaric levels, 3 forecast times, u, v and t: 72
 // messages), against ecCodes' own grib_get_data decoding the messages the route uses.
@@ -65,8 +66,8 @@ void loadRoute(NavDatabase& db)
     Transaction tx(db);
     auto point = [&](const QString& ident, int i, const QString& type) {
         const auto [lat, lon] = routePoint(i);
-        Record r = waypointRecord(QStringLiteral("BNCH"), ident, type, DegreesToDegMin(lat),
-                                  DegreesToDegMin(lon));
+        Record r = waypointRecord(QStringLiteral("BNCH"), ident, type, degreesToDegMin(lat),
+                                  degreesToDegMin(lon));
         db.insert(QStringLiteral("wpdata"), r);
     };
     point(QStringLiteral("DEP"), -1, QStringLiteral("AD"));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a whole-route recalculation takes: a 200-leg route over 50,000 waypoints, against a
 // bare read of the same 200 rows and a rewrite of their five computed columns in one transaction.
 // Run: ./bench_recalculate; CORVANE_BENCH_RUNS sets the number of timed runs (default 30), and

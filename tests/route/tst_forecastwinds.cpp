@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading forecast files and the wind of a leg: files made here from ecCodes' sample templates,
 // figures worked out by hand.
 #include "base/error.h"

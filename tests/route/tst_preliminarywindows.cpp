@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The departure, arrival and alternate dialogs driven as the pilot drives them, and the entry
 // rules under them.
 #include "route/newroute.h"

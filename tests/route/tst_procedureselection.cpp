@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing the route's SID and STAR: the dialogs driven as the pilot drives them, with what they
 // store in the editor row and the first leg.
 #include "refdata/procedures.h"
@@ -300,7 +301,7 @@ void tst_ProcedureSelection::storedLengthWinsUntilPickedAgain()
     auto env = routeFromEfhkToEftu();
     storeChoice(env->db(), ProcedureType::SID, "HYV 1A (sample)", 14, false);
     // The procedure's length changed in the database since the route stored it.
-    QVERIFY(SaveProcedure(env->db(), env->prompter,
+    QVERIFY(saveProcedure(env->db(), env->prompter,
                           {ProcedureType::SID, EFHK, QStringLiteral("HYV 1A (sample)")},
                           QStringLiteral("16")));
     auto d = dialogFor(*env, ProcedureType::SID);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole-route recalculation against the sample route of routefixture.h, whose figures are
 // worked out by hand in the comments. With 5000 ft to climb at 500 ft/min the climb lasts 10
 // minutes (1/6 h) and covers 10 NM at the climb speed of 60 kt; the descent from level 50 lasts 10

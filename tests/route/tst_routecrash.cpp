@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The route commands survive the program being killed at any moment: a child process runs the
 // command and is killed just before or just after each write, sync, truncation or deletion of a
 // file that it makes, one moment per run. After each kill the database must be whole and hold
@@ -67,7 +68,7 @@ void savedAndEdited(TestEnvironment& env)
     setHeader(env.db(), 1001, "EFTU");
     setLegs(env.db(), {leg(10, "PEPOX", 100), leg(20, "LAKUT", 110), leg(30, "ADIVO", 120)});
     ScriptedPrompter quiet;
-    if (!SaveRoute(env.db(), quiet, QStringLiteral("EFHK"), QStringLiteral("ESSA"))) {
+    if (!saveRoute(env.db(), quiet, QStringLiteral("EFHK"), QStringLiteral("ESSA"))) {
         qFatal("the route could not be saved");
     }
     setHeader(env.db(), 1022, "EFTP");
@@ -90,24 +91,24 @@ const std::vector<CrashCase>& crashCases()
         {"save over a saved route", savedAndEdited,
          [](NavDatabase& db) {
              ScriptedPrompter prompter;
-             SaveRoute(db, prompter, QStringLiteral("EFHK"), QStringLiteral("ESSA"));
+             saveRoute(db, prompter, QStringLiteral("EFHK"), QStringLiteral("ESSA"));
          }},
         {"save under a new name", editedToANewName,
          [](NavDatabase& db) {
              ScriptedPrompter prompter;
-             SaveRoute(db, prompter, QStringLiteral("EFHK"), QStringLiteral("ESGG"));
+             saveRoute(db, prompter, QStringLiteral("EFHK"), QStringLiteral("ESGG"));
          }},
         {"open a saved route", savedAndEdited,
-         [](NavDatabase& db) { OpenRoute(db, QStringLiteral("EFHK_ESSA")); }},
+         [](NavDatabase& db) { openRoute(db, QStringLiteral("EFHK_ESSA")); }},
         {"new route", savedAndEdited,
          [](NavDatabase& db) {
              ScriptedPrompter prompter; // answers Yes to "Are you sure"
-             NewRoute(db, prompter, Preferences());
+             newRoute(db, prompter, Preferences());
          }},
         {"delete a saved route", savedAndEdited,
          [](NavDatabase& db) {
              ScriptedPrompter prompter;
-             DeleteRoute(db, prompter, QStringLiteral("EFHK_ESSA"));
+             deleteRoute(db, prompter, QStringLiteral("EFHK_ESSA"));
          }},
     };
     return cases;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The route editor driven as the pilot drives it: typing legs into the grid, refused values,
 // deleting rows, the Insert key, and the window's commands and boxes.
 #include "app/ui/frmmain.h"

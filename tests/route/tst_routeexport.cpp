@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export of the route as a Garmin flight plan and as GPX: the files checked against the formats'
 // schemas and read back, the format's limits, the refusals.
 #include "base/error.h"
@@ -528,7 +529,7 @@ void TestRouteExport::decimalDegrees()
 void TestRouteExport::savedRoute()
 {
     NavDatabase& db = m_env->db();
-    QVERIFY(SaveRoute(db, m_env->prompter, QStringLiteral("EGLL"), QStringLiteral("EGJJ")));
+    QVERIFY(saveRoute(db, m_env->prompter, QStringLiteral("EGLL"), QStringLiteral("EGJJ")));
     setCheckpoints(db, {QStringLiteral("LAY")});
 
     const RouteForExport saved = readRouteForExport(db, QStringLiteral("egll_egjj"));

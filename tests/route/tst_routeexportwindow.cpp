@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The route editor's export item driven as the pilot drives it: the file dialog with its proposed
 // name, the file type, the replace question, a refusal before any file is asked for, F1.
 #include "base/filefolders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // New, save, open and delete of routes, and the names a saved route may not take.
 #include "base/error.h"
 #include "db/schema.h"
@@ -75,7 +76,7 @@ void prepareRoute(TestEnvironment& env, const QString& departure, const QString&
 
 bool save(TestEnvironment& env, const QString& from, const QString& to)
 {
-    return SaveRoute(env.db(), env.prompter, from, to);
+    return saveRoute(env.db(), env.prompter, from, to);
 }
 
 QStringList header(NavDatabase& db, const QString& name)
@@ -150,7 +151,7 @@ void tst_RouteStorage::newRouteAskedAndAnsweredNo()
     prepareRoute(env, QStringLiteral("EFHK"), QStringLiteral("ESSA"));
     const QStringList before = databaseDump(env.db());
     env.prompter.answer(Answer::No);
-    QVERIFY(!NewRoute(env.db(), env.prompter, env.preferences));
+    QVERIFY(!newRoute(env.db(), env.prompter, env.preferences));
     QCOMPARE(databaseDump(env.db()), before);
     QCOMPARE(env.prompter.shown.size(), 1);
     const auto& asked = env.prompter.shown.first();
@@ -168,7 +169,7 @@ void tst_RouteStorage::newRouteHoldsTheDefaults()
     QVERIFY(save(env, QStringLiteral("EFHK"), QStringLiteral("ESSA")));
     const QStringList saved = tableDump(env.db(), QStringLiteral("EFHK_ESSA"));
     env.prompter.answer(Answer::Yes);
-    QVERIFY(NewRoute(env.db(), env.prompter, env.preferences));
+    QVERIFY(newRoute(env.db(), env.prompter, env.preferences));
 
     const Row row = env.db()
                         .query(QStringLiteral("SELECT * FROM route_info WHERE route_name='editor'"))
@@ -331,7 +332,7 @@ void tst_RouteStorage::openRestoresLegsAndHeader()
 
     prepareRoute(env, QStringLiteral("EFTU"), QStringLiteral("EFMA"), 8);
     setLegs(env.db(), {leg(5, QStringLiteral("OTHER"), 8)});
-    QVERIFY(OpenRoute(env.db(), QStringLiteral("EFHK_ESSA")));
+    QVERIFY(openRoute(env.db(), QStringLiteral("EFHK_ESSA")));
 
     // Every leg's eleven columns by hand, as leg() made them for seed 3 and 4.
     QCOMPARE(tableDump(env.db(), QStringLiteral("route_editor")),
@@ -354,7 +355,7 @@ void tst_RouteStorage::openOfAnEmptyRouteTable()
     QVERIFY(save(env, QStringLiteral("EFHK"), QStringLiteral("ESSA")));
     const QStringList values = headerValues(env.db(), QStringLiteral("editor"));
     prepareRoute(env, QStringLiteral("EFTU"), QStringLiteral("EFMA"));
-    QVERIFY(OpenRoute(env.db(), QStringLiteral("EFHK_ESSA")));
+    QVERIFY(openRoute(env.db(), QStringLiteral("EFHK_ESSA")));
     QVERIFY(tableDump(env.db(), QStringLiteral("route_editor")).isEmpty());
     QCOMPARE(headerValues(env.db(), QStringLiteral("editor")), values);
 }
@@ -385,7 +386,7 @@ void tst_RouteStorage::openChangesNothingWhenSomethingIsMissing()
     }
     prepareRoute(env, QStringLiteral("EFTU"), QStringLiteral("EFMA"), 7);
     const QStringList before = databaseDump(env.db());
-    QVERIFY(!OpenRoute(env.db(), name));
+    QVERIFY(!openRoute(env.db(), name));
     QCOMPARE(databaseDump(env.db()), before);
 }
 
@@ -414,7 +415,7 @@ void tst_RouteStorage::namesTakenLiterally()
     const QStringList legs = tableDump(env.db(), QStringLiteral("route_editor"));
 
     prepareRoute(env, QStringLiteral("EFTU"), QStringLiteral("EFMA"), 6);
-    QVERIFY(OpenRoute(env.db(), name));
+    QVERIFY(openRoute(env.db(), name));
     const Row editor =
         env.db()
             .query(QStringLiteral("SELECT * FROM route_info WHERE route_name='editor'"))
@@ -424,7 +425,7 @@ void tst_RouteStorage::namesTakenLiterally()
     QCOMPARE(tableDump(env.db(), QStringLiteral("route_editor")), legs);
 
     env.prompter.answer(Answer::Yes);
-    QVERIFY(DeleteRoute(env.db(), env.prompter, name));
+    QVERIFY(deleteRoute(env.db(), env.prompter, name));
     QVERIFY(!env.db().tableExists(name));
     QVERIFY(savedRouteNames(env.db()).isEmpty());
 }
@@ -446,14 +447,14 @@ void tst_RouteStorage::deleteAskedAndKeepsTheEditedRoute()
     TestEnvironment env;
     prepareRoute(env, QStringLiteral("EFHK"), QStringLiteral("ESSA"));
     QVERIFY(save(env, QStringLiteral("EFHK"), QStringLiteral("ESSA")));
-    QVERIFY(OpenRoute(env.db(), QStringLiteral("EFHK_ESSA")));
+    QVERIFY(openRoute(env.db(), QStringLiteral("EFHK_ESSA")));
     const QStringList legs = tableDump(env.db(), QStringLiteral("route_editor"));
     const QStringList editor = header(env.db(), QStringLiteral("editor"));
     const QStringList before = databaseDump(env.db());
     env.prompter.clear();
 
     env.prompter.answer(Answer::No);
-    QVERIFY(!DeleteRoute(env.db(), env.prompter, QStringLiteral("EFHK_ESSA")));
+    QVERIFY(!deleteRoute(env.db(), env.prompter, QStringLiteral("EFHK_ESSA")));
     QCOMPARE(databaseDump(env.db()), before);
     const auto& asked = env.prompter.shown.first();
     QCOMPARE(asked.text,
@@ -463,7 +464,7 @@ void tst_RouteStorage::deleteAskedAndKeepsTheEditedRoute()
     QCOMPARE(asked.buttons, MessageButtons::YesNo);
 
     env.prompter.answer(Answer::Yes);
-    QVERIFY(DeleteRoute(env.db(), env.prompter, QStringLiteral("EFHK_ESSA")));
+    QVERIFY(deleteRoute(env.db(), env.prompter, QStringLiteral("EFHK_ESSA")));
     QVERIFY(!env.db().tableExists(QStringLiteral("EFHK_ESSA")));
     QVERIFY(savedRouteNames(env.db()).isEmpty());
     QCOMPARE(tableDump(env.db(), QStringLiteral("route_editor")), legs);
@@ -477,7 +478,7 @@ void tst_RouteStorage::deleteOfARouteWithoutTable()
     QVERIFY(save(env, QStringLiteral("EFHK"), QStringLiteral("ESSA")));
     env.db().execute(QStringLiteral("DROP TABLE EFHK_ESSA"));
     env.prompter.answer(Answer::Yes);
-    QVERIFY(DeleteRoute(env.db(), env.prompter, QStringLiteral("EFHK_ESSA")));
+    QVERIFY(deleteRoute(env.db(), env.prompter, QStringLiteral("EFHK_ESSA")));
     QVERIFY(savedRouteNames(env.db()).isEmpty());
 }
 
@@ -546,9 +547,9 @@ void tst_RouteStorage::namesDifferingOnlyInCaseAreOneRoute()
     QCOMPARE(tableDump(env.db(), QStringLiteral("EFHK_ESSA")), legs);
 
     prepareRoute(env, QStringLiteral("EFTU"), QStringLiteral("EFMA"));
-    QVERIFY(OpenRoute(env.db(), QStringLiteral("EFHK_ESSA")));
+    QVERIFY(openRoute(env.db(), QStringLiteral("EFHK_ESSA")));
     QCOMPARE(tableDump(env.db(), QStringLiteral("route_editor")), legs);
-    QVERIFY(!OpenRoute(env.db(), QStringLiteral("efhk_essa")));
+    QVERIFY(!openRoute(env.db(), QStringLiteral("efhk_essa")));
 }
 
 void tst_RouteStorage::deleteKeepsATableAnotherHeaderNames()
@@ -563,7 +564,7 @@ void tst_RouteStorage::deleteKeepsATableAnotherHeaderNames()
     const QStringList legs = tableDump(env.db(), QStringLiteral("EFHK_ESSA"));
 
     env.prompter.answer(Answer::Yes);
-    QVERIFY(DeleteRoute(env.db(), env.prompter, QStringLiteral("efhk_essa")));
+    QVERIFY(deleteRoute(env.db(), env.prompter, QStringLiteral("efhk_essa")));
     QCOMPARE(savedRouteNames(env.db()), QStringList{QStringLiteral("EFHK_ESSA")});
     QCOMPARE(tableDump(env.db(), QStringLiteral("EFHK_ESSA")), legs);
 }

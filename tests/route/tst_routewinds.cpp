@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The winds of the edited route from a forecast file: the moment of each leg, the alternates,
 // the write with its recalculation, and every refusal leaving the database as it was.
 #include "base/error.h"

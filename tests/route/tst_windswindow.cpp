@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The route editor's Winds from Forecast File... driven as the pilot drives it: the file, the ETD
 // starting at the file's first time, the table, Apply, a refusal shown in the dialog, F1.
 #include "base/ui/helpwindow.h"

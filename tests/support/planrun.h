@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // corvane-plan run as a whole process, as a script would run it, with its settings in a folder of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every program does with its command line and its standard output, run as a script runs
 // them: --version and --help without a screen, an unknown option refused with status 2, and
 // output that cannot be written (a full disk, a closed pipe) never reported as success.

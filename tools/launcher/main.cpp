@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-launcher: what the applications menu starts. The planner opens the database of the
 // folder it is started in; from the menu there is no such folder, so this changes to the per-user
 // working folder and starts the planner there, offering to install the database first when the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-plan-log: the helper corvane-plan hands `log` and `map` over to. It links the GUI
 // libraries the flight log's drawing, the map and the PDF need.
 #include "logcommand.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-plan: every command but `log` runs here without the GUI libraries, which keeps the start
 // short for scripts and imports.
 #include "plantool.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ourairportscommand.h"
 
 #include "base/error.h"
@@ -148,7 +149,7 @@ int runOurAirportsCommand(PlanContext& context, const QStringList& arguments)
         progress, [choice](const QString&, const QString&, int) { return choice; }, {}};
     try {
         const std::optional<OurAirportsSummary> summary =
-            ImportOurAirports(db, prompter, hooks, a->files, a->options);
+            importOurAirports(db, prompter, hooks, a->files, a->options);
         if (!summary) {
             return PlanExit::Failed;
         }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-setup: installs Corvane's delivered database in DIR (default: the per-user data folder)
 // and stores its password in the keychain; changes that password, or stores the password of a
 // database brought from elsewhere. Passwords are asked for, never taken from the arguments.

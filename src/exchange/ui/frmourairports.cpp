@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/ui/frmourairports.h"
 
 #include "base/appcontext.h"
@@ -224,7 +225,7 @@ void frmOurAirports::runImport()
                           },
                           [](int topic) { HelpWindow::showTopic(topic); }};
         const std::optional<OurAirportsSummary> summary =
-            ImportOurAirports(m_ctx.db, m_ctx.prompter, hooks, files(), options);
+            importOurAirports(m_ctx.db, m_ctx.prompter, hooks, files(), options);
         if (summary) {
             m_ctx.prompter.message(ourAirportsSummaryText(*summary), MessageIcon::Information,
                                    MessageButtons::Ok,

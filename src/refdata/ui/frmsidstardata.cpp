@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "refdata/ui/frmsidstardata.h"
 
 #include "base/appcontext.h"
@@ -126,7 +127,7 @@ void frmSIDSTARdata::okClicked()
                            m_txtAD->text(), m_txtName->text()};
     bool saved = false;
     guarded(m_ctx.prompter,
-            [&] { saved = SaveProcedure(m_ctx.db, m_ctx.prompter, key, m_txtLength->text()); });
+            [&] { saved = saveProcedure(m_ctx.db, m_ctx.prompter, key, m_txtLength->text()); });
     if (saved) {
         accept();
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "refdata/ui/frmvarcheck.h"
 
 #include "base/appcontext.h"

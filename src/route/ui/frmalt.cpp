@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "route/ui/frmalt.h"
 
 #include "base/appcontext.h"
@@ -85,7 +86,7 @@ void AlternateDialog::okClicked()
 {
     bool stored = false;
     guarded(m_ctx.prompter, [&] {
-        stored = SaveAlternate(m_ctx.db, m_ctx.prompter, m_which,
+        stored = saveAlternate(m_ctx.db, m_ctx.prompter, m_which,
                                {m_cmbAlt->currentIndex() < 0 ? QString() : m_cmbAlt->currentText(),
                                 m_txtFL->text(), m_txtDist->text(), m_txtALTwd->text(),
                                 m_txtALTws->text()});

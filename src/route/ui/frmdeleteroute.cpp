@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "route/ui/frmdeleteroute.h"
 
 #include "base/appcontext.h"
@@ -68,7 +69,7 @@ void frmDeleteRoute::deleteSelected()
     }
     const QString name = picked.first()->text();
     bool deleted = false;
-    guarded(m_ctx.prompter, [&] { deleted = DeleteRoute(m_ctx.db, m_ctx.prompter, name); });
+    guarded(m_ctx.prompter, [&] { deleted = deleteRoute(m_ctx.db, m_ctx.prompter, name); });
     if (deleted) {
         close();
     }

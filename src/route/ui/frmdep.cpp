@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "route/ui/frmdep.h"
 
 #include "base/appcontext.h"
@@ -63,7 +64,7 @@ void RouteEndDialog::okClicked()
 {
     bool stored = false;
     guarded(m_ctx.prompter, [&] {
-        stored = SaveRouteEnd(
+        stored = saveRouteEnd(
             m_ctx.db, m_ctx.prompter, m_end,
             {m_cmbAD->currentIndex() < 0 ? QString() : m_cmbAD->currentText(), m_txtQNH->text()});
     });

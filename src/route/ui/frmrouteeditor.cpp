@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "route/ui/frmrouteeditor.h"
 
 #include "base/appcontext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "route/ui/procedureselection.h"
 
 #include "base/appcontext.h"
@@ -187,7 +188,7 @@ void ProcedureSelection::okClicked()
                                  m_chkAdd->isChecked()};
     bool saved = false;
     guarded(m_ctx.prompter,
-            [&] { saved = SaveProcedureChoice(m_ctx.db, m_ctx.prompter, m_type, choice); });
+            [&] { saved = saveProcedureChoice(m_ctx.db, m_ctx.prompter, m_type, choice); });
     if (saved) {
         accept();
     }

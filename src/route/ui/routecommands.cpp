@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "route/ui/routecommands.h"
 
 #include "base/appcontext.h"
@@ -47,7 +48,7 @@ bool save(frmRouteEditor* e, AppContext& ctx, EditedRoute& edited)
         return false;
     }
     const RouteHeaderFields header = e->header();
-    if (!SaveRoute(ctx.db, ctx.prompter, header.from, header.to)) {
+    if (!saveRoute(ctx.db, ctx.prompter, header.from, header.to)) {
         return false;
     }
     edited = {editedRouteContent(ctx.db), name};
@@ -83,7 +84,7 @@ void connectRouteStorage(frmRouteEditor& editor, AppContext& ctx)
     auto edited = std::make_shared<EditedRoute>();
     guarded(ctx.prompter, [&] { edited->content = editedRouteContent(ctx.db); });
     editor.setCommand(EditorCommand::FileNew, [e, &ctx, edited] {
-        if (!changesKept(e, ctx, *edited) || !NewRoute(ctx.db, ctx.prompter, ctx.preferences)) {
+        if (!changesKept(e, ctx, *edited) || !newRoute(ctx.db, ctx.prompter, ctx.preferences)) {
             return;
         }
         e->state() = RouteWindowState{};
@@ -97,7 +98,7 @@ void connectRouteStorage(frmRouteEditor& editor, AppContext& ctx)
         if (name.isEmpty() || !changesKept(e, ctx, *edited)) {
             return;
         }
-        const bool opened = OpenRoute(ctx.db, name);
+        const bool opened = openRoute(ctx.db, name);
         e->recalculate();
         if (opened) {
             e->refreshHeader();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first-start offer of the launcher: it refuses passwords that differ, reports a failing
 // installation step with its reason, and with the real step installs the database with the
 // password handed over on standard input and kept in the keychain only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long corvane-plan takes for a short command, whole process, against the sqlcipher shell
 // opening the same database and reading its structure: both pay for starting, deriving the key
 // and the first read. The target: corvane-plan at most 1.2 times the shell.

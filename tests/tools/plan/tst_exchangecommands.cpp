@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-plan export and import, run as a scheduled backup would run them.
 #include "base/version.h"
 #include "exchange/exchangefixture.h"

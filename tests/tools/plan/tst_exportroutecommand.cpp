@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-plan export-route run as a script would run it, on a prepared working folder.
 #include "route/routestorage.h"
 #include "support/exportroutefixture.h"
@@ -86,7 +87,7 @@ void TestExportRouteCommand::savedRouteAsGpx()
 {
     m_env->reopen();
     QVERIFY(
-        SaveRoute(m_env->db(), m_env->prompter, QStringLiteral("EGLL"), QStringLiteral("EGJJ")));
+        saveRoute(m_env->db(), m_env->prompter, QStringLiteral("EGLL"), QStringLiteral("EGJJ")));
     setCheckpoints(m_env->db(), {QStringLiteral("LAY")});
     m_env->closeDatabase();
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-plan fpl run as a script would run it, on the delivered sample database.
 #include "support/planrun.h"
 #include "support/testenv.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-plan log run as a script would run it, on a prepared working folder.
 #include "support/planrun.h"
 #include "support/routefixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-plan import-ourairports run as a script would run it.
 #include "support/planrun.h"
 #include "support/testenv.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-plan run as a script would run it, on a prepared working folder.
 #include "base/secretstore.h"
 #include "base/settings.h"

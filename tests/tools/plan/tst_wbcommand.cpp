@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-plan wb run as a script would run it, on working folders prepared from the delivered
 // sample database: the saved route EFHK_EFTP with XXABC (zero fuel 880 kg at 2.26261, take-off
 // 81 L, 938.32 kg at 2.27177, landing 55 L, 919.60 kg at 2.26896; MTOW 1157).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-plan winds run as a script would run it: the sample route filled from a forecast file,
 // and what `legs` shows afterwards.
 #include "base/error.h"
@@ -96,7 +97,7 @@ QList<QPair<int, int>> TestWindsCommand::typedNorthWind()
 {
     TestEnvironment typed(TestEnvironment::Content::Delivered);
     NavDatabase& db = typed.db();
-    OpenRoute(db, SampleRoute);
+    openRoute(db, SampleRoute);
     for (const Row& leg : db.query(QStringLiteral("SELECT Line FROM route_editor"))) {
         RouteLegs::store(db, leg.value(0).toInt(), 4, 360, 0);
         RouteLegs::store(db, leg.value(0).toInt(), 5, 39, 0);
@@ -153,7 +154,7 @@ void TestWindsCommand::savedRouteFilledAsIfTyped()
 void TestWindsCommand::editedRouteAndJson()
 {
     m_env->reopen();
-    QVERIFY(OpenRoute(m_env->db(), SampleRoute));
+    QVERIFY(openRoute(m_env->db(), SampleRoute));
     m_env->closeDatabase();
     const PlanRun r = plan({QStringLiteral("winds"), m_file, QStringLiteral("--etd"),
                             QStringLiteral("2026-12-18T07:00Z"), QStringLiteral("--json")});
@@ -180,7 +181,7 @@ void TestWindsCommand::editedRouteAndJson()
 void TestWindsCommand::dryRunAndRefusalsChangeNothing()
 {
     m_env->reopen();
-    QVERIFY(OpenRoute(m_env->db(), SampleRoute));
+    QVERIFY(openRoute(m_env->db(), SampleRoute));
     const QStringList before = databaseDump(m_env->db());
     m_env->closeDatabase();
 

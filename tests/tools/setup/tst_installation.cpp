@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installation step without the real keychain: what it writes, what it refuses, and that a
 // failure leaves no half-made database behind.
 #include "base/error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A change of the database password survives the program being killed at any moment: setup runs
 // it in a child process killed just before or just after each write, sync, truncation or deletion
 // of a database file and each keychain call, one moment per run. After each kill the keychain
