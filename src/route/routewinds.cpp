@@ -231,7 +231,7 @@ Recalculation applyRouteWinds(NavDatabase& db, const Preferences& preferences,
             break;
         }
     }
-    const Recalculation r = RecalculateRoute(db, preferences, previous);
+    Recalculation r = RecalculateRoute(db, preferences, previous);
     if (!r.notStored.isEmpty()) {
         refuse(QStringLiteral("The route could not be recalculated: %1").arg(r.notStored));
     }

@@ -26,7 +26,7 @@ namespace {
 constexpr int Legs = 200;
 const QList<long> Levels{1000, 925, 850, 700, 600, 500, 400, 300};
 const QDateTime T0(QDate(2026, 12, 18), QTime(0, 0), QTimeZone::utc());
-const QList<QDateTime> Times{T0, T0.addSecs(24 * 3600), T0.addSecs(48 * 3600)};
+const QList<QDateTime> Times{T0, T0.addSecs(qint64{24} * 3600), T0.addSecs(qint64{48} * 3600)};
 const GribGrid World{1440, 721, 90, 0, -90, 359.75, false};
 constexpr double Pi = 3.14159265358979;
 

@@ -20,7 +20,7 @@ using namespace corvane::test;
 namespace {
 
 const QDateTime T0(QDate(2026, 12, 18), QTime(6, 0), QTimeZone::utc());
-const QDateTime T1 = T0.addSecs(3 * 3600);
+const QDateTime T1 = T0.addSecs(qint64{3} * 3600);
 
 // u and v at 850 and 700 hPa at one time, each level's own constant.
 std::vector<GribField> winds(double u850, double v850, double u700, double v700,
@@ -58,7 +58,7 @@ class TestForecastWinds : public QObject {
                  const GribVariant& variant = {})
     {
         static int count = 0;
-        const QString path = m_dir.filePath(QStringLiteral("f%1.grib2").arg(++count));
+        QString path = m_dir.filePath(QStringLiteral("f%1.grib2").arg(++count));
         writeGribFile(path, grid, fields, variant);
         return path;
     }
@@ -200,7 +200,7 @@ void TestForecastWinds::timesHalfWay()
     // u 10 at 06:00 and 30 at 09:00: at 07:30, 20 m/s = 38.88 kt.
     const ForecastFile f(file({}, winds(10, 0, 10, 0, T0) + winds(30, 0, 30, 0, T1)));
     QCOMPARE(f.times(), (QList<QDateTime>{T0, T1}));
-    const LegWind w = legWind(f, Centre, Centre, 50, T0.addSecs(90 * 60));
+    const LegWind w = legWind(f, Centre, Centre, 50, T0.addSecs(qint64{90} * 60));
     QCOMPARE(w.u, 20.0);
     QCOMPARE(w.wind, (WholeWind{270, 39}));
     QCOMPARE(w.time.before, T0);
@@ -358,6 +358,10 @@ void TestForecastWinds::refusals()
             QFile text(path);
             text.open(QIODevice::WriteOnly);
             text.write("not a forecast\n");
+        } else if (what == u"damaged") {
+            path = file({}, winds(10, 0, 10, 0));
+            QFile cut(path);
+            cut.resize(cut.size() - 10); // the fourth message loses its end
         } else if (what == u"edition1") {
             path = file({}, winds(10, 0, 10, 0), {QStringLiteral("regular_ll_pl_grib1")});
         } else if (what == u"gaussian") {

@@ -17,7 +17,7 @@ using namespace corvane::test;
 namespace {
 
 const QDateTime T0(QDate(2026, 12, 18), QTime(6, 0), QTimeZone::utc());
-const QDateTime T1 = T0.addSecs(3 * 3600);
+const QDateTime T1 = T0.addSecs(qint64{3} * 3600);
 
 // The sample route lies on the meridian E000 between N00 and N03 50.
 const GribGrid RouteGrid{3, 7, 5, -1, -1, 1, false};

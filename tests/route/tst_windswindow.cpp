@@ -33,8 +33,10 @@ void westWindFile(const QString& path)
     std::vector<GribField> fields;
     for (int hours : {0, 3}) {
         for (long level : {1000, 850, 700}) {
-            fields.push_back({QStringLiteral("u"), level, T0.addSecs(hours * 3600), constant(10)});
-            fields.push_back({QStringLiteral("v"), level, T0.addSecs(hours * 3600), constant(0)});
+            fields.push_back(
+                {QStringLiteral("u"), level, T0.addSecs(qint64{hours} * 3600), constant(10)});
+            fields.push_back(
+                {QStringLiteral("v"), level, T0.addSecs(qint64{hours} * 3600), constant(0)});
         }
     }
     writeGribFile(path, GribGrid{3, 7, 5, -1, -1, 1, false}, fields);

@@ -44,7 +44,7 @@ std::optional<WindsArguments> parse(PlanContext& context, const QStringList& arg
             if (i + 1 >= arguments.size()) {
                 return usage(QStringLiteral("%1 needs a value").arg(arg));
             }
-            const QString value = arguments.at(++i);
+            const QString& value = arguments.at(++i);
             if (arg == u"--route") {
                 a.route = value;
                 continue;

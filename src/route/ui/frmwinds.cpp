@@ -50,7 +50,7 @@ QString degrees(const std::optional<int>& v, bool sign)
 // The moment used, and the forecast times it lies between.
 QString timeUsed(const RouteWind& w)
 {
-    const QString at = utcMinuteText(w.moment);
+    QString at = utcMinuteText(w.moment);
     const TimeBracket& t = w.figures.time;
     if (t.before == t.after) {
         return at;

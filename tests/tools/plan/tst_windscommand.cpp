@@ -33,8 +33,10 @@ std::vector<GribField> northWind()
     std::vector<GribField> fields;
     for (int hours : {0, 6}) {
         for (long level : {1000, 850, 700}) {
-            fields.push_back({QStringLiteral("u"), level, T0.addSecs(hours * 3600), constant(0)});
-            fields.push_back({QStringLiteral("v"), level, T0.addSecs(hours * 3600), constant(-20)});
+            fields.push_back(
+                {QStringLiteral("u"), level, T0.addSecs(qint64{hours} * 3600), constant(0)});
+            fields.push_back(
+                {QStringLiteral("v"), level, T0.addSecs(qint64{hours} * 3600), constant(-20)});
         }
     }
     return fields;
@@ -44,7 +46,7 @@ std::vector<GribField> northWind()
 QList<QPair<int, int>> speedsAndTimes(const QByteArray& json)
 {
     QList<QPair<int, int>> out;
-    for (const QJsonValue& leg : QJsonDocument::fromJson(json)[QStringLiteral("legs")].toArray()) {
+    for (const QJsonValue leg : QJsonDocument::fromJson(json)[QStringLiteral("legs")].toArray()) {
         out.append({leg[QStringLiteral("GS")].toInt(), leg[QStringLiteral("ETE")].toInt()});
     }
     return out;
