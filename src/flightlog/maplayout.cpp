@@ -182,9 +182,12 @@ void addGraticule(MapLayout& layout, const MapProjection& projection, const MapV
     for (long m = lonFrom; m <= lonTo; m += lonStep) {
         const double lon = static_cast<double>(m) / 60;
         GraticuleLine g{projectedLine(projection, view, r.latMin, lon, r.latMax, lon), true};
-        if (const auto at = crossing(g.device, a.bottom(), true)) {
-            const QString text = longitudeLabel(normalLongitude(lon));
-            const QSizeF size = metrics.smallText(text);
+        const auto at = crossing(g.device, a.bottom(), true);
+        const QString text = longitudeLabel(normalLongitude(lon));
+        const QSizeF size = metrics.smallText(text);
+        // A label the frame would cut is left out.
+        if (at && at->x() - size.width() / 2 >= a.left() &&
+            at->x() + size.width() / 2 <= a.right()) {
             layout.labels.append({text,
                                   {QPointF(at->x(), a.bottom() - size.height() / 2 - pad), size, 0},
                                   LabelRole::Graticule});
@@ -197,9 +200,11 @@ void addGraticule(MapLayout& layout, const MapProjection& projection, const MapV
         const double lat = static_cast<double>(m) / 60;
         GraticuleLine g{
             projectedLine(projection, view, lat, lon0 + r.dlonMin, lat, lon0 + r.dlonMax), false};
-        if (const auto at = crossing(g.device, a.left(), false)) {
-            const QString text = latitudeLabel(lat);
-            const QSizeF size = metrics.smallText(text);
+        const auto at = crossing(g.device, a.left(), false);
+        const QString text = latitudeLabel(lat);
+        const QSizeF size = metrics.smallText(text);
+        if (at && at->y() - size.height() / 2 >= a.top() &&
+            at->y() + size.height() / 2 <= a.bottom()) {
             layout.labels.append({text,
                                   {QPointF(a.left() + size.width() / 2 + pad, at->y()), size, 0},
                                   LabelRole::Graticule});
