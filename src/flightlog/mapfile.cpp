@@ -85,7 +85,8 @@ void writeRouteMapFile(const QString& path, MapFileFormat format, const RouteMap
     }
 }
 
-PrintedSheet routeMapSheet(const RouteMap& map, std::shared_ptr<const MapBackground> background)
+PrintedSheet routeMapSheet(const RouteMap& map,
+                           const std::shared_ptr<const MapBackground>& background)
 {
     PrintedSheet sheet;
     sheet.drawPage = [map, background](QPainter& painter, const QRectF& page) {

@@ -26,6 +26,7 @@ void writeRouteMapFile(const QString& path, MapFileFormat format, const RouteMap
 
 // The flight log's ROUTE MAP page, printed after the sheets; it keeps its own copy of the route
 // and shares the background.
-PrintedSheet routeMapSheet(const RouteMap& map, std::shared_ptr<const MapBackground> background);
+PrintedSheet routeMapSheet(const RouteMap& map,
+                           const std::shared_ptr<const MapBackground>& background);
 
 } // namespace corvane

@@ -177,27 +177,35 @@ void addGraticule(MapLayout& layout, const MapProjection& projection, const MapV
     const QRectF a = view.area;
     const double pad = metrics.gap;
 
-    const double lonFrom = std::ceil((lon0 + r.dlonMin) * 60 / lonStep) * lonStep;
-    for (double m = lonFrom; m <= (lon0 + r.dlonMax) * 60 + 1e-9; m += lonStep) {
-        const double lon = m / 60;
+    // Whole minutes of arc count the lines, so no rounding creeps in from line to line.
+    const auto lonFrom = static_cast<long>(std::ceil((lon0 + r.dlonMin) * 60 / lonStep)) * lonStep;
+    const auto lonTo = static_cast<long>(std::floor((lon0 + r.dlonMax) * 60 + 1e-9));
+    for (long m = lonFrom; m <= lonTo; m += lonStep) {
+        const double lon = static_cast<double>(m) / 60;
         GraticuleLine g{projectedLine(projection, view, r.latMin, lon, r.latMax, lon), true};
-        if (const auto at = crossing(g.device, a.bottom(), true)) {
-            const QString text = longitudeLabel(normalLongitude(lon));
-            const QSizeF size = metrics.smallText(text);
+        const auto at = crossing(g.device, a.bottom(), true);
+        const QString text = longitudeLabel(normalLongitude(lon));
+        const QSizeF size = metrics.smallText(text);
+        // A label the frame would cut is left out.
+        if (at && at->x() - size.width() / 2 >= a.left() &&
+            at->x() + size.width() / 2 <= a.right()) {
             layout.labels.append({text,
                                   {QPointF(at->x(), a.bottom() - size.height() / 2 - pad), size, 0},
                                   LabelRole::Graticule});
         }
         layout.graticule.append(g);
     }
-    const double latFrom = std::ceil(r.latMin * 60 / latStep) * latStep;
-    for (double m = latFrom; m <= r.latMax * 60 + 1e-9; m += latStep) {
-        const double lat = m / 60;
+    const auto latFrom = static_cast<long>(std::ceil(r.latMin * 60 / latStep)) * latStep;
+    const auto latTo = static_cast<long>(std::floor(r.latMax * 60 + 1e-9));
+    for (long m = latFrom; m <= latTo; m += latStep) {
+        const double lat = static_cast<double>(m) / 60;
         GraticuleLine g{
             projectedLine(projection, view, lat, lon0 + r.dlonMin, lat, lon0 + r.dlonMax), false};
-        if (const auto at = crossing(g.device, a.left(), false)) {
-            const QString text = latitudeLabel(lat);
-            const QSizeF size = metrics.smallText(text);
+        const auto at = crossing(g.device, a.left(), false);
+        const QString text = latitudeLabel(lat);
+        const QSizeF size = metrics.smallText(text);
+        if (at && at->y() - size.height() / 2 >= a.top() &&
+            at->y() + size.height() / 2 <= a.bottom()) {
             layout.labels.append({text,
                                   {QPointF(a.left() + size.width() / 2 + pad, at->y()), size, 0},
                                   LabelRole::Graticule});
@@ -211,7 +219,7 @@ void addScaleBar(MapLayout& layout, const MapViewport& view, const MapMetrics& m
 {
     const double wanted = view.area.width() / 4 / view.scale;
     double nm = 1;
-    for (double decade = 1; decade < 1e5; decade *= 10) {
+    for (int decade = 1; decade <= 10000; decade *= 10) {
         for (const int f : {1, 2, 5}) {
             if (f * decade <= wanted) {
                 nm = f * decade;
@@ -348,7 +356,7 @@ QString longitudeLabel(double longitude)
 
 QString legLabel(const MapLeg& leg)
 {
-    const QString figures =
+    QString figures =
         QStringLiteral("%1° %2 NM").arg(leg.track, 3, 10, QLatin1Char('0')).arg(leg.distance);
     switch (leg.kind) {
     case MapLegKind::Sid:

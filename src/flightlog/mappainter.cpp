@@ -235,7 +235,7 @@ MapLayout paintRouteMap(QPainter& painter, const RouteMap& map, const MapProject
     QPaintDevice& device = *painter.device();
     const double unit = unitOf(device);
     const MapMetrics metrics = mapMetrics(device);
-    const MapLayout layout = layoutRouteMap(map, projection, view, metrics);
+    MapLayout layout = layoutRouteMap(map, projection, view, metrics);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -138,7 +138,7 @@ private:
 // A procedure's name, or nothing for the sentinels that say there is none.
 QString procedureName(const QString& name)
 {
-    const QString n = name.trimmed();
+    QString n = name.trimmed();
     if (n.isEmpty() || n == u"Omnidirectional" || n == u"N/A" || n == u"None") {
         return {};
     }

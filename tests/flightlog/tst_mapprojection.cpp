@@ -163,7 +163,8 @@ void TestMapProjection::crowdedRouteLabelsDoNotOverlap()
 {
     RouteMap map;
     for (int i = 0; i < 30; ++i) {
-        const double lat = 60 + (i % 2) * 0.15 + (i / 10) * 0.05;
+        const int row = i / 10;
+        const double lat = 60 + (i % 2) * 0.15 + row * 0.05;
         map.points.append(point(qPrintable(QStringLiteral("P%1X").arg(i)), lat, 24 + i * 0.05));
         if (i > 0) {
             map.legs.append({i - 1, i, MapLegKind::EnRoute, 90, 9, {}, i * 10});

@@ -118,8 +118,8 @@ void TestRouteMapDrawing::legRunsWhereTheProjectionPutsIt()
     QCOMPARE(*d.layout.points[0], a);
     QVERIFY(b.x() < a.x() && b.y() < a.y()); // north-west, up and to the left
     int black = 0;
-    for (double t = 0.1; t <= 0.901; t += 0.05) {
-        black += near(d.image, a + t * (b - a), Qt::black) ? 1 : 0;
+    for (int step = 2; step <= 18; ++step) {
+        black += near(d.image, a + step * 0.05 * (b - a), Qt::black) ? 1 : 0;
     }
     // Every sample on the line is black, but where a label may sit over the leg.
     QVERIFY2(black >= 15, qPrintable(QString::number(black)));
@@ -145,7 +145,7 @@ void TestRouteMapDrawing::alternateLegsAreDashed()
         bool last = true;
         const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
         // The middle stretch, clear of the symbols.
-        for (double s = 20; s < length - 20; s += 1) {
+        for (int s = 20; s < length - 20; ++s) {
             const QPointF p = a + (b - a) * (s / length);
             const QColor c = d.image.pixelColor(p.toPoint());
             const bool inked = exact ? std::abs(c.red() - colour.red()) +
@@ -250,7 +250,8 @@ void TestRouteMapDrawing::redrawOverCoastlines()
         QList<QPointF> line;
         const bool near = l % 2 == 0;
         const double lat0 = near ? 59 + (l % 40) * 0.1 : -80 + (l % 40) * 4;
-        const double lon0 = near ? 20 + (l / 40) * 0.25 : -180 + (l / 40) * 14.4;
+        const int column = l / 40;
+        const double lon0 = near ? 20 + column * 0.25 : -180 + column * 14.4;
         for (int i = 0; i < 400; ++i) {
             line.append({lon0 + i * (near ? 0.02 : 0.03), lat0 + std::sin(i * 0.1)});
         }

@@ -65,7 +65,7 @@ std::optional<MapArguments> parse(PlanContext& context, const QStringList& argum
         if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty()) {
             return fail(QStringLiteral("%1 needs a value").arg(option));
         }
-        const QString value = arguments.at(++i);
+        const QString& value = arguments.at(++i);
         if (file) {
             if (haveFile) {
                 return fail(QStringLiteral("give one of --png, --svg and --pdf"));
