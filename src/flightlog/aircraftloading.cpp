@@ -133,12 +133,6 @@ QString missingAircraftMessage(const QString& registration)
 
 namespace {
 
-// A field's text as a number, in the pilot's format or with ".".
-std::optional<double> numberIn(const QString& text)
-{
-    return readPilotNumber(text);
-}
-
 // The first field holding a negative number, by its caption in the dialog.
 std::optional<QString> negativeField(const LoadingFields& f)
 {
@@ -158,7 +152,7 @@ std::optional<QString> negativeField(const LoadingFields& f)
         {"Final reserves", &f.finalRes},
     };
     for (const auto& [caption, text] : fields) {
-        const std::optional<double> v = numberIn(*text);
+        const std::optional<double> v = readPilotNumber(*text);
         if (v && *v < 0) {
             return QString::fromLatin1(caption);
         }

@@ -17,13 +17,6 @@ Error notANumber(const QString& name)
                  QStringLiteral("%1 does not hold a number").arg(name));
 }
 
-// Texts written by the program are in the C format; a text typed by hand may use the pilot's
-// decimal separator.
-std::optional<double> readNumber(const QString& text)
-{
-    return readStoredNumber(text);
-}
-
 Row firstRow(NavDatabase& db, const QString& sql, const QVariantList& params, const QString& what)
 {
     const RowSet rows = db.query(sql, params);
@@ -48,7 +41,7 @@ double numberOf(const Row& row, const QString& column)
         throw notANumber(column);
     }
     if (v.typeId() == QMetaType::QString) {
-        const auto n = readNumber(v.toString());
+        const auto n = readStoredNumber(v.toString());
         if (!n) {
             throw notANumber(column);
         }
@@ -74,7 +67,7 @@ float floatOf(const Row& row, const QString& column)
 
 double resultNumber(const QString& text, const QString& name)
 {
-    const auto n = readNumber(text);
+    const auto n = readStoredNumber(text);
     if (!n) {
         throw notANumber(name);
     }
