@@ -546,16 +546,15 @@ QVariantList Importer::values(const QList<QStringView>& fields, const FileCheck&
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const ColumnInfo& c = m_columns.at(i);
         const QStringView field = fields.at(i);
-        if (m_text.at(i)) {
+        // A text column keeps its text; so does a number when the file names no separator: the
+        // reader's regional settings then apply, as the adapter reads a text. The export writes
+        // an empty value as nothing: nothing reads back as empty.
+        if (m_text.at(i) || (!field.isEmpty() && !check.decimalSeparator)) {
             out << field.toString();
         } else if (field.isEmpty()) {
-            // The export writes an empty value as nothing: nothing reads back as empty.
             out << QVariant();
-        } else if (check.decimalSeparator) {
-            out << fileNumber(c.name, field, *check.decimalSeparator);
         } else {
-            // No separator line: the reader's regional settings, as the adapter reads a text.
-            out << field.toString();
+            out << fileNumber(c.name, field, *check.decimalSeparator);
         }
     }
     return out;

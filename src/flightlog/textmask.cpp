@@ -11,7 +11,7 @@ namespace corvane {
 QString applyMask(const QString& text, const QString& mask)
 {
     const bool leftAligned = mask.startsWith(QLatin1Char('!'));
-    const QString body = leftAligned ? mask.mid(1) : mask;
+    QString body = leftAligned ? mask.mid(1) : mask;
     const auto places = static_cast<qsizetype>(body.count(QLatin1Char('@')));
     if (places == 0) {
         return body;

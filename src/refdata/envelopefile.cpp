@@ -34,7 +34,7 @@ QString checkedPath(const QString& workDir, const QString& registration, const Q
         refuse(registration, problem);
     }
     const QDir dir(workDir);
-    const QString path = dir.absoluteFilePath(registration + extension);
+    QString path = dir.absoluteFilePath(registration + extension);
     // The checks above leave no way out of the folder; this one says so where it matters.
     if (QFileInfo(path).absolutePath() != dir.absolutePath()) {
         refuse(registration, QStringLiteral("it is not a plain file name"));
@@ -79,7 +79,7 @@ QString envelopeFileForWriting(const QString& workDir, const QString& registrati
 QString existingEnvelopeFile(const QString& workDir, const QString& registration)
 {
     for (const QString& extension : {kUpperExtension, kLowerExtension}) {
-        const QString path = checkedPath(workDir, registration, extension);
+        QString path = checkedPath(workDir, registration, extension);
         if (QFileInfo(path).isFile()) {
             return path;
         }

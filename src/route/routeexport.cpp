@@ -454,7 +454,7 @@ QString exportExtension(RouteFileFormat format)
 
 QString defaultExportFileName(const QString& routeName, RouteFileFormat format)
 {
-    const QString name = routeName + QLatin1Char('.') + exportExtension(format);
+    QString name = routeName + QLatin1Char('.') + exportExtension(format);
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9 _.-]*$"));
     if (!plain.match(name).hasMatch() || name.contains(QStringLiteral(".."))) {
         return QStringLiteral("route.") + exportExtension(format);

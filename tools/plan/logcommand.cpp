@@ -42,7 +42,7 @@ std::optional<LogArguments> parse(PlanContext& context, const QStringList& argum
                         << '\n';
             return std::nullopt;
         }
-        const QString value = arguments.at(++i);
+        const QString& value = arguments.at(++i);
         if (option == u"--route") {
             a.route = value;
         } else if (option == u"--pdf") {
