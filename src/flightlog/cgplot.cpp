@@ -2,6 +2,7 @@
 #include "flightlog/cgplot.h"
 
 #include "base/error.h"
+#include "flightlog/columnname.h"
 #include "flightlog/loadingchecks.h"
 #include "flightlog/printsources.h"
 #include "refdata/envelopescale.h"
@@ -16,11 +17,6 @@
 namespace corvane {
 
 namespace {
-
-QString col(const char* name)
-{
-    return QString::fromLatin1(name);
-}
 
 const QColor EnvelopeColour(0, 70, 200);
 const QColor BurnOffColour(230, 120, 0);

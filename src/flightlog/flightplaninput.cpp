@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "flightlog/flightplaninput.h"
 
+#include "flightlog/columnname.h"
 #include "flightlog/fuelplan.h"
 #include "flightlog/printsources.h"
 
@@ -9,11 +10,6 @@
 namespace corvane {
 
 namespace {
-
-QString col(const char* name)
-{
-    return QString::fromLatin1(name);
-}
 
 // The route's total time, "h:mm" as the route editor shows it.
 int totalMinutes(const RouteResults& r)

@@ -2,21 +2,13 @@
 #include "flightlog/fuelplan.h"
 
 #include "base/error.h"
+#include "flightlog/columnname.h"
 #include "flightlog/printsources.h"
 #include "nav/navigation.h"
 #include "nav/performance.h"
 #include "nav/rounding.h"
 
 namespace corvane {
-
-namespace {
-
-QString col(const char* name)
-{
-    return QString::fromLatin1(name);
-}
-
-} // namespace
 
 FuelPlan computeFuelPlan(const PrintSources& s)
 {

@@ -2,6 +2,7 @@
 #include "flightlog/loadingchecks.h"
 
 #include "base/error.h"
+#include "flightlog/columnname.h"
 #include "flightlog/fuelplan.h"
 #include "flightlog/printsources.h"
 #include "refdata/envelopegeometry.h"
@@ -12,11 +13,6 @@
 namespace corvane {
 
 namespace {
-
-QString col(const char* name)
-{
-    return QString::fromLatin1(name);
-}
 
 const QString CrLf = QStringLiteral("\r\n");
 

@@ -2,6 +2,7 @@
 #include "flightlog/navlog.h"
 
 #include "base/error.h"
+#include "flightlog/columnname.h"
 #include "flightlog/fuelplan.h"
 #include "flightlog/printsources.h"
 #include "flightlog/textmask.h"
@@ -12,11 +13,6 @@
 namespace corvane {
 
 namespace {
-
-QString col(const char* name)
-{
-    return QString::fromLatin1(name);
-}
 
 QString mask(const char* m)
 {

@@ -2,6 +2,7 @@
 #include "flightlog/weightbalance.h"
 
 #include "base/error.h"
+#include "flightlog/columnname.h"
 #include "flightlog/fuelplan.h"
 #include "flightlog/navlog.h"
 #include "flightlog/printsources.h"
@@ -15,11 +16,6 @@
 namespace corvane {
 
 namespace {
-
-QString col(const char* name)
-{
-    return QString::fromLatin1(name);
-}
 
 const QString WeightMask = QStringLiteral("          @@@@@@");
 const QString MomentMask = QStringLiteral("           @@@@@@@");

@@ -2,6 +2,7 @@
 #include "route/forecastfile.h"
 
 #include "base/error.h"
+#include "route/forecastrefusal.h"
 
 #include <QFile>
 #include <QTimeZone>
@@ -13,20 +14,19 @@
 
 namespace corvane {
 
+// An ecCodes message handle, freed with the message that holds it.
+struct ForecastHandleDeleter {
+    void operator()(codes_handle* h) const { codes_handle_delete(h); }
+};
+using Handle = std::unique_ptr<codes_handle, ForecastHandleDeleter>;
+
+using forecast::refuse;
+using forecast::timeText;
+
 namespace {
 
 // Degrees within which a point on a grid's edge counts as on it.
 constexpr double kEdge = 1e-6;
-
-[[noreturn]] void refuse(const QString& text)
-{
-    throw Error(ErrorNumber::FileError, text);
-}
-
-struct HandleDeleter {
-    void operator()(codes_handle* h) const { codes_handle_delete(h); }
-};
-using Handle = std::unique_ptr<codes_handle, HandleDeleter>;
 
 std::optional<long> longKey(codes_handle* h, const char* key)
 {
@@ -142,11 +142,6 @@ std::optional<ForecastGrid> gridOf(codes_handle* h)
 QString levelText(double level)
 {
     return QString::number(level, 'g', 6) + QStringLiteral(" hPa");
-}
-
-QString timeText(const QDateTime& t)
-{
-    return t.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(" UTC");
 }
 
 QString pointText(const GeoPoint& p)

@@ -3,6 +3,7 @@
 
 #include "base/error.h"
 #include "nav/rounding.h"
+#include "route/forecastrefusal.h"
 
 #include <cmath>
 #include <map>
@@ -11,19 +12,12 @@
 
 namespace corvane {
 
+using forecast::refuse;
+using forecast::timeText;
+
 namespace {
 
 constexpr double kKnotsPerMetrePerSecond = 3600.0 / 1852.0;
-
-[[noreturn]] void refuse(const QString& text)
-{
-    throw Error(ErrorNumber::FileError, text);
-}
-
-QString timeText(const QDateTime& t)
-{
-    return t.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(" UTC");
-}
 
 QString hpa(double p)
 {

@@ -31,7 +31,7 @@ Columns columnsOf(ProcedureType type)
             QStringLiteral("destination_AD"), QStringLiteral("STAR length in NM")};
 }
 
-RowSet editorRow(NavDatabase& db)
+RowSet editorRows(NavDatabase& db)
 {
     return db.query(QStringLiteral("SELECT * FROM route_info WHERE route_name='editor'"));
 }
@@ -46,7 +46,7 @@ QString genericProcedure(ProcedureType type)
 ProcedureChoice readProcedureChoice(NavDatabase& db, ProcedureType type)
 {
     const Columns c = columnsOf(type);
-    const RowSet rows = editorRow(db);
+    const RowSet rows = editorRows(db);
     const Row& row = rows.first();
     ProcedureChoice choice;
     choice.name = row.text(c.name);
@@ -58,7 +58,7 @@ ProcedureChoice readProcedureChoice(NavDatabase& db, ProcedureType type)
 
 QString choiceAerodrome(NavDatabase& db, ProcedureType type)
 {
-    const RowSet rows = editorRow(db);
+    const RowSet rows = editorRows(db);
     return rows.first().text(columnsOf(type).aerodrome);
 }
 

@@ -6,6 +6,7 @@
 #include "nav/navigation.h"
 #include "nav/rounding.h"
 #include "route/forecastfile.h"
+#include "route/forecastrefusal.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -14,15 +15,12 @@
 
 namespace corvane {
 
+using forecast::refuse;
+
 namespace {
 
 // The strongest wind a leg holds, as the route grid accepts it.
 constexpr int kMostKnots = 250;
-
-[[noreturn]] void refuse(const QString& text)
-{
-    throw Error(ErrorNumber::FileError, text);
-}
 
 struct RoutePoint {
     QString name;
