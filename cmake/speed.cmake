@@ -9,6 +9,12 @@ if(CORVANE_HAVE_LLD)
     add_link_options(-fuse-ld=lld)
 endif()
 
+# Unity builds: a library compiles its sources in batches of eight, each batch as one file, so the
+# Qt headers and the templates they instantiate are compiled once a batch instead of once a file.
+# It roughly halves the libraries' compile time; a change to one file recompiles its batch. The
+# tests are single files and stay out of it.
+option(CORVANE_UNITY "Compile the libraries' sources in batches" ON)
+
 # Precompiled Qt and standard headers. Parsing them is most of every file's compile time, so each
 # group of targets with the same Qt modules shares one precompiled header, built once by a host
 # library of its own. GCC refuses a precompiled header made with other Qt module macros, so a
