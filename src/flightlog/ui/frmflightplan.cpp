@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "base/prompter.h"
 #include "base/safefile.h"
+#include "base/ui/filedialog.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
 #include "base/ui/uppercase.h"
@@ -16,7 +17,6 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -85,9 +85,6 @@ frmFlightPlan::frmFlightPlan(Prompter& prompter, const FlightPlanInput& input,
     HelpWindow::setPageFor(this, QStringLiteral("flightplan"));
     setWindowTitle(QStringLiteral("ICAO Flight Plan"));
     setModal(true);
-    m_chooseFile = [this](const QString& title, const QString& suggested, const QString& filter) {
-        return QFileDialog::getSaveFileName(this, title, suggested, filter);
-    };
 
     m_cmbRules->setObjectName(QStringLiteral("cmbRules"));
     m_cmbRules->addItems({"I", "V", "Y", "Z"});
@@ -314,9 +311,10 @@ void frmFlightPlan::copyMessage()
 QString frmFlightPlan::chooseFile(const QString& title, const QString& name,
                                   const QString& extension)
 {
-    QString path = m_chooseFile(title, QDir(m_workDir).filePath(name),
-                                extension == u".pdf" ? QStringLiteral("PDF files (*.pdf)")
-                                                     : QStringLiteral("Text files (*.txt)"));
+    QString path = FileDialog::instance().getSaveFileName(
+        this, title, QDir(m_workDir).filePath(name),
+        extension == u".pdf" ? QStringLiteral("PDF files (*.pdf)")
+                             : QStringLiteral("Text files (*.txt)"));
     if (!path.isEmpty() && !path.endsWith(extension, Qt::CaseInsensitive)) {
         path += extension;
     }

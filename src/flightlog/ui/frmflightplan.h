@@ -4,7 +4,6 @@
 #include "flightlog/flightplanmessage.h"
 
 #include <QDialog>
-#include <functional>
 
 class QComboBox;
 class QDateEdit;
@@ -29,11 +28,6 @@ public:
     frmFlightPlan(Prompter& prompter, const FlightPlanInput& input, const QString& workDir,
                   QWidget* parent = nullptr);
 
-    // Asks where to save a file; the default shows a file dialog. Empty means cancelled.
-    using FileChooser = std::function<QString(const QString& title, const QString& suggested,
-                                              const QString& filter)>;
-    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
-
     const FlightPlanMessage& message() const { return m_message; }
 
 private:
@@ -51,7 +45,6 @@ private:
     FlightPlanInput m_input;
     QString m_workDir;
     FlightPlanMessage m_message;
-    FileChooser m_chooseFile;
 
     QComboBox* m_cmbRules;
     QComboBox* m_cmbType;
