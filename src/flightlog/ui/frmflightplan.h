@@ -7,10 +7,13 @@
 
 class QComboBox;
 class QDateEdit;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace corvane {
 
@@ -31,6 +34,12 @@ public:
     const FlightPlanMessage& message() const { return m_message; }
 
 private:
+    void setUpFields(const FlightPlanFlight& flight);
+    QVBoxLayout* buildItems();
+    void addRouteItems(QVBoxLayout* form);
+    QGroupBox* buildMessageBox();
+    QHBoxLayout* buildButtons();
+    void connectSignals();
     // A field that shows one item's text, filled on every change.
     QLineEdit* shown(const char* name, QString FlightPlanItems::*member);
     QPlainTextEdit* shownText(const char* name, int lines, QString FlightPlanItems::*member);
