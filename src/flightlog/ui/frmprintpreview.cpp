@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "flightlog/ui/frmprintpreview.h"
 
+#include "base/filefolders.h"
 #include "base/prompter.h"
 #include "base/twips.h"
+#include "base/ui/filedialog.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
 #include "flightlog/cgplot.h"
@@ -14,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -70,10 +71,6 @@ frmPrintPreview::frmPrintPreview(Prompter& prompter, const FlightLog& log, const
     HelpWindow::setPageFor(this, QStringLiteral("flightlog"));
     setWindowTitle(QStringLiteral("Print Preview"));
     setModal(true);
-    m_chooseFile = [this](const QString& suggested) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"), suggested,
-                                            QStringLiteral("PDF files (*.pdf)"));
-    };
     m_hasPrinter = [] { return !QPrinterInfo::defaultPrinter().isNull(); };
 
     m_SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -215,12 +212,18 @@ void frmPrintPreview::saveAsPdf(bool wholeLog)
     guarded(m_prompter, [&] {
         const bool navLog = m_SSTab1->currentIndex() == 0;
         const bool map = m_SSTab1->currentWidget() == m_picRouteMap;
-        const QString suggested =
-            QDir(m_workDir).filePath(wholeLog ? QStringLiteral("flight-log.pdf")
-                                     : navLog ? QStringLiteral("navlog.pdf")
-                                     : map    ? QStringLiteral("route-map.pdf")
-                                              : QStringLiteral("weight-and-balance.pdf"));
-        QString path = m_chooseFile(suggested);
+        const QString name = wholeLog ? QStringLiteral("flight-log.pdf")
+                             : navLog ? QStringLiteral("navlog.pdf")
+                             : map    ? QStringLiteral("route-map.pdf")
+                                      : QStringLiteral("weight-and-balance.pdf");
+        const QString kind = QStringLiteral("FlightLogPdf");
+        const QString folder = m_pdfFolders ? fileDialogFolder(*m_pdfFolders, kind) : m_workDir;
+        QString path = FileDialog::instance().getSaveFileName(this, QStringLiteral("Save as PDF"),
+                                                              QDir(folder).filePath(name),
+                                                              QStringLiteral("PDF files (*.pdf)"));
+        if (m_pdfFolders) {
+            rememberFileDialogFolder(*m_pdfFolders, kind, path);
+        }
         if (path.isEmpty()) {
             return;
         }
