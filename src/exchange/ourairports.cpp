@@ -101,8 +101,6 @@ private:
     OurAirportsSummary m_pending; // the points written in the open batch
     const MagneticModel& m_model = MagneticModel::shipped();
     double m_modelYear = 0;
-    // Points share positions (an aerodrome and its navaids): each is evaluated once.
-    QHash<QPair<float, float>, std::optional<qint16>> m_modelVariations;
     QSet<QString> m_written; // identifiers met in this run
     int m_countryRows = 0;
     unsigned m_elsewhere = 0;
@@ -171,6 +169,9 @@ std::optional<OurAirportsSummary> OurAirportsImporter::run(const QStringList& pa
     for (const auto& f : files) {
         m_totalBytes += std::max<qint64>(f->size(), 1);
     }
+    // Room for every identifier at once (a row of the files takes some 140 bytes): growing the
+    // set row by row cost more than filling it.
+    m_written.reserve(qsizetype(std::min<qint64>(m_totalBytes / 128, 1 << 20)));
 
     Progress& bar = m_hooks.progress;
     bar.open(QStringLiteral("Importing OurAirports files to Waypoint Database"));
@@ -406,33 +407,29 @@ Outcome OurAirportsImporter::navaid(const SourceFile& file, const CsvRecord& row
 // even; none at a geographic pole, where the point gets 0 and the summary says so.
 void OurAirportsImporter::takeModelVariation(Point& point)
 {
-    const QPair<float, float> at(point.latitude, point.longitude);
-    auto known = m_modelVariations.constFind(at);
-    if (known == m_modelVariations.constEnd()) {
-        std::optional<qint16> value;
-        try {
-            value =
-                toInt16(m_model.declination(DegMinToDegrees(point.latitude),
-                                            DegMinToDegrees(point.longitude), 0.0, m_modelYear));
-        } catch (const Error& e) {
-            if (e.number() != ErrorNumber::NoMagneticModelValue) {
-                throw;
-            }
+    // Evaluated for each point: points rarely share a position, and remembering every position
+    // cost more than the few evaluations it saved.
+    try {
+        point.variation = toInt16(m_model.declination(
+            DegMinToDegrees(point.latitude), DegMinToDegrees(point.longitude), 0.0, m_modelYear));
+        point.variationFrom = Point::VariationFrom::Model;
+    } catch (const Error& e) {
+        if (e.number() != ErrorNumber::NoMagneticModelValue) {
+            throw;
         }
-        known = m_modelVariations.insert(at, value);
+        point.variation = 0;
+        point.variationFrom = Point::VariationFrom::Pole;
     }
-    point.variation = known->value_or(0);
-    point.variationFrom =
-        known->has_value() ? Point::VariationFrom::Model : Point::VariationFrom::Pole;
 }
 
 void OurAirportsImporter::write(const Point& point)
 {
-    if (m_written.contains(point.ident)) {
+    const qsizetype met = m_written.size();
+    m_written.insert(point.ident);
+    if (m_written.size() == met) {
         skip(QStringLiteral("identifier met twice in the files (the first one is taken)"));
         return;
     }
-    m_written.insert(point.ident);
 
     const QString& fir = m_options.fir;
     const QVariant noValue;
