@@ -78,6 +78,9 @@ private:
     Outcome position(const SourceFile& file, const CsvRecord& row, Point& point);
     Outcome common(const SourceFile& file, const CsvRecord& row, Point& point);
     void write(const Point& point);
+    static bool refusedValues(const Error& e);
+    // A point written counts in the summary once its batch is committed.
+    void counted(const Point& point, bool replaced);
     void takeModelVariation(Point& point);
     void skip(const QString& reason) { ++m_summary.skipped[reason]; }
     // The points of the open batch join the summary once it is committed.
@@ -110,6 +113,7 @@ private:
     std::optional<TimedBatch> m_batch;
     std::optional<PreparedStatement> m_find;
     std::optional<PreparedStatement> m_insert;
+    std::optional<PreparedStatement> m_insertNew; // leaves out a point whose key is stored
     std::optional<PreparedStatement> m_update;
 };
 
@@ -175,6 +179,7 @@ std::optional<OurAirportsSummary> OurAirportsImporter::run(const QStringList& pa
     m_find.emplace(m_db.prepare(
         QStringLiteral("SELECT 1 FROM wpdata WHERE wp_fir=? AND icao_name=? LIMIT 1")));
     m_insert.emplace(m_db.prepareInsert(QStringLiteral("wpdata")));
+    m_insertNew.emplace(m_db.prepareInsertOrIgnore(QStringLiteral("wpdata")));
     m_update.emplace(m_db.prepareUpdate(QStringLiteral("wpdata"),
                                         {QStringLiteral("wp_fir"), QStringLiteral("icao_name")}));
 
@@ -430,19 +435,6 @@ void OurAirportsImporter::write(const Point& point)
     m_written.insert(point.ident);
 
     const QString& fir = m_options.fir;
-    bool replace = false;
-    if (m_find->exists({fir, point.ident})) {
-        replace = m_answers.replaces([&] {
-            // Nothing waits uncommitted while the pilot thinks.
-            m_batch->commit();
-            return m_hooks.askReplace(fir, point.ident, m_summary.added + m_summary.replaced + 1);
-        });
-        if (!replace) {
-            ++m_summary.kept;
-            return;
-        }
-    }
-
     const QVariant noValue;
     QVariantList values{point.name,
                         fir,
@@ -458,6 +450,33 @@ void OurAirportsImporter::write(const Point& point)
                         NotAvailable,
                         point.type == u"AD" ? point.taxiOut : 0.0,
                         NotAvailable};
+
+    // Most points are new: an insert that leaves out a stored key finds that in the same step
+    // as it writes. A point it leaves out, or whose values the table refuses, goes the whole way
+    // below, which finds the same as it would have on its own.
+    try {
+        if (m_insertNew->execute(values) == 1) {
+            counted(point, false);
+            return;
+        }
+    } catch (const Error& e) {
+        if (!refusedValues(e)) {
+            throw;
+        }
+    }
+
+    bool replace = false;
+    if (m_find->exists({fir, point.ident})) {
+        replace = m_answers.replaces([&] {
+            // Nothing waits uncommitted while the pilot thinks.
+            m_batch->commit();
+            return m_hooks.askReplace(fir, point.ident, m_summary.added + m_summary.replaced + 1);
+        });
+        if (!replace) {
+            ++m_summary.kept;
+            return;
+        }
+    }
     try {
         // One statement per point: it is written whole or not at all.
         if (replace) {
@@ -467,15 +486,25 @@ void OurAirportsImporter::write(const Point& point)
             m_insert->execute(values);
         }
     } catch (const Error& e) {
-        if (e.number() == ErrorNumber::TypeConversion || e.number() == ErrorNumber::FieldTooSmall ||
-            e.number() == ErrorNumber::NumericOverflow) {
+        if (refusedValues(e)) {
             skip(QStringLiteral("values the database refused (") + e.description() +
                  QLatin1Char(')'));
             return;
         }
         throw;
     }
-    ++(replace ? m_pending.replaced : m_pending.added);
+    counted(point, replace);
+}
+
+bool OurAirportsImporter::refusedValues(const Error& e)
+{
+    return e.number() == ErrorNumber::TypeConversion || e.number() == ErrorNumber::FieldTooSmall ||
+           e.number() == ErrorNumber::NumericOverflow;
+}
+
+void OurAirportsImporter::counted(const Point& point, bool replaced)
+{
+    ++(replaced ? m_pending.replaced : m_pending.added);
     m_pending.namesShortened += point.shortened ? 1 : 0;
     m_pending.withoutElevation += point.elevation.isNull() && point.type == u"AD" ? 1 : 0;
     m_pending.transitionAltitudes += point.type == u"AD" ? 1 : 0;

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void updateConvertsColumnsButNotWhereValues();
     void updateLeavesMatchedKeysUnwrittenButChecked();
     void existsFindsByBoundKeys();
+    void bindsEachKindAsGivenRunAfterRun();
+    void insertOrIgnoreSaysWhenItLeftARowOut();
     void cursorStreamsRowsAsQueryGivesThem();
 };
 
@@ -150,6 +152,72 @@ void tst_PreparedStatement::existsFindsByBoundKeys()
     QVERIFY(!find.exists({QStringLiteral("ZZZZ"), QStringLiteral("zzab")}));
     QVERIFY(!find.exists({QStringLiteral("ZZZZ"), QStringLiteral("ZZAB' OR '1'='1")}));
     QVERIFY(find.exists({QStringLiteral("ZZZZ"), QStringLiteral("ZZAB")}));
+}
+
+void tst_PreparedStatement::bindsEachKindAsGivenRunAfterRun()
+{
+    TestEnvironment env;
+    env.db().execute(QStringLiteral("CREATE TABLE kinds (n INTEGER, a, b, c, d)"));
+    PreparedStatement insert =
+        env.db().prepare(QStringLiteral("INSERT INTO kinds VALUES (?, ?, ?, ?, ?)"));
+    // Texts beyond ASCII (one outside the 16-bit plane), a blob holding a zero byte, empty and
+    // null texts (both stored empty, as a QVariant holding either is not null), numbers: each run
+    // replaces every value of the one before.
+    const QString wide = QStringLiteral("Z\u00fcrich \u2708 ") + QString::fromUcs4(U"\U0001D11E");
+    insert.execute({1, QStringLiteral("plain"), wide, QByteArray("a\0b", 3), QStringLiteral("")});
+    insert.execute({2, wide, QString(), 2.5, QByteArray("", 0)});
+    insert.execute({3, true, QStringLiteral("ascii"), qint64(1) << 40, QDate(2026, 6, 1)});
+
+    const RowSet rows = env.db().query(
+        QStringLiteral("SELECT typeof(a) || ':' || hex(a), typeof(b) || ':' || hex(b), "
+                       "typeof(c) || ':' || hex(c), typeof(d) || ':' || hex(d) FROM kinds "
+                       "ORDER BY n"));
+    const auto hex = [](const QString& text) {
+        return QString::fromLatin1(text.toUtf8().toHex().toUpper());
+    };
+    const QStringList expected[] = {
+        {QStringLiteral("text:") + hex(QStringLiteral("plain")),
+         QStringLiteral("text:") + hex(wide), QStringLiteral("blob:610062"),
+         QStringLiteral("text:")},
+        {QStringLiteral("text:") + hex(wide), QStringLiteral("text:"),
+         QStringLiteral("real:") + hex(QStringLiteral("2.5")), QStringLiteral("blob:")},
+        {QStringLiteral("integer:31"), QStringLiteral("text:") + hex(QStringLiteral("ascii")),
+         QStringLiteral("integer:") + hex(QStringLiteral("1099511627776")),
+         QStringLiteral("text:") + hex(QStringLiteral("2026-06-01"))},
+    };
+    QCOMPARE(rows.size(), 3);
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            QCOMPARE(rows.at(r).value(c).toString(), expected[r].at(c));
+        }
+    }
+}
+
+void tst_PreparedStatement::insertOrIgnoreSaysWhenItLeftARowOut()
+{
+    TestEnvironment env;
+    PreparedStatement insert = env.db().prepareInsertOrIgnore(QStringLiteral("wpdata"));
+    auto values = [](const QString& ident, const QString& name) {
+        QVariantList v;
+        for (const auto& field : waypointRecord(QStringLiteral("ZZZZ"), ident)) {
+            v << field.second;
+        }
+        v[0] = name;
+        return v;
+    };
+    QCOMPARE(insert.execute(values(QStringLiteral("ZZAB"), QStringLiteral("First"))), 1);
+    QCOMPARE(insert.execute(values(QStringLiteral("ZZAB"), QStringLiteral("Second"))), 0);
+    // Values the columns refuse are still refused, not left out.
+    QCOMPARE(thrownErrorNumber([&] {
+                 insert.execute(values(QStringLiteral("ZZAB"), QString(300, QLatin1Char('N'))));
+             }),
+             ErrorNumber::FieldTooSmall);
+    QCOMPARE(insert.execute(values(QStringLiteral("ZZCD"), QStringLiteral("Third"))), 1);
+    const RowSet rows =
+        env.db().query(QStringLiteral("SELECT wp_name FROM wpdata ORDER BY icao_name"));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).text(QStringLiteral("wp_name")), QStringLiteral("First"));
+    QCOMPARE(rows.at(1).text(QStringLiteral("wp_name")), QStringLiteral("Third"));
 }
 
 void tst_PreparedStatement::cursorStreamsRowsAsQueryGivesThem()
