@@ -8,6 +8,7 @@
 #include <functional>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QPrinter;
 class QPlainTextEdit;
@@ -47,6 +48,8 @@ public:
     void setMapBackgroundPath(const QString& path);
 
 private:
+    void buildTabs(const FlightLog& log);
+    QHBoxLayout* buildButtons(const FlightLog& log);
     QList<PrintedSheet> selectedSheets() const;
     PrintedSheet mapSheet() const;
     QList<PrintedSheet> allSheets() const;
