@@ -474,6 +474,23 @@ bool PreparedStatement::exists(const QVariantList& values)
     return found;
 }
 
+std::optional<qint64> PreparedStatement::integer(const QVariantList& values)
+{
+    bind(values);
+    detail::Statement& st = m_impl->statement;
+    std::optional<qint64> value;
+    if (st.step()) {
+        value = sqlite3_column_int64(st.get(), 0);
+    }
+    st.reset();
+    return value;
+}
+
+qint64 PreparedStatement::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(sqlite3_db_handle(m_impl->statement.get()));
+}
+
 struct Cursor::Impl {
     Impl(sqlite3* db, detail::OpenWork* work, const QString& sql, const QVariantList& params)
         : statement(db, work, sql, params)
