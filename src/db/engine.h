@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <string>
 #include <vector>
 
 struct sqlite3;
@@ -45,6 +46,15 @@ public:
 
     // Binds a full set of values, replacing those of an earlier run.
     void bind(const QVariantList& params);
+    // The same one value at a time, for a caller that makes each value as it goes: begin with
+    // the number of values, bind each at its place (from 1), then end.
+    void beginBinding(qsizetype count);
+    void bindValue(int pos, const QVariant& v);
+    void bindNull(int pos);
+    void bindInteger(int pos, qint64 value);
+    void bindReal(int pos, double value);
+    void bindText(int pos, const QString& text);
+    void endBinding();
     // True while the statement gives a row. A failed statement is reset before the error is
     // thrown: one left running would keep every later commit of the connection from its end
     // ("SQL statements in progress").
@@ -56,13 +66,23 @@ private:
     // The open work was undone by the engine: a statement run now would be kept on its own.
     bool undone() const;
     void prepare(const QString& sql);
-    int bindOne(int pos, const QVariant& v);
-    int bindBytes(int pos, QByteArray bytes, bool text);
+    void bindBytes(int pos, QByteArrayView bytes, bool text);
+    void check(int bound) const;
 
     sqlite3* m_db;
     OpenWork* m_work;
     sqlite3_stmt* m_stmt = nullptr;
-    QList<QByteArray> m_texts;
+    // The texts and blobs of the run, end to end, bound once all are here (the buffer may move
+    // while it grows); kept from run to run so that a run for every record of a file allocates
+    // nothing.
+    struct Bytes {
+        int pos;
+        std::size_t begin;
+        std::size_t size;
+        bool text;
+    };
+    std::string m_bytes;
+    std::vector<Bytes> m_pending;
     std::vector<quint64*> m_writes; // the change counts each run renews
 };
 

@@ -620,6 +620,16 @@ PreparedStatement NavDatabase::prepare(const QString& sql, const QList<ColumnInf
 
 PreparedStatement NavDatabase::prepareInsert(const QString& table)
 {
+    return prepareInsertAs(QStringLiteral("INSERT"), table);
+}
+
+PreparedStatement NavDatabase::prepareInsertOrIgnore(const QString& table)
+{
+    return prepareInsertAs(QStringLiteral("INSERT OR IGNORE"), table);
+}
+
+PreparedStatement NavDatabase::prepareInsertAs(const QString& verb, const QString& table)
+{
     const QList<ColumnInfo> cols = columnCache(table);
     QStringList names;
     QStringList marks;
@@ -627,8 +637,8 @@ PreparedStatement NavDatabase::prepareInsert(const QString& table)
         names << quoteIdentifier(c.name);
         marks << QStringLiteral("?");
     }
-    return prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(quoteIdentifier(table), names.join(QLatin1Char(',')),
+    return prepare(QStringLiteral("%1 INTO %2 (%3) VALUES (%4)")
+                       .arg(verb, quoteIdentifier(table), names.join(QLatin1Char(',')),
                             marks.join(QLatin1Char(','))),
                    cols);
 }

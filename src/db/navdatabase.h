@@ -87,6 +87,9 @@ public:
     PreparedStatement prepare(const QString& sql, const QList<ColumnInfo>& convertTo = {});
     // "INSERT INTO table (every column) VALUES (...)", the values in the table's column order.
     PreparedStatement prepareInsert(const QString& table);
+    // The same as "INSERT OR IGNORE": a row that a key or another constraint refuses is left out,
+    // and the run says it changed no row.
+    PreparedStatement prepareInsertOrIgnore(const QString& table);
     // "UPDATE table SET every other column WHERE k1=? AND k2=? ...": each run gives the table's
     // columns in order, then the key values. Every column's value is converted and checked as
     // prepareInsert() does; a key column whose match leaves it as it is is not written again.
@@ -116,6 +119,7 @@ private:
     void checkWorkNotUndone() const;
     PreparedStatement prepare(const QString& sql, const QList<ColumnInfo>& convertTo,
                               QList<bool> written);
+    PreparedStatement prepareInsertAs(const QString& verb, const QString& table);
     static std::unique_ptr<NavDatabase>
     openKeyed(const QString& path, const QString& password, int flags,
               std::chrono::milliseconds busyTimeout = DefaultBusyTimeout);

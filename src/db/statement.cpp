@@ -7,7 +7,10 @@
 #include "db/lockholder.h"
 
 #include <QDir>
+#include <algorithm>
 #include <atomic>
+#include <cfloat>
+#include <cmath>
 #include <sqlite3.h>
 
 namespace corvane {
@@ -99,19 +102,42 @@ Statement::~Statement()
 
 void Statement::bind(const QVariantList& params)
 {
+    beginBinding(params.size());
+    for (int i = 0; i < params.size(); ++i) {
+        bindValue(i + 1, params.at(i));
+    }
+    endBinding();
+}
+
+void Statement::beginBinding(qsizetype count)
+{
     sqlite3_reset(m_stmt);
     // Nothing may point into the texts of the earlier run once they are let go.
     sqlite3_clear_bindings(m_stmt);
-    m_texts.clear();
-    if (sqlite3_bind_parameter_count(m_stmt) != params.size()) {
+    m_bytes.clear();
+    m_pending.clear();
+    if (sqlite3_bind_parameter_count(m_stmt) != count) {
         throw Error(SQLITE_RANGE,
                     QStringLiteral("The statement's parameters do not match the values given"));
     }
-    m_texts.reserve(params.size());
-    for (int i = 0; i < params.size(); ++i) {
-        if (const int bound = bindOne(i + 1, params.at(i)); bound != SQLITE_OK) {
-            throwEngineError(m_db, bound);
-        }
+}
+
+void Statement::endBinding()
+{
+    // Texts and blobs are bound where they lie, kept until the next run or the end of the
+    // statement: the engine's own copy of each would cost an allocation it also wipes on release.
+    for (const Bytes& b : m_pending) {
+        const char* data = m_bytes.data() + b.begin;
+        const int size = static_cast<int>(b.size);
+        check(b.text ? sqlite3_bind_text(m_stmt, b.pos, data, size, SQLITE_STATIC)
+                     : sqlite3_bind_blob(m_stmt, b.pos, data, size, SQLITE_STATIC));
+    }
+}
+
+void Statement::check(int bound) const
+{
+    if (bound != SQLITE_OK) {
+        throwEngineError(m_db, bound);
     }
 }
 
@@ -175,14 +201,31 @@ void Statement::prepare(const QString& sql)
     }
 }
 
-int Statement::bindOne(int pos, const QVariant& v)
+void Statement::bindNull(int pos)
+{
+    check(sqlite3_bind_null(m_stmt, pos));
+}
+
+void Statement::bindInteger(int pos, qint64 value)
+{
+    check(sqlite3_bind_int64(m_stmt, pos, value));
+}
+
+void Statement::bindReal(int pos, double value)
+{
+    check(sqlite3_bind_double(m_stmt, pos, value));
+}
+
+void Statement::bindValue(int pos, const QVariant& v)
 {
     if (!v.isValid() || v.isNull()) {
-        return sqlite3_bind_null(m_stmt, pos);
+        bindNull(pos);
+        return;
     }
     switch (v.typeId()) {
     case QMetaType::Bool:
-        return sqlite3_bind_int64(m_stmt, pos, v.toBool() ? 1 : 0);
+        bindInteger(pos, v.toBool() ? 1 : 0);
+        return;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -192,28 +235,50 @@ int Statement::bindOne(int pos, const QVariant& v)
     case QMetaType::SChar:
     case QMetaType::UChar:
     case QMetaType::Long:
-        return sqlite3_bind_int64(m_stmt, pos, v.toLongLong());
+        bindInteger(pos, v.toLongLong());
+        return;
     case QMetaType::Double:
     case QMetaType::Float:
-        return sqlite3_bind_double(m_stmt, pos, v.toDouble());
-    case QMetaType::QByteArray:
-        return bindBytes(pos, v.toByteArray(), false);
+        bindReal(pos, v.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
+        bindBytes(pos, *bytes, false);
+        return;
+    }
     case QMetaType::QString:
-        return bindBytes(pos, static_cast<const QString*>(v.constData())->toUtf8(), true);
+        bindText(pos, *static_cast<const QString*>(v.constData()));
+        return;
     default:
-        return bindBytes(pos, v.toString().toUtf8(), true);
+        bindText(pos, v.toString());
+        return;
     }
 }
 
-// Texts and blobs are bound where they lie, kept here until the next run or the end of the
-// statement: the engine's own copy of each would cost an allocation it also wipes on release.
-int Statement::bindBytes(int pos, QByteArray bytes, bool text)
+void Statement::bindBytes(int pos, QByteArrayView bytes, bool text)
 {
-    m_texts << std::move(bytes);
-    const QByteArray& b = m_texts.constLast();
-    const int size = static_cast<int>(b.size());
-    return text ? sqlite3_bind_text(m_stmt, pos, b.constData(), size, SQLITE_STATIC)
-                : sqlite3_bind_blob(m_stmt, pos, b.constData(), size, SQLITE_STATIC);
+    m_pending.push_back({pos, m_bytes.size(), std::size_t(bytes.size()), text});
+    m_bytes.append(bytes.data(), std::size_t(bytes.size()));
+}
+
+// Most texts are plain ASCII, whose UTF-8 is their characters as they are.
+void Statement::bindText(int pos, const QString& text)
+{
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (chars[i] >= 0x80) {
+            bindBytes(pos, text.toUtf8(), true);
+            return;
+        }
+    }
+    const std::size_t begin = m_bytes.size();
+    m_bytes.resize(begin + std::size_t(n));
+    char* out = m_bytes.data() + begin;
+    for (qsizetype i = 0; i < n; ++i) {
+        out[i] = static_cast<char>(chars[i]);
+    }
+    m_pending.push_back({pos, begin, std::size_t(n), true});
 }
 
 } // namespace detail
@@ -287,29 +352,107 @@ PreparedStatement::PreparedStatement(sqlite3* db, detail::OpenWork* work, const 
 PreparedStatement::~PreparedStatement() = default;
 PreparedStatement::PreparedStatement(PreparedStatement&& other) noexcept = default;
 
+namespace {
+
+// The common cases of convertToColumnType bound straight away, with the same result: a text that
+// fits its text column, a plain number that fits its number column, anything for a column of no
+// known type. False for the rest, and for every value convertToColumnType refuses, which then
+// goes through it.
+bool bindAsConverted(detail::Statement& st, int pos, const ColumnType& type, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) {
+        st.bindNull(pos);
+        return true;
+    }
+    const int id = v.typeId();
+    if (type.kind == ColumnType::Kind::Text) {
+        if (id != QMetaType::QString) {
+            return false;
+        }
+        const QString& text = *static_cast<const QString*>(v.constData());
+        if (type.maxLength >= 0 && text.size() > type.maxLength) {
+            return false;
+        }
+        st.bindText(pos, text);
+        return true;
+    }
+    if (type.kind == ColumnType::Kind::Other) {
+        st.bindValue(pos, v);
+        return true;
+    }
+    double d = 0;
+    switch (id) {
+    case QMetaType::Int:
+        d = *static_cast<const int*>(v.constData());
+        break;
+    case QMetaType::Double:
+        d = *static_cast<const double*>(v.constData());
+        break;
+    case QMetaType::Float:
+        d = *static_cast<const float*>(v.constData());
+        break;
+    default:
+        return false;
+    }
+    switch (type.kind) {
+    case ColumnType::Kind::SmallInt:
+        // A whole number in range is its own rounding.
+        if (id != QMetaType::Int || d < -32768.0 || d > 32767.0) {
+            return false;
+        }
+        st.bindInteger(pos, static_cast<qint64>(d));
+        return true;
+    case ColumnType::Kind::Float:
+        if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) {
+            return false;
+        }
+        st.bindReal(pos, static_cast<double>(static_cast<float>(d)));
+        return true;
+    case ColumnType::Kind::Double:
+        if (!std::isfinite(d)) {
+            return false;
+        }
+        st.bindReal(pos, d);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void PreparedStatement::bind(const QVariantList& values)
 {
+    detail::Statement& st = m_impl->statement;
     if (m_impl->convertTo.isEmpty()) {
-        m_impl->statement.bind(values);
+        st.bind(values);
         return;
     }
-    // Built afresh rather than copied and overwritten, which would copy every value twice.
-    QVariantList converted;
-    converted.reserve(values.size());
+    // Each value is converted and bound in one pass, without a converted copy of the list.
     const qsizetype n = std::min(values.size(), m_impl->convertTo.size());
     const QList<bool>& written = m_impl->written;
+    const qsizetype count =
+        (written.isEmpty() ? n : std::count(written.begin(), written.begin() + n, true)) +
+        (values.size() - n);
+    st.beginBinding(count);
+    int pos = 0;
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (i >= n) {
-            converted << values.at(i);
+            st.bindValue(++pos, values.at(i));
             continue;
         }
-        QVariant value = convertToColumnType(m_impl->convertTo.at(i).name,
-                                             m_impl->columnTypes.at(i), values.at(i));
-        if (written.isEmpty() || written.at(i)) {
-            converted << std::move(value);
+        const bool bound = written.isEmpty() || written.at(i);
+        if (bound && bindAsConverted(st, pos + 1, m_impl->columnTypes.at(i), values.at(i))) {
+            ++pos;
+            continue;
+        }
+        const QVariant value = convertToColumnType(m_impl->convertTo.at(i).name,
+                                                   m_impl->columnTypes.at(i), values.at(i));
+        if (bound) {
+            st.bindValue(++pos, value);
         }
     }
-    m_impl->statement.bind(converted);
+    st.endBinding();
 }
 
 int PreparedStatement::execute(const QVariantList& values)
@@ -329,6 +472,23 @@ bool PreparedStatement::exists(const QVariantList& values)
     const bool found = m_impl->statement.step();
     m_impl->statement.reset();
     return found;
+}
+
+std::optional<qint64> PreparedStatement::integer(const QVariantList& values)
+{
+    bind(values);
+    detail::Statement& st = m_impl->statement;
+    std::optional<qint64> value;
+    if (st.step()) {
+        value = sqlite3_column_int64(st.get(), 0);
+    }
+    st.reset();
+    return value;
+}
+
+qint64 PreparedStatement::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(sqlite3_db_handle(m_impl->statement.get()));
 }
 
 struct Cursor::Impl {

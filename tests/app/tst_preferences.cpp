@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/frmpreferences.h"
+#include "base/ui/filedialog.h"
 #include "flightlog/mapbackground.h"
 
 #include "support/testenv.h"
@@ -232,8 +233,9 @@ void TestPreferences::mapBackgroundIsCheckedOnOk()
     frmPreferences dlg(env.context());
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QString answer = damaged;
-    dlg.setFileChooser([&](const QString&) { return answer; });
+    FileDialog& files = FileDialog::instance();
+    files.reset();
+    files.answerNext(damaged);
     auto* path = dlg.findChild<QLineEdit*>(QStringLiteral("txtMapBackground"));
     auto* browse = dlg.findChild<QPushButton*>(QStringLiteral("btnMapBackground"));
     QVERIFY(path && browse);
@@ -248,11 +250,18 @@ void TestPreferences::mapBackgroundIsCheckedOnOk()
              qPrintable(env.prompter.shown.first().text));
     QVERIFY(!Settings(settingsFile(env)).contains(SettingKey::MapBackground));
 
-    answer.clear(); // the file dialog cancelled keeps the field
+    files.answerNext(QString()); // the file dialog cancelled keeps the field
     QTest::mouseClick(browse, Qt::LeftButton);
     QCOMPARE(path->text(), damaged);
-    answer = good;
+    files.answerNext(good);
     QTest::mouseClick(browse, Qt::LeftButton);
+    // Shapefiles only, opened beside the file in the field.
+    QCOMPARE(files.asked().size(), 3);
+    const FileQuestion asked = files.asked().at(2);
+    QCOMPARE(asked.kind, FileQuestion::Kind::Open);
+    QCOMPARE(asked.title, QStringLiteral("Map Background"));
+    QCOMPARE(asked.start, env.dir());
+    QCOMPARE(asked.filter, QStringLiteral("Shapefiles (*.shp)"));
     QTest::mouseClick(controls(dlg).ok, Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(env.prompter.shown.size(), 1);

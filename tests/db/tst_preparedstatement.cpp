@@ -8,6 +8,9 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -19,6 +22,9 @@ private Q_SLOTS:
     void updateConvertsColumnsButNotWhereValues();
     void updateLeavesMatchedKeysUnwrittenButChecked();
     void existsFindsByBoundKeys();
+    void bindsEachKindAsGivenRunAfterRun();
+    void convertsAsASingleInsertDoes();
+    void insertOrIgnoreSaysWhenItLeftARowOut();
     void cursorStreamsRowsAsQueryGivesThem();
 };
 
@@ -150,6 +156,133 @@ void tst_PreparedStatement::existsFindsByBoundKeys()
     QVERIFY(!find.exists({QStringLiteral("ZZZZ"), QStringLiteral("zzab")}));
     QVERIFY(!find.exists({QStringLiteral("ZZZZ"), QStringLiteral("ZZAB' OR '1'='1")}));
     QVERIFY(find.exists({QStringLiteral("ZZZZ"), QStringLiteral("ZZAB")}));
+}
+
+void tst_PreparedStatement::bindsEachKindAsGivenRunAfterRun()
+{
+    TestEnvironment env;
+    env.db().execute(QStringLiteral("CREATE TABLE kinds (n INTEGER, a, b, c, d)"));
+    PreparedStatement insert =
+        env.db().prepare(QStringLiteral("INSERT INTO kinds VALUES (?, ?, ?, ?, ?)"));
+    // Texts beyond ASCII (one outside the 16-bit plane), a blob holding a zero byte, empty and
+    // null texts (both stored empty, as a QVariant holding either is not null), numbers: each run
+    // replaces every value of the one before.
+    const QString wide = QStringLiteral("Z\u00fcrich \u2708 ") + QString::fromUcs4(U"\U0001D11E");
+    insert.execute({1, QStringLiteral("plain"), wide, QByteArray("a\0b", 3), QStringLiteral("")});
+    insert.execute({2, wide, QString(), 2.5, QByteArray("", 0)});
+    insert.execute({3, true, QStringLiteral("ascii"), qint64(1) << 40, QDate(2026, 6, 1)});
+
+    const RowSet rows = env.db().query(
+        QStringLiteral("SELECT typeof(a) || ':' || hex(a), typeof(b) || ':' || hex(b), "
+                       "typeof(c) || ':' || hex(c), typeof(d) || ':' || hex(d) FROM kinds "
+                       "ORDER BY n"));
+    const auto hex = [](const QString& text) {
+        return QString::fromLatin1(text.toUtf8().toHex().toUpper());
+    };
+    const QStringList expected[] = {
+        {QStringLiteral("text:") + hex(QStringLiteral("plain")),
+         QStringLiteral("text:") + hex(wide), QStringLiteral("blob:610062"),
+         QStringLiteral("text:")},
+        {QStringLiteral("text:") + hex(wide), QStringLiteral("text:"),
+         QStringLiteral("real:") + hex(QStringLiteral("2.5")), QStringLiteral("blob:")},
+        {QStringLiteral("integer:31"), QStringLiteral("text:") + hex(QStringLiteral("ascii")),
+         QStringLiteral("integer:") + hex(QStringLiteral("1099511627776")),
+         QStringLiteral("text:") + hex(QStringLiteral("2026-06-01"))},
+    };
+    QCOMPARE(rows.size(), 3);
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            QCOMPARE(rows.at(r).value(c).toString(), expected[r].at(c));
+        }
+    }
+}
+
+// A run binds the common values without converting them first: each must be stored, or refused,
+// exactly as the insert that converts every value.
+void tst_PreparedStatement::convertsAsASingleInsertDoes()
+{
+    QLocale::setDefault(QLocale::c());
+    TestEnvironment env;
+    NavDatabase& db = env.db();
+    db.execute(QStringLiteral("CREATE TABLE conv (t TEXT(5), s SMALLINT, f FLOAT, d DOUBLE, "
+                              "y YESNO, o BLOB)"));
+    const QStringList columns{QStringLiteral("t"), QStringLiteral("s"), QStringLiteral("f"),
+                              QStringLiteral("d"), QStringLiteral("y"), QStringLiteral("o")};
+    const double inf = std::numeric_limits<double>::infinity();
+    const QVariantList values{QStringLiteral("abc"),
+                              QStringLiteral("abcdef"),
+                              QStringLiteral(""),
+                              QString(),
+                              QVariant(),
+                              42,
+                              40000,
+                              -32768,
+                              -32769,
+                              2.5,
+                              3.5,
+                              0.1,
+                              1.5f,
+                              1e39,
+                              -inf,
+                              std::nan(""),
+                              qlonglong(1) << 50,
+                              true,
+                              QStringLiteral("12"),
+                              QStringLiteral("yes"),
+                              QByteArray("a\0b", 3)};
+    PreparedStatement insert = db.prepareInsert(QStringLiteral("conv"));
+    Transaction tx(db); // one commit, not hundreds
+    const auto stored = [&](const QString& column) {
+        const RowSet rows = db.query(QStringLiteral("SELECT typeof(%1) || ' ' || quote(%1) FROM "
+                                                    "conv")
+                                         .arg(column));
+        db.execute(QStringLiteral("DELETE FROM conv"));
+        return rows.size() == 1 ? rows.first().value(0).toString() : QString();
+    };
+    for (int c = 0; c < columns.size(); ++c) {
+        for (const QVariant& value : values) {
+            const int bySingle = thrownErrorNumber([&] {
+                db.insert(QStringLiteral("conv"), {{columns[c], value}});
+            });
+            const QString single = stored(columns[c]);
+            QVariantList row(columns.size());
+            row[c] = value;
+            const int byPrepared = thrownErrorNumber([&] { insert.execute(row); });
+            const QString prepared = stored(columns[c]);
+            const QByteArray what = (columns[c] + QStringLiteral(" <- ") + value.toString() +
+                                     QStringLiteral(" (") + value.typeName() + QLatin1Char(')'))
+                                        .toUtf8();
+            QVERIFY2(byPrepared == bySingle, what.constData());
+            QVERIFY2(prepared == single, (what + ": " + prepared.toUtf8()).constData());
+        }
+    }
+}
+
+void tst_PreparedStatement::insertOrIgnoreSaysWhenItLeftARowOut()
+{
+    TestEnvironment env;
+    PreparedStatement insert = env.db().prepareInsertOrIgnore(QStringLiteral("wpdata"));
+    auto values = [](const QString& ident, const QString& name) {
+        QVariantList v;
+        for (const auto& field : waypointRecord(QStringLiteral("ZZZZ"), ident)) {
+            v << field.second;
+        }
+        v[0] = name;
+        return v;
+    };
+    QCOMPARE(insert.execute(values(QStringLiteral("ZZAB"), QStringLiteral("First"))), 1);
+    QCOMPARE(insert.execute(values(QStringLiteral("ZZAB"), QStringLiteral("Second"))), 0);
+    // Values the columns refuse are still refused, not left out.
+    QCOMPARE(thrownErrorNumber([&] {
+                 insert.execute(values(QStringLiteral("ZZAB"), QString(300, QLatin1Char('N'))));
+             }),
+             ErrorNumber::FieldTooSmall);
+    QCOMPARE(insert.execute(values(QStringLiteral("ZZCD"), QStringLiteral("Third"))), 1);
+    const RowSet rows =
+        env.db().query(QStringLiteral("SELECT wp_name FROM wpdata ORDER BY icao_name"));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).text(QStringLiteral("wp_name")), QStringLiteral("First"));
+    QCOMPARE(rows.at(1).text(QStringLiteral("wp_name")), QStringLiteral("Third"));
 }
 
 void tst_PreparedStatement::cursorStreamsRowsAsQueryGivesThem()

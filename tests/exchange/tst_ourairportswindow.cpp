@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The OurAirports window driven as the pilot drives it: files, the country list read from them,
 // the FIR, the replace prompt, the closing message, and the way in from the import/export window.
+#include "base/filefolders.h"
+#include "base/ui/filedialog.h"
 #include "base/ui/helpwindow.h"
 #include "exchange/ui/frmimpexp.h"
 #include "exchange/ui/frmourairports.h"
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -52,6 +55,7 @@ private Q_SLOTS:
     void countryAndFilesNeeded();
     void replacePromptAndKinds();
     void reachedFromImportExport();
+    void browseStartsWhereTheFilesAre();
 };
 
 void tst_OurAirportsWindow::importsChosenCountry()
@@ -187,6 +191,36 @@ void tst_OurAirportsWindow::reachedFromImportExport()
     QVERIFY(*seen);
     QCOMPARE(fir, QStringLiteral("EFES"));
     QVERIFY(!w.running());
+}
+
+// An empty field opens the folder last chosen; a filled one opens the file's own folder. A
+// cancelled dialog keeps the field.
+void tst_OurAirportsWindow::browseStartsWhereTheFilesAre()
+{
+    TestEnvironment env;
+    frmOurAirports w(env.context(), {});
+    rememberFileDialogFolder(env.settings, QStringLiteral("OurAirports"),
+                             env.path(QStringLiteral("earlier.csv")));
+    FileDialog& files = FileDialog::instance();
+    files.reset();
+    files.answerNext(fixture("airports.csv"));
+    child<QPushButton>(&w, "btnAirports")->click();
+    QCOMPARE(child<QLineEdit>(&w, "txtAirports")->text(), fixture("airports.csv"));
+    QCOMPARE(items(child<QComboBox>(&w, "cmbCountry")), (QStringList{"AR", "FI", "SE"}));
+    files.answerNext(QString());
+    child<QPushButton>(&w, "btnAirports")->click();
+    QCOMPARE(child<QLineEdit>(&w, "txtAirports")->text(), fixture("airports.csv"));
+    files.answerNext(QString());
+    child<QPushButton>(&w, "btnNavaids")->click();
+
+    QCOMPARE(files.asked().size(), 3);
+    QCOMPARE(files.asked().at(0).title, QStringLiteral("Choose airports.csv"));
+    QCOMPARE(files.asked().at(0).start, env.dir());
+    QCOMPARE(files.asked().at(0).filter, QStringLiteral("CSV files (*.csv);;All files (*)"));
+    QCOMPARE(files.asked().at(1).start, QFileInfo(fixture("airports.csv")).absolutePath());
+    QCOMPARE(files.asked().at(2).title, QStringLiteral("Choose navaids.csv"));
+    // The folder chosen is remembered for the next empty field.
+    QCOMPARE(files.asked().at(2).start, QFileInfo(fixture("airports.csv")).absolutePath());
 }
 
 QTEST_MAIN(tst_OurAirportsWindow)

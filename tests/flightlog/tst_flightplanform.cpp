@@ -3,6 +3,7 @@
 // for one flight, copied, saved as text and as a PDF of the paper form.
 #include "base/error.h"
 #include "base/preferences.h"
+#include "base/ui/filedialog.h"
 #include "db/navdatabase.h"
 #include "flightlog/flightplanform.h"
 #include "flightlog/flightplaninput.h"
@@ -154,27 +155,30 @@ void tst_FlightPlanForm::savedAsTextAndPdf()
     flight.personsOnBoard = 2;
     frmFlightPlan form(env->prompter, loadFlightPlanInput(env->db(), r.state.results, flight),
                        env->dir());
-    QStringList suggested;
-    QString answer = env->path(QStringLiteral("efhk-eftp"));
-    form.setFileChooser([&](const QString&, const QString& s, const QString&) {
-        suggested << s;
-        return answer;
-    });
+    FileDialog& files = FileDialog::instance();
+    files.reset();
+    files.answerNext(env->path(QStringLiteral("efhk-eftp")));
     child<QPushButton>(&form, "btnSaveText")->click();
     QFile text(env->path(QStringLiteral("efhk-eftp.txt")));
     QVERIFY(text.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(text.readAll()), SampleMessage + QLatin1Char('\n'));
 
+    files.answerNext(env->path(QStringLiteral("efhk-eftp")));
     child<QPushButton>(&form, "btnSavePdf")->click();
     QFile pdf(env->path(QStringLiteral("efhk-eftp.pdf")));
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
-    QCOMPARE(suggested, (QStringList{env->path(QStringLiteral("FPL_XXABC_EFHKEFTP.txt")),
-                                     env->path(QStringLiteral("FPL_XXABC_EFHKEFTP.pdf"))}));
+    QCOMPARE(files.asked().size(), 2);
+    QCOMPARE(files.asked().at(0).title, QStringLiteral("Save as Text"));
+    QCOMPARE(files.asked().at(0).start, env->path(QStringLiteral("FPL_XXABC_EFHKEFTP.txt")));
+    QCOMPARE(files.asked().at(0).filter, QStringLiteral("Text files (*.txt)"));
+    QCOMPARE(files.asked().at(1).title, QStringLiteral("Save as PDF"));
+    QCOMPARE(files.asked().at(1).start, env->path(QStringLiteral("FPL_XXABC_EFHKEFTP.pdf")));
+    QCOMPARE(files.asked().at(1).filter, QStringLiteral("PDF files (*.pdf)"));
     QCOMPARE(env->prompter.texts(), QStringList());
 
     // Cancelled: nothing written, nothing said.
-    answer.clear();
+    files.answerNext(QString());
     child<QPushButton>(&form, "btnSaveText")->click();
     QCOMPARE(env->prompter.texts(), QStringList());
 }

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/filefolders.h"
+#include "base/ui/filedialog.h"
 #include "flightlog/ui/frmprintpreview.h"
 #include "flightlog/ui/printroute.h"
 #include "route/recalculate.h"
@@ -10,6 +12,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -36,6 +40,7 @@ private slots:
     void textsCannotBeEdited();
     void savesTheSelectedSheet();
     void pdfThroughALinkToTheDatabaseIsRefused();
+    void pdfFolderRemembered();
     void printsWithEnterAndClosesWithEscape();
     void withoutAPrinterOffersAPdf();
     void fuelWarningShown();
@@ -123,45 +128,50 @@ void TestPrintPreview::savesTheSelectedSheet()
 {
     FlightLogFixture f;
     frmPrintPreview w(f.env.prompter, f.build(), f.env.dir());
-    QString suggested;
+    FileDialog& files = FileDialog::instance();
+    files.reset();
     QString answer;
-    w.setFileChooser([&](const QString& s) {
-        suggested = s;
-        return answer;
-    });
+    const auto suggested = [&] { return files.asked().last().start; };
     auto* tabs = child<QTabWidget>(&w, "SSTab1");
     auto* save = child<QPushButton>(&w, "btnSavePdf");
 
     // The whole flight log in one file, whichever sheet is shown.
     tabs->setCurrentIndex(1);
     answer = f.env.path(QStringLiteral("log"));
+    files.answerNext(answer);
     save->click();
-    QCOMPARE(suggested, f.env.path(QStringLiteral("flight-log.pdf")));
+    QCOMPARE(suggested(), f.env.path(QStringLiteral("flight-log.pdf")));
+    QCOMPARE(files.asked().last().title, QStringLiteral("Save as PDF"));
+    QCOMPARE(files.asked().last().filter, QStringLiteral("PDF files (*.pdf)"));
     const int whole = pdfPages(f.env.path(QStringLiteral("log.pdf")));
 
     // Or the sheet shown alone: the two sheets and the map page make the whole log's pages.
     child<QCheckBox>(&w, "chkCurrentSheet")->setChecked(true);
     tabs->setCurrentIndex(0);
     answer = f.env.path(QStringLiteral("nav.pdf"));
+    files.answerNext(answer);
     save->click();
-    QCOMPARE(suggested, f.env.path(QStringLiteral("navlog.pdf")));
+    QCOMPARE(suggested(), f.env.path(QStringLiteral("navlog.pdf")));
     tabs->setCurrentIndex(2);
     answer = f.env.path(QStringLiteral("wb.pdf"));
+    files.answerNext(answer);
     save->click();
-    QCOMPARE(suggested, f.env.path(QStringLiteral("weight-and-balance.pdf")));
+    QCOMPARE(suggested(), f.env.path(QStringLiteral("weight-and-balance.pdf")));
     const int nav = pdfPages(f.env.path(QStringLiteral("nav.pdf")));
     const int wb = pdfPages(answer);
     tabs->setCurrentIndex(3);
     answer = f.env.path(QStringLiteral("map.pdf"));
+    files.answerNext(answer);
     save->click();
-    QCOMPARE(suggested, f.env.path(QStringLiteral("route-map.pdf")));
+    QCOMPARE(suggested(), f.env.path(QStringLiteral("route-map.pdf")));
     QCOMPARE(pdfPages(answer), 1);
     QVERIFY(nav >= 1 && wb >= 1);
     QCOMPARE(nav + wb + 1, whole);
 
-    answer.clear(); // cancelled
+    files.answerNext(QString()); // cancelled
     save->click();
     answer = f.env.path(QStringLiteral("missing/wb.pdf"));
+    files.answerNext(answer);
     save->click();
     QCOMPARE(f.env.prompter.shown.size(), 1);
     QCOMPARE(f.env.prompter.shown.first().text,
@@ -179,7 +189,8 @@ void TestPrintPreview::pdfThroughALinkToTheDatabaseIsRefused()
     QVERIFY(db.open(QIODevice::ReadOnly));
     const QByteArray database = db.readAll();
     db.close();
-    w.setFileChooser([&](const QString&) { return f.env.path(QStringLiteral("x")); });
+    FileDialog::instance().reset();
+    FileDialog::instance().answerNext(f.env.path(QStringLiteral("x")));
     child<QPushButton>(&w, "btnSavePdf")->click();
     QCOMPARE(f.env.prompter.shown.size(), 1);
     QVERIFY2(f.env.prompter.shown.first().text.startsWith(
@@ -188,6 +199,29 @@ void TestPrintPreview::pdfThroughALinkToTheDatabaseIsRefused()
              qPrintable(f.env.prompter.shown.first().text));
     QVERIFY(db.open(QIODevice::ReadOnly));
     QCOMPARE(db.readAll(), database);
+}
+
+// From the route editor the PDF dialog opens in the pilot's own folder last used, not the
+// working folder, and remembers the next one.
+void TestPrintPreview::pdfFolderRemembered()
+{
+    FlightLogFixture f;
+    frmPrintPreview w(f.env.prompter, f.build(), f.env.dir());
+    w.rememberPdfFolderIn(f.env.settings);
+    QVERIFY(QDir(f.env.dir()).mkpath(QStringLiteral("logs/june")));
+    rememberFileDialogFolder(f.env.settings, QStringLiteral("FlightLogPdf"),
+                             f.env.path(QStringLiteral("logs/earlier.pdf")));
+    FileDialog& files = FileDialog::instance();
+    files.reset();
+    files.answerNext(f.env.path(QStringLiteral("logs/june/log.pdf")));
+    auto* save = child<QPushButton>(&w, "btnSavePdf");
+    save->click();
+    files.answerNext(QString());
+    save->click();
+    QCOMPARE(files.asked().size(), 2);
+    QCOMPARE(files.asked().at(0).start, f.env.path(QStringLiteral("logs/flight-log.pdf")));
+    QCOMPARE(files.asked().at(1).start, f.env.path(QStringLiteral("logs/june/flight-log.pdf")));
+    QVERIFY(QFileInfo(f.env.path(QStringLiteral("logs/june/log.pdf"))).size() > 0);
 }
 
 void TestPrintPreview::printsWithEnterAndClosesWithEscape()
@@ -222,12 +256,10 @@ void TestPrintPreview::withoutAPrinterOffersAPdf()
     w.setPrinterProbe([] { return false; });
     int printed = 0;
     w.setPrinterSetup([&](QPrinter&) { return bool(++printed); });
-    QString answer = f.env.path(QStringLiteral("tablet.pdf"));
-    int chosen = 0;
-    w.setFileChooser([&](const QString&) {
-        ++chosen;
-        return answer;
-    });
+    const QString answer = f.env.path(QStringLiteral("tablet.pdf"));
+    FileDialog& files = FileDialog::instance();
+    files.reset();
+    files.answerNext(answer);
     auto* print = child<QPushButton>(&w, "btnPrint");
 
     f.env.prompter.answer(Answer::No);
@@ -236,11 +268,11 @@ void TestPrintPreview::withoutAPrinterOffersAPdf()
     QCOMPARE(f.env.prompter.shown.first().text,
              QStringLiteral("No printer is installed. Do you want to save the sheet as a PDF "
                             "file instead?"));
-    QCOMPARE(chosen, 0);
+    QCOMPARE(files.asked().size(), 0);
 
     f.env.prompter.answer(Answer::Yes);
     print->click();
-    QCOMPARE(chosen, 1);
+    QCOMPARE(files.asked().size(), 1);
     QVERIFY(QFileInfo(answer).size() > 0);
     QCOMPARE(printed, 0); // nothing sent to a printer that is not there
 }

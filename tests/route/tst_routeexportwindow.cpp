@@ -2,6 +2,7 @@
 // The route editor's export item driven as the pilot drives it: the file dialog with its proposed
 // name, the file type, the replace question, a refusal before any file is asked for, F1.
 #include "base/filefolders.h"
+#include "base/ui/filedialog.h"
 #include "base/ui/helpwindow.h"
 #include "route/ui/frmrouteeditor.h"
 #include "route/ui/routeexportcommand.h"
@@ -29,6 +30,7 @@ private slots:
     void cleanup();
     void exportsThroughTheFileDialog();
     void replaceQuestion();
+    void nameWithoutTheTypesExtension();
     void refusedBeforeAnyFileIsAsked();
     void linkToTheDatabaseRefusedBeforeTheReplaceQuestion();
     void helpKey();
@@ -131,6 +133,33 @@ void TestRouteExportWindow::replaceQuestion()
                                         .arg(fpl)}));
     QVERIFY(older.open(QIODevice::ReadOnly));
     QVERIFY(older.readAll().contains("<flight-plan"));
+}
+
+// What the dialog asks, and a name whose extension is neither type's: the file type chosen adds
+// its own and decides the format.
+void TestRouteExportWindow::nameWithoutTheTypesExtension()
+{
+    FileDialog& files = FileDialog::instance();
+    files.reset();
+    files.answerNext(m_env->path(QStringLiteral("channel.txt")),
+                     QStringLiteral("GPX route (*.gpx)"));
+    m_editor->action(QStringLiteral("mnuFileExport"))->trigger();
+    QCOMPARE(files.asked().size(), 1);
+    const FileQuestion asked = files.asked().first();
+    QCOMPARE(asked.kind, FileQuestion::Kind::Save);
+    QCOMPARE(asked.title, QStringLiteral("Export for GPS"));
+    QCOMPARE(asked.start, m_env->path(QStringLiteral("EGLL_EGJJ.fpl")));
+    QCOMPARE(asked.filter, QStringLiteral("Garmin flight plan (*.fpl);;GPX route (*.gpx)"));
+    QCOMPARE(asked.selectedFilter, QStringLiteral("Garmin flight plan (*.fpl)"));
+    QVERIFY(asked.options.testFlag(QFileDialog::DontUseNativeDialog));
+    QVERIFY(asked.options.testFlag(QFileDialog::DontConfirmOverwrite));
+    const QString gpx = m_env->path(QStringLiteral("channel.txt.gpx"));
+    QCOMPARE(
+        m_env->prompter.texts(),
+        QStringList{QStringLiteral("The route EGLL_EGJJ was exported to %1 (5 points).").arg(gpx)});
+    QFile written(gpx);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().contains("<gpx"));
 }
 
 void TestRouteExportWindow::refusedBeforeAnyFileIsAsked()

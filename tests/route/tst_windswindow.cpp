@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The route editor's Winds from Forecast File... driven as the pilot drives it: the file, the ETD
 // starting at the file's first time, the table, Apply, a refusal shown in the dialog, F1.
+#include "base/filefolders.h"
+#include "base/ui/filedialog.h"
 #include "base/ui/helpwindow.h"
 #include "route/ui/frmrouteeditor.h"
 #include "route/ui/frmwinds.h"
@@ -54,6 +56,7 @@ private slots:
     void cleanup();
     void previewThenApply();
     void refusalShownAndNothingWritten();
+    void browseOpensTheLastForecastFolder();
     void helpKey();
 
 private:
@@ -125,6 +128,35 @@ void TestWindsWindow::previewThenApply()
                  .toInt(),
              4);
     QVERIFY(m_editor->printable());
+}
+
+// The program's own dialog in the folder of the last forecast file; the file chosen is read at
+// once. A cancelled dialog keeps the file shown.
+void TestWindsWindow::browseOpensTheLastForecastFolder()
+{
+    rememberFileDialogFolder(m_env->settings, QStringLiteral("Forecast"), m_file);
+    FileDialog& files = FileDialog::instance();
+    files.reset();
+    files.answerNext(m_file);
+    files.answerNext(QString());
+    QString shown;
+    QString etd;
+    openDialog([&](QDialog* d) {
+        child<QPushButton>(d, "btnBrowse")->click();
+        etd = child<QDateTimeEdit>(d, "dtpETD")->dateTime().toUTC().toString(Qt::ISODate);
+        child<QPushButton>(d, "btnBrowse")->click();
+        shown = child<QLineEdit>(d, "txtFile")->text();
+    });
+    QCOMPARE(shown, m_file);
+    QCOMPARE(etd, QStringLiteral("2026-12-18T06:00:00Z"));
+    QCOMPARE(files.asked().size(), 2);
+    const FileQuestion asked = files.asked().first();
+    QCOMPARE(asked.kind, FileQuestion::Kind::Open);
+    QCOMPARE(asked.title, QStringLiteral("Forecast File"));
+    QCOMPARE(asked.start, m_env->dir());
+    QCOMPARE(asked.filter,
+             QStringLiteral("GRIB files (*.grib2 *.grb2 *.grib *.grb);;All files (*)"));
+    QVERIFY(asked.options.testFlag(QFileDialog::DontUseNativeDialog));
 }
 
 void TestWindsWindow::refusalShownAndNothingWritten()

@@ -90,13 +90,25 @@ frmLocate::frmLocate(AppContext& ctx, QWidget* parent)
     m_btnOK->setObjectName(QStringLiteral("btnOK"));
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
-    auto* lblMessage = new QLabel(this);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage->setTextFormat(Qt::PlainText);
-    lblMessage->setWordWrap(true);
-    lblMessage->setText(
-        QStringLiteral("Corvane was unable to locate a Web  Browser, please specify a path to it"));
+    setUpModels();
+    buildLayout();
+    startInWorkingFolder();
 
+    connect(m_cmbDrive, &QComboBox::currentIndexChanged, this, &frmLocate::driveChanged);
+    connect(m_lstDir->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &frmLocate::directoryChanged);
+    connect(m_lstFile->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &frmLocate::fileChanged);
+    connect(m_btnOK, &QPushButton::clicked, this, &frmLocate::tryBrowser);
+    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    resize(sizeHint().expandedTo(QSize(520, 400)));
+    centreOnScreen(this);
+}
+
+// Folders on the left, the folder's programs and subfolders on the right.
+void frmLocate::setUpModels()
+{
     m_dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_lstDir->setModel(m_dirModel);
     m_lstDir->setHeaderHidden(true);
@@ -111,6 +123,16 @@ frmLocate::frmLocate(AppContext& ctx, QWidget* parent)
 #endif
     m_fileFilter->setSourceModel(m_fileModel);
     m_lstFile->setModel(m_fileFilter);
+}
+
+void frmLocate::buildLayout()
+{
+    auto* lblMessage = new QLabel(this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setTextFormat(Qt::PlainText);
+    lblMessage->setWordWrap(true);
+    lblMessage->setText(
+        QStringLiteral("Corvane was unable to locate a Web  Browser, please specify a path to it"));
 
     m_lblPath->setTextFormat(Qt::PlainText);
     m_lblPath->setWordWrap(true);
@@ -137,7 +159,10 @@ frmLocate::frmLocate(AppContext& ctx, QWidget* parent)
     layout->addLayout(lists);
     layout->addWidget(fraPath);
     layout->addLayout(buttons);
+}
 
+void frmLocate::startInWorkingFolder()
+{
     // Start in the working folder, on the volume that holds it.
     const QString start = QDir::currentPath();
     // Where the mount table cannot say (inside a chroot, say), the file system's root serves.
@@ -160,17 +185,6 @@ frmLocate::frmLocate(AppContext& ctx, QWidget* parent)
         m_lstDir->scrollTo(index);
         showDirectory(start);
     }
-
-    connect(m_cmbDrive, &QComboBox::currentIndexChanged, this, &frmLocate::driveChanged);
-    connect(m_lstDir->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &frmLocate::directoryChanged);
-    connect(m_lstFile->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &frmLocate::fileChanged);
-    connect(m_btnOK, &QPushButton::clicked, this, &frmLocate::tryBrowser);
-    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    resize(sizeHint().expandedTo(QSize(520, 400)));
-    centreOnScreen(this);
 }
 
 void frmLocate::driveChanged(int index)

@@ -28,6 +28,9 @@ public:
     QString path() const { return m_path; }
 
 private:
+    void setUpModels();
+    void buildLayout();
+    void startInWorkingFolder();
     void driveChanged(int index);
     void directoryChanged(const QModelIndex& current);
     void fileChanged(const QModelIndex& current);

@@ -6,6 +6,7 @@
 #include "base/preferences.h"
 #include "base/prompter.h"
 #include "base/settings.h"
+#include "base/ui/filedialog.h"
 #include "base/ui/helpwindow.h"
 #include "base/ui/placement.h"
 #include "base/ui/uppercase.h"
@@ -13,7 +14,6 @@
 #include "flightlog/mapbackground.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -59,11 +59,6 @@ frmPreferences::frmPreferences(AppContext& ctx, QWidget* parent)
     m_txtMapBackground->setText(ctx.settings.value(SettingKey::MapBackground));
     m_btnMapBackground->setObjectName(QStringLiteral("btnMapBackground"));
     m_btnMapBackground->setAutoDefault(false);
-    m_chooseFile = [this](const QString& current) {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Map Background"),
-                                            QFileInfo(current).absolutePath(),
-                                            QStringLiteral("Shapefiles (*.shp)"));
-    };
     m_btnOK->setObjectName(QStringLiteral("btnOK"));
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
@@ -100,7 +95,10 @@ frmPreferences::frmPreferences(AppContext& ctx, QWidget* parent)
     connect(m_btnOK, &QPushButton::clicked, this, &frmPreferences::accept);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_btnMapBackground, &QPushButton::clicked, this, [this] {
-        const QString chosen = m_chooseFile(m_txtMapBackground->text());
+        const QString chosen = FileDialog::instance().getOpenFileName(
+            this, QStringLiteral("Map Background"),
+            QFileInfo(m_txtMapBackground->text()).absolutePath(),
+            QStringLiteral("Shapefiles (*.shp)"));
         if (!chosen.isEmpty()) {
             m_txtMapBackground->setText(chosen);
         }

@@ -3,8 +3,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -25,10 +23,6 @@ public:
 
     void accept() override;
 
-    // Asks for the shapefile; the default shows a file dialog. Empty means cancelled.
-    using FileChooser = std::function<QString(const QString& current)>;
-    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
-
 private:
     void fillPlanes();
     void showValues(const Preferences& p);
@@ -43,7 +37,6 @@ private:
     QLineEdit* m_txtDefTransAlt;
     QLineEdit* m_txtMapBackground;
     QPushButton* m_btnMapBackground;
-    FileChooser m_chooseFile;
     QPushButton* m_btnOK;
     QPushButton* m_btnCancel;
 };

@@ -8,6 +8,7 @@
 #include "base/prompter.h"
 #include "base/typednumber.h"
 #include "base/ui/controls.h"
+#include "base/ui/filedialog.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
 #include "base/ui/uppercase.h"
@@ -19,7 +20,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -151,7 +151,7 @@ void frmOurAirports::browse(QLineEdit* target, const QString& caption)
     const QString kind = QStringLiteral("OurAirports");
     const QString start = target->text().isEmpty() ? fileDialogFolder(m_ctx.settings, kind)
                                                    : QFileInfo(target->text()).absolutePath();
-    const QString path = QFileDialog::getOpenFileName(
+    const QString path = FileDialog::instance().getOpenFileName(
         this, caption, start, QStringLiteral("CSV files (*.csv);;All files (*)"));
     rememberFileDialogFolder(m_ctx.settings, kind, path);
     if (!path.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "base/prompter.h"
 #include "base/safefile.h"
+#include "base/ui/filedialog.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
 #include "base/ui/uppercase.h"
@@ -16,7 +17,6 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -85,43 +85,57 @@ frmFlightPlan::frmFlightPlan(Prompter& prompter, const FlightPlanInput& input,
     HelpWindow::setPageFor(this, QStringLiteral("flightplan"));
     setWindowTitle(QStringLiteral("ICAO Flight Plan"));
     setModal(true);
-    m_chooseFile = [this](const QString& title, const QString& suggested, const QString& filter) {
-        return QFileDialog::getSaveFileName(this, title, suggested, filter);
-    };
+    setUpFields(input.flight);
+    QVBoxLayout* form = buildItems();
+    QGroupBox* messageBox = buildMessageBox();
+    QHBoxLayout* buttons = buildButtons();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(messageBox);
+    layout->addLayout(buttons);
+    connectSignals();
+    refreshMessage();
+}
 
+// The fields of this flight, filled from the route's choices.
+void frmFlightPlan::setUpFields(const FlightPlanFlight& flight)
+{
     m_cmbRules->setObjectName(QStringLiteral("cmbRules"));
     m_cmbRules->addItems({"I", "V", "Y", "Z"});
-    m_cmbRules->setCurrentText(input.flight.rules);
+    m_cmbRules->setCurrentText(flight.rules);
     m_cmbType->setObjectName(QStringLiteral("cmbType"));
     m_cmbType->addItems({"G", "S", "N", "M", "X"});
-    m_cmbType->setCurrentText(input.flight.type);
+    m_cmbType->setCurrentText(flight.type);
     m_txtEOBT->setObjectName(QStringLiteral("txtEOBT"));
     m_txtEOBT->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), this));
     m_txtEOBT->setPlaceholderText(QStringLiteral("HHMM"));
-    m_txtEOBT->setText(input.flight.eobt);
+    m_txtEOBT->setText(flight.eobt);
     m_dateDOF->setObjectName(QStringLiteral("dateDOF"));
     m_dateDOF->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_dateDOF->setCalendarPopup(true);
-    m_dateDOF->setDate(input.flight.dateOfFlight.isValid()
-                           ? input.flight.dateOfFlight
-                           : QDateTime::currentDateTimeUtc().date());
+    m_dateDOF->setDate(flight.dateOfFlight.isValid() ? flight.dateOfFlight
+                                                     : QDateTime::currentDateTimeUtc().date());
     m_txtPOB->setObjectName(QStringLiteral("txtPOB"));
     m_txtPOB->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), this));
     m_txtPOB->setPlaceholderText(QStringLiteral("TBN"));
-    if (input.flight.personsOnBoard) {
-        m_txtPOB->setText(QString::number(*input.flight.personsOnBoard));
+    if (flight.personsOnBoard) {
+        m_txtPOB->setText(QString::number(*flight.personsOnBoard));
     }
     m_txtRemarks->setObjectName(QStringLiteral("txtRemarks"));
     typeInUpperCase(m_txtRemarks);
-    m_txtRemarks->setText(input.flight.remarks);
+    m_txtRemarks->setText(flight.remarks);
     const int charWidth = QFontMetrics(font()).horizontalAdvance(QLatin1Char('W'));
     for (QWidget* w : {static_cast<QWidget*>(m_cmbRules), static_cast<QWidget*>(m_cmbType),
                        static_cast<QWidget*>(m_txtEOBT), static_cast<QWidget*>(m_txtPOB)}) {
         w->setMinimumWidth(charWidth * 5 + 12);
     }
+}
 
+// The items in the paper form's order, each a box of captioned fields.
+QVBoxLayout* frmFlightPlan::buildItems()
+{
     using I = FlightPlanItems;
     auto* form = new QVBoxLayout;
     auto* row1 = new QHBoxLayout;
@@ -150,7 +164,14 @@ frmFlightPlan::frmFlightPlan(Prompter& prompter, const FlightPlanInput& input,
              {{QStringLiteral("Aerodrome"), departure}, {QStringLiteral("&EOBT (UTC)"), m_txtEOBT}},
              this));
     form->addLayout(row2);
+    addRouteItems(form);
+    return form;
+}
 
+// Items 15 to 19: the route, the destination, other and supplementary information.
+void frmFlightPlan::addRouteItems(QVBoxLayout* form)
+{
+    using I = FlightPlanItems;
     QLineEdit* speed = shown("txtSpeed", &I::speed);
     QLineEdit* level = shown("txtLevel", &I::level);
     QPlainTextEdit* route = shownText("txtRoute", 3, &I::route);
@@ -192,7 +213,11 @@ frmFlightPlan::frmFlightPlan(Prompter& prompter, const FlightPlanInput& input,
                           {QStringLiteral("Survival equipment"), survival},
                           {QStringLiteral("Colour and markings"), colour}},
                          this));
+}
 
+// The message as it will be sent, or what keeps it from being filed.
+QGroupBox* frmFlightPlan::buildMessageBox()
+{
     m_txtMessage->setObjectName(QStringLiteral("txtMessage"));
     m_txtMessage->setReadOnly(true);
     m_txtMessage->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -204,7 +229,15 @@ frmFlightPlan::frmFlightPlan(Prompter& prompter, const FlightPlanInput& input,
     m_lblRefusals->setObjectName(QStringLiteral("lblRefusals"));
     m_lblRefusals->setWordWrap(true);
     m_lblRefusals->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0); font-weight: bold;"));
+    auto* messageBox = new QGroupBox(QStringLiteral("Message as it will be sent"), this);
+    auto* messageLayout = new QVBoxLayout(messageBox);
+    messageLayout->addWidget(m_txtMessage);
+    messageLayout->addWidget(m_lblRefusals);
+    return messageBox;
+}
 
+QHBoxLayout* frmFlightPlan::buildButtons()
+{
     m_btnCopy->setObjectName(QStringLiteral("btnCopy"));
     m_btnSaveText->setObjectName(QStringLiteral("btnSaveText"));
     m_btnSavePdf->setObjectName(QStringLiteral("btnSavePdf"));
@@ -218,17 +251,12 @@ frmFlightPlan::frmFlightPlan(Prompter& prompter, const FlightPlanInput& input,
     buttons->addWidget(m_btnSaveText);
     buttons->addWidget(m_btnSavePdf);
     buttons->addWidget(m_btnClose);
+    return buttons;
+}
 
-    auto* messageBox = new QGroupBox(QStringLiteral("Message as it will be sent"), this);
-    auto* messageLayout = new QVBoxLayout(messageBox);
-    messageLayout->addWidget(m_txtMessage);
-    messageLayout->addWidget(m_lblRefusals);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(messageBox);
-    layout->addLayout(buttons);
-
+// Every change of this flight's fields makes the message anew.
+void frmFlightPlan::connectSignals()
+{
     connect(m_cmbRules, &QComboBox::currentTextChanged, this, &frmFlightPlan::refreshMessage);
     connect(m_cmbType, &QComboBox::currentTextChanged, this, &frmFlightPlan::refreshMessage);
     connect(m_txtEOBT, &QLineEdit::textChanged, this, &frmFlightPlan::refreshMessage);
@@ -239,7 +267,6 @@ frmFlightPlan::frmFlightPlan(Prompter& prompter, const FlightPlanInput& input,
     connect(m_btnSaveText, &QPushButton::clicked, this, &frmFlightPlan::saveText);
     connect(m_btnSavePdf, &QPushButton::clicked, this, &frmFlightPlan::savePdf);
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    refreshMessage();
 }
 
 QLineEdit* frmFlightPlan::shown(const char* name, QString FlightPlanItems::*member)
@@ -314,9 +341,10 @@ void frmFlightPlan::copyMessage()
 QString frmFlightPlan::chooseFile(const QString& title, const QString& name,
                                   const QString& extension)
 {
-    QString path = m_chooseFile(title, QDir(m_workDir).filePath(name),
-                                extension == u".pdf" ? QStringLiteral("PDF files (*.pdf)")
-                                                     : QStringLiteral("Text files (*.txt)"));
+    QString path = FileDialog::instance().getSaveFileName(
+        this, title, QDir(m_workDir).filePath(name),
+        extension == u".pdf" ? QStringLiteral("PDF files (*.pdf)")
+                             : QStringLiteral("Text files (*.txt)"));
     if (!path.isEmpty() && !path.endsWith(extension, Qt::CaseInsensitive)) {
         path += extension;
     }

@@ -4,14 +4,16 @@
 #include "flightlog/flightplanmessage.h"
 
 #include <QDialog>
-#include <functional>
 
 class QComboBox;
 class QDateEdit;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace corvane {
 
@@ -29,14 +31,15 @@ public:
     frmFlightPlan(Prompter& prompter, const FlightPlanInput& input, const QString& workDir,
                   QWidget* parent = nullptr);
 
-    // Asks where to save a file; the default shows a file dialog. Empty means cancelled.
-    using FileChooser = std::function<QString(const QString& title, const QString& suggested,
-                                              const QString& filter)>;
-    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
-
     const FlightPlanMessage& message() const { return m_message; }
 
 private:
+    void setUpFields(const FlightPlanFlight& flight);
+    QVBoxLayout* buildItems();
+    void addRouteItems(QVBoxLayout* form);
+    QGroupBox* buildMessageBox();
+    QHBoxLayout* buildButtons();
+    void connectSignals();
     // A field that shows one item's text, filled on every change.
     QLineEdit* shown(const char* name, QString FlightPlanItems::*member);
     QPlainTextEdit* shownText(const char* name, int lines, QString FlightPlanItems::*member);
@@ -51,7 +54,6 @@ private:
     FlightPlanInput m_input;
     QString m_workDir;
     FlightPlanMessage m_message;
-    FileChooser m_chooseFile;
 
     QComboBox* m_cmbRules;
     QComboBox* m_cmbType;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "flightlog/ui/frmprintpreview.h"
 
+#include "base/filefolders.h"
 #include "base/prompter.h"
 #include "base/twips.h"
+#include "base/ui/filedialog.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
 #include "flightlog/cgplot.h"
@@ -14,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -70,12 +71,42 @@ frmPrintPreview::frmPrintPreview(Prompter& prompter, const FlightLog& log, const
     HelpWindow::setPageFor(this, QStringLiteral("flightlog"));
     setWindowTitle(QStringLiteral("Print Preview"));
     setModal(true);
-    m_chooseFile = [this](const QString& suggested) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"), suggested,
-                                            QStringLiteral("PDF files (*.pdf)"));
-    };
     m_hasPrinter = [] { return !QPrinterInfo::defaultPrinter().isNull(); };
 
+    buildTabs(log);
+    QHBoxLayout* buttons = buildButtons(log);
+    // Failed loading checks as a red band above the tabs, whichever tab is open.
+    const QStringList failed = failedCheckMessages(log.checks);
+    m_lblLoadingChecks->setObjectName(QStringLiteral("lblLoadingChecks"));
+    m_lblLoadingChecks->setText(failed.join(QLatin1Char('\n')));
+    m_lblLoadingChecks->setWordWrap(true);
+    m_lblLoadingChecks->setMargin(6);
+    m_lblLoadingChecks->setAutoFillBackground(true);
+    m_lblLoadingChecks->setStyleSheet(
+        QStringLiteral("background-color: rgb(200, 0, 0); color: white; font-weight: bold;"));
+    m_lblLoadingChecks->setVisible(!failed.isEmpty());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_lblLoadingChecks);
+    layout->addWidget(m_SSTab1, 1);
+    layout->addLayout(buttons);
+
+    // Opens at the size the sheets were laid out for; the pilot may make it larger to read more
+    // of a long log at once, or smaller on a small screen.
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setSizeGripEnabled(true);
+    resize(twipsToPixels(9288, logicalDpiX()), twipsToPixels(6288, logicalDpiX()));
+    setMinimumSize(minimumSizeHint().expandedTo(QSize(480, 360)));
+
+    connect(m_btnPrint, &QPushButton::clicked, this, &frmPrintPreview::print);
+    connect(m_btnSavePdf, &QPushButton::clicked, this,
+            [this] { saveAsPdf(!m_chkCurrentSheet->isChecked()); });
+    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// The three sheets and the route map, a tab each, opening on the navigation log.
+void frmPrintPreview::buildTabs(const FlightLog& log)
+{
     m_SSTab1->setObjectName(QStringLiteral("SSTab1"));
     m_SSTab1->addTab(m_txtNavLog, QStringLiteral("&Navigation log"));
     m_SSTab1->addTab(m_txtWeightBalance, QStringLiteral("&Weight and Balance Sheet"));
@@ -100,7 +131,10 @@ frmPrintPreview::frmPrintPreview(Prompter& prompter, const FlightLog& log, const
     m_picRouteMap->setRouteMap(log.routeMap);
     m_SSTab1->addTab(m_picRouteMap, QStringLiteral("&Route Map"));
     m_SSTab1->setCurrentIndex(0);
+}
 
+QHBoxLayout* frmPrintPreview::buildButtons(const FlightLog& log)
+{
     // The flag of the fuel distribution, where the pilot cannot miss it.
     m_lblFuelWarning->setObjectName(QStringLiteral("lblFuelWarning"));
     m_lblFuelWarning->setText(InsufficientCapacityWarning.trimmed());
@@ -130,33 +164,7 @@ frmPrintPreview::frmPrintPreview(Prompter& prompter, const FlightLog& log, const
     buttons->addWidget(m_btnSavePdf);
     buttons->addWidget(m_chkCurrentSheet);
     buttons->addWidget(m_btnCancel);
-    // Failed loading checks as a red band above the tabs, whichever tab is open.
-    const QStringList failed = failedCheckMessages(log.checks);
-    m_lblLoadingChecks->setObjectName(QStringLiteral("lblLoadingChecks"));
-    m_lblLoadingChecks->setText(failed.join(QLatin1Char('\n')));
-    m_lblLoadingChecks->setWordWrap(true);
-    m_lblLoadingChecks->setMargin(6);
-    m_lblLoadingChecks->setAutoFillBackground(true);
-    m_lblLoadingChecks->setStyleSheet(
-        QStringLiteral("background-color: rgb(200, 0, 0); color: white; font-weight: bold;"));
-    m_lblLoadingChecks->setVisible(!failed.isEmpty());
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_lblLoadingChecks);
-    layout->addWidget(m_SSTab1, 1);
-    layout->addLayout(buttons);
-
-    // Opens at the size the sheets were laid out for; the pilot may make it larger to read more
-    // of a long log at once, or smaller on a small screen.
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    setSizeGripEnabled(true);
-    resize(twipsToPixels(9288, logicalDpiX()), twipsToPixels(6288, logicalDpiX()));
-    setMinimumSize(minimumSizeHint().expandedTo(QSize(480, 360)));
-
-    connect(m_btnPrint, &QPushButton::clicked, this, &frmPrintPreview::print);
-    connect(m_btnSavePdf, &QPushButton::clicked, this,
-            [this] { saveAsPdf(!m_chkCurrentSheet->isChecked()); });
-    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    return buttons;
 }
 
 QList<PrintedSheet> frmPrintPreview::selectedSheets() const
@@ -215,12 +223,18 @@ void frmPrintPreview::saveAsPdf(bool wholeLog)
     guarded(m_prompter, [&] {
         const bool navLog = m_SSTab1->currentIndex() == 0;
         const bool map = m_SSTab1->currentWidget() == m_picRouteMap;
-        const QString suggested =
-            QDir(m_workDir).filePath(wholeLog ? QStringLiteral("flight-log.pdf")
-                                     : navLog ? QStringLiteral("navlog.pdf")
-                                     : map    ? QStringLiteral("route-map.pdf")
-                                              : QStringLiteral("weight-and-balance.pdf"));
-        QString path = m_chooseFile(suggested);
+        const QString name = wholeLog ? QStringLiteral("flight-log.pdf")
+                             : navLog ? QStringLiteral("navlog.pdf")
+                             : map    ? QStringLiteral("route-map.pdf")
+                                      : QStringLiteral("weight-and-balance.pdf");
+        const QString kind = QStringLiteral("FlightLogPdf");
+        const QString folder = m_pdfFolders ? fileDialogFolder(*m_pdfFolders, kind) : m_workDir;
+        QString path = FileDialog::instance().getSaveFileName(this, QStringLiteral("Save as PDF"),
+                                                              QDir(folder).filePath(name),
+                                                              QStringLiteral("PDF files (*.pdf)"));
+        if (m_pdfFolders) {
+            rememberFileDialogFolder(*m_pdfFolders, kind, path);
+        }
         if (path.isEmpty()) {
             return;
         }

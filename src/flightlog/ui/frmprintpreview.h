@@ -8,6 +8,7 @@
 #include <functional>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QPrinter;
 class QPlainTextEdit;
@@ -18,6 +19,7 @@ namespace corvane {
 
 class Prompter;
 class RouteMapPane;
+class Settings;
 
 // The flight log's preview: the navigation log, the weight and balance sheet and the CG plot
 // on three tabs. Printing prints the sheet shown; a PDF holds the whole flight log, or the sheet
@@ -30,9 +32,9 @@ public:
     frmPrintPreview(Prompter& prompter, const FlightLog& log, const QString& workDir,
                     QWidget* parent = nullptr);
 
-    // Asks where to save a PDF; the default shows a file dialog. Empty means cancelled.
-    using FileChooser = std::function<QString(const QString& suggested)>;
-    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    // The PDF dialog opens in the folder the pilot last saved a flight log in, and remembers the
+    // one chosen; without this, it opens in the working folder.
+    void rememberPdfFolderIn(Settings& settings) { m_pdfFolders = &settings; }
 
     // Prints to the given printer instead of the system's default (tests print to PDF).
     using PrinterSetup = std::function<bool(QPrinter&)>;
@@ -46,6 +48,8 @@ public:
     void setMapBackgroundPath(const QString& path);
 
 private:
+    void buildTabs(const FlightLog& log);
+    QHBoxLayout* buildButtons(const FlightLog& log);
     QList<PrintedSheet> selectedSheets() const;
     PrintedSheet mapSheet() const;
     QList<PrintedSheet> allSheets() const;
@@ -55,7 +59,7 @@ private:
     Prompter& m_prompter;
     FlightLog m_log;
     QString m_workDir;
-    FileChooser m_chooseFile;
+    Settings* m_pdfFolders = nullptr;
     PrinterSetup m_setupPrinter;
     PrinterProbe m_hasPrinter;
 

@@ -95,7 +95,43 @@ frmSelAC::frmSelAC(AppContext& ctx, QWidget* parent)
     m_cmbCruisePower->addItems(CruisePowerEntries);
     m_lblWeightInfo->setObjectName(QStringLiteral("lblWeightInfo"));
     m_tabs->setObjectName(QStringLiteral("tabLoading"));
+    buildTabs();
 
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    cancel->setAutoDefault(false);
+
+    QGridLayout* top = buildChoices();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_tabs);
+    layout->addWidget(m_lblWeightInfo);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    const LoadingOpening opening = openAircraftLoading(m_ctx.db);
+    fillFields(opening);
+    if (!opening.missingAircraft.isEmpty()) {
+        m_ctx.prompter.message(missingAircraftMessage(opening.missingAircraft),
+                               MessageIcon::Exclamation);
+    }
+
+    connect(m_cmbAC, &QComboBox::activated, this, &frmSelAC::aircraftChosen);
+    connect(ok, &QPushButton::clicked, this, &frmSelAC::okClicked);
+    // Esc reaches QDialog::reject() as this button does.
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// Seats, fuel, cargo and reserves, a tab each.
+void frmSelAC::buildTabs()
+{
     const char* rowNames[] = {"txt1stRow", "txt2ndRow", "txt3rdRow", "txt4thRow", "txt5thRow"};
     const char* rowCaptions[] = {"Pilot", "Row 2", "Row 3", "Row 4", "Row 5"};
     QList<QPair<QString, QLineEdit*>> seats;
@@ -133,14 +169,11 @@ frmSelAC::frmSelAC(AppContext& ctx, QWidget* parent)
                           {QStringLiteral("Final reserves (in minutes)"), m_txtFinalReserve}},
                          QString(), m_tabs),
                    QStringLiteral("&Reserves"));
+}
 
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    cancel->setAutoDefault(false);
-
+// The aircraft, the cruise level and the power setting, over the tabs.
+QGridLayout* frmSelAC::buildChoices()
+{
     auto* top = new QGridLayout;
     top->addWidget(label(QStringLiteral("lblAC"), QStringLiteral("Select Aircraft"), m_cmbAC, this),
                    0, 0);
@@ -154,29 +187,7 @@ frmSelAC::frmSelAC(AppContext& ctx, QWidget* parent)
                    2, 0);
     top->addWidget(m_cmbCruisePower, 2, 1, Qt::AlignLeft);
     top->setColumnStretch(2, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_tabs);
-    layout->addWidget(m_lblWeightInfo);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    const LoadingOpening opening = openAircraftLoading(m_ctx.db);
-    fillFields(opening);
-    if (!opening.missingAircraft.isEmpty()) {
-        m_ctx.prompter.message(missingAircraftMessage(opening.missingAircraft),
-                               MessageIcon::Exclamation);
-    }
-
-    connect(m_cmbAC, &QComboBox::activated, this, &frmSelAC::aircraftChosen);
-    connect(ok, &QPushButton::clicked, this, &frmSelAC::okClicked);
-    // Esc reaches QDialog::reject() as this button does.
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    return top;
 }
 
 void frmSelAC::fillFields(const LoadingOpening& opening)

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -30,6 +31,8 @@ public:
     const QString& storedRegistration() const { return m_stored; }
 
 private:
+    void buildTabs();
+    QGridLayout* buildChoices();
     void fillFields(const LoadingOpening& opening);
     void aircraftChosen();
     void okClicked();

@@ -3,7 +3,6 @@
 
 #include "base/appcontext.h"
 #include "base/error.h"
-#include "base/filefolders.h"
 #include "base/settings.h"
 #include "db/navdatabase.h"
 #include "flightlog/loadingchecks.h"
@@ -17,8 +16,6 @@
 #include "route/ui/frmrouteeditor.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPalette>
@@ -56,15 +53,7 @@ void runPrintCommand(AppContext& ctx, const RouteResults& results, QWidget* pare
     frmPrintPreview preview(ctx.prompter, *log, workDir, parent);
     preview.setMapBackgroundPath(ctx.settings.value(SettingKey::MapBackground));
     // The pilot's own folders, never the working folder the database lives in.
-    preview.setFileChooser([&preview, &ctx](const QString& suggested) {
-        const QString kind = QStringLiteral("FlightLogPdf");
-        const QString start =
-            QDir(fileDialogFolder(ctx.settings, kind)).filePath(QFileInfo(suggested).fileName());
-        const QString chosen = QFileDialog::getSaveFileName(
-            &preview, QStringLiteral("Save as PDF"), start, QStringLiteral("PDF files (*.pdf)"));
-        rememberFileDialogFolder(ctx.settings, kind, chosen);
-        return chosen;
-    });
+    preview.rememberPdfFolderIn(ctx.settings);
     preview.exec();
 }
 

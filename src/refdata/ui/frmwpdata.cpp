@@ -51,6 +51,31 @@ frmWPdata::frmWPdata(AppContext& ctx, QWidget* parent)
     setObjectName(QStringLiteral("frmWPdata"));
     HelpWindow::setPageFor(this, QStringLiteral("waypointedit"));
     setModal(true);
+    setUpFields();
+    QGridLayout* grid = buildGrid();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_btnOK);
+    buttons->addWidget(m_btnApply);
+    buttons->addWidget(m_btnCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_btnOK, &QPushButton::clicked, this, &frmWPdata::okClicked);
+    connect(m_btnApply, &QPushButton::clicked, this, &frmWPdata::applyClicked);
+    connect(m_btnVarFromModel, &QPushButton::clicked, this, &frmWPdata::variationFromModel);
+    // Esc reaches QDialog::reject() as this button does; what Apply stored stays stored.
+    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    setNewWaypoint(WaypointFields());
+}
+
+void frmWPdata::setUpFields()
+{
     m_cmbWPType->setObjectName(QStringLiteral("cmbWPType"));
     m_cmbWPType->addItems({QStringLiteral("AD"), QStringLiteral("Nav"), QStringLiteral("Rep")});
     m_txtOther->setObjectName(QStringLiteral("txtOther"));
@@ -79,7 +104,11 @@ frmWPdata::frmWPdata(AppContext& ctx, QWidget* parent)
         f->setFixedWidth(widthFor(f, f->inputMask().indexOf(QLatin1Char(';'))));
     }
     m_txtOther->setFixedHeight(QFontMetrics(m_txtOther->font()).lineSpacing() * 4 + 12);
+}
 
+// One captioned row per field, with the coordinate formats beside their fields.
+QGridLayout* frmWPdata::buildGrid()
+{
     auto* grid = new QGridLayout;
     int row = 0;
     auto addRow = [&](const char* labelName, const char* caption, QWidget* field,
@@ -121,25 +150,7 @@ frmWPdata::frmWPdata(AppContext& ctx, QWidget* parent)
     addRow("lblTaxiOut", "Average taxi out time", m_txtTaxiOut);
     addRow("lblOther", "Other Information", m_txtOther);
     grid->setColumnStretch(2, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_btnOK);
-    buttons->addWidget(m_btnApply);
-    buttons->addWidget(m_btnCancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(m_btnOK, &QPushButton::clicked, this, &frmWPdata::okClicked);
-    connect(m_btnApply, &QPushButton::clicked, this, &frmWPdata::applyClicked);
-    connect(m_btnVarFromModel, &QPushButton::clicked, this, &frmWPdata::variationFromModel);
-    // Esc reaches QDialog::reject() as this button does; what Apply stored stays stored.
-    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    setNewWaypoint(WaypointFields());
+    return grid;
 }
 
 void frmWPdata::setNewWaypoint(const WaypointFields& defaults)

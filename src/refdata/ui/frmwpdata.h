@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -35,6 +36,8 @@ public:
     void setModelDate(const QDate& date) { m_modelDate = date; }
 
 private:
+    void setUpFields();
+    QGridLayout* buildGrid();
     void showFields(const WaypointFields& f);
     bool save();
     void okClicked();

@@ -156,7 +156,25 @@ frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
     HelpWindow::setPageFor(this, QStringLiteral("waypoints"));
     setWindowTitle(QStringLiteral("Select Waypoint"));
     setModal(true);
+    setUpList();
+    QLabel* header = buildHeader();
+    QGroupBox* filters = buildFilters();
+    setUpCountAndButtons();
+    QLabel* findLabel = setUpFind();
+    buildLayout(header, filters, findLabel);
+    connectSignals();
 
+    // The pilot opens the list to find a point: typing starts there, and the arrow keys go on to
+    // the lines found.
+    m_txtFind->installEventFilter(this);
+    m_txtFind->setFocus();
+
+    fill(false);
+    s_loaded = this;
+}
+
+void frmWPmenu::setUpList()
+{
     const QFont fixed = monospaceFont();
     m_lstWaypoints->setObjectName(QStringLiteral("lstWaypoints"));
     m_lstWaypoints->setFont(fixed);
@@ -171,7 +189,12 @@ frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
     // Room for a four-letter FIR, a padded identifier and a name of 50 characters.
     m_lstWaypoints->setMinimumSize(fm.horizontalAdvance(QString(74, QLatin1Char('M'))) + 40,
                                    fm.lineSpacing() * 20);
+}
 
+// The columns' names over the lines.
+QLabel* frmWPmenu::buildHeader()
+{
+    const QFont fixed = monospaceFont();
     auto* header = new QLabel(waypointListHeader(), this);
     header->setObjectName(QStringLiteral("lblHeader"));
     header->setFont(fixed);
@@ -179,7 +202,12 @@ frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
     const int textMargin =
         style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_lstWaypoints) + 1;
     header->setContentsMargins(m_lstWaypoints->frameWidth() + textMargin, 0, 0, 0);
+    return header;
+}
 
+// Which kinds of waypoint the list shows.
+QGroupBox* frmWPmenu::buildFilters()
+{
     auto* frame = new QGroupBox(QStringLiteral("Show"), this);
     frame->setObjectName(QStringLiteral("fraShow"));
     auto* options = new QHBoxLayout(frame);
@@ -194,7 +222,12 @@ frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
         options->addWidget(b);
     }
     choices[0].second->setChecked(true);
+    return frame;
+}
 
+void frmWPmenu::setUpCountAndButtons()
+{
+    const QFontMetrics fm(monospaceFont());
     m_lblCount->setObjectName(QStringLiteral("lblCount"));
     m_lblCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_lblCount->setMinimumWidth(fm.horizontalAdvance(QStringLiteral(" 000000 Items")));
@@ -202,13 +235,20 @@ frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
     m_btnEdit->setDefault(true);
     m_btnCheckVar->setToolTip(QStringLiteral("List the waypoints whose variation differs from the "
                                              "World Magnetic Model's by 2 degrees or more"));
+}
 
+QLabel* frmWPmenu::setUpFind()
+{
     m_txtFind->setObjectName(QStringLiteral("txtFind"));
     m_txtFind->setClearButtonEnabled(true);
     m_txtFind->setPlaceholderText(QStringLiteral("identifier or name"));
     auto* findLabel = new QLabel(QStringLiteral("&Find:"), this);
     findLabel->setBuddy(m_txtFind);
+    return findLabel;
+}
 
+void frmWPmenu::buildLayout(QLabel* header, QGroupBox* frame, QLabel* findLabel)
+{
     auto* findRow = new QHBoxLayout;
     findRow->addWidget(findLabel);
     findRow->addWidget(m_txtFind, 1);
@@ -236,7 +276,10 @@ frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(right);
+}
 
+void frmWPmenu::connectSignals()
+{
     connect(m_filters, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked) {
             guarded(m_ctx.prompter, [this] { refresh(); });
@@ -253,14 +296,6 @@ frmWPmenu::frmWPmenu(AppContext& ctx, QWidget* parent)
     connect(m_btnCheckVar, &QPushButton::clicked, this, &frmWPmenu::checkVariation);
     // Esc reaches QDialog::reject() as this button does.
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    // The pilot opens the list to find a point: typing starts there, and the arrow keys go on to
-    // the lines found.
-    m_txtFind->installEventFilter(this);
-    m_txtFind->setFocus();
-
-    fill(false);
-    s_loaded = this;
 }
 
 frmWPmenu::~frmWPmenu()

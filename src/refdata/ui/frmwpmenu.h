@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class QButtonGroup;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -43,6 +44,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setUpList();
+    QLabel* buildHeader();
+    QGroupBox* buildFilters();
+    void setUpCountAndButtons();
+    QLabel* setUpFind();
+    void buildLayout(QLabel* header, QGroupBox* frame, QLabel* findLabel);
+    void connectSignals();
     void fill(bool leadingBlank);
     void showCount(bool leadingBlank);
     void selectionChanged();

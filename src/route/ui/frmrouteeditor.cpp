@@ -107,6 +107,24 @@ frmRouteEditor::frmRouteEditor(AppContext& ctx, QWidget* parent)
     setObjectName(QStringLiteral("frmRouteEditor"));
     setWindowTitle(QStringLiteral("Corvane Route Editor"));
 
+    buildCentralWidget();
+    buildMenus();
+    buildToolbar();
+
+    connectGrid();
+
+    HelpWindow::setPageFor(this, HelpTopic);
+
+    refreshHeader();
+    recalculate();
+
+    m_grid->setMinimumWidth(std::min(m_grid->widthForAllColumns(), 1000));
+    resize(sizeHint().width(), std::max(sizeHint().height(), 460));
+}
+
+// The route's header, the grid of legs, the notes and the totals.
+void frmRouteEditor::buildCentralWidget()
+{
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
 
@@ -161,10 +179,10 @@ frmRouteEditor::frmRouteEditor(AppContext& ctx, QWidget* parent)
     footer->addWidget(m_txtTotTime);
     layout->addLayout(footer);
     setCentralWidget(central);
+}
 
-    buildMenus();
-    buildToolbar();
-
+void frmRouteEditor::connectGrid()
+{
     // Both arrive after the grid has closed its cell editor: a message box or a rebuilt grid
     // while the editor is still open would take its focus and store the cell a second time.
     connect(m_model, &RouteGridModel::rowStored, this, &frmRouteEditor::onRowStored);
@@ -182,14 +200,6 @@ frmRouteEditor::frmRouteEditor(AppContext& ctx, QWidget* parent)
             [this](const QModelIndex& current) {
                 emit currentLegChanged(m_model->lineOf(current.row()));
             });
-
-    HelpWindow::setPageFor(this, HelpTopic);
-
-    refreshHeader();
-    recalculate();
-
-    m_grid->setMinimumWidth(std::min(m_grid->widthForAllColumns(), 1000));
-    resize(sizeHint().width(), std::max(sizeHint().height(), 460));
 }
 
 frmRouteEditor::~frmRouteEditor() = default;

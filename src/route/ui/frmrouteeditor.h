@@ -122,6 +122,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildCentralWidget();
+    void connectGrid();
     void buildMenus();
     void buildToolbar();
     QAction* addCommand(QMenu* menu, EditorCommand command, const char* caption);

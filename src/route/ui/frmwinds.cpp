@@ -6,13 +6,13 @@
 #include "base/filefolders.h"
 #include "base/prompter.h"
 #include "base/ui/controls.h"
+#include "base/ui/filedialog.h"
 #include "base/ui/guard.h"
 #include "base/ui/helpwindow.h"
 #include "route/forecastfile.h"
 #include "route/ui/frmrouteeditor.h"
 
 #include <QDateTimeEdit>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -153,9 +153,9 @@ frmWinds::~frmWinds() = default;
 
 void frmWinds::browse()
 {
-    const QString path = QFileDialog::getOpenFileName(
+    const QString path = FileDialog::instance().getOpenFileName(
         this, QStringLiteral("Forecast File"), fileDialogFolder(m_ctx.settings, FolderKind),
-        QStringLiteral("GRIB files (*.grib2 *.grb2 *.grib *.grb);;All files (*)"), nullptr,
+        QStringLiteral("GRIB files (*.grib2 *.grb2 *.grib *.grb);;All files (*)"),
         QFileDialog::DontUseNativeDialog);
     if (path.isEmpty()) {
         return;

@@ -5,13 +5,13 @@
 #include "base/error.h"
 #include "base/filefolders.h"
 #include "base/prompter.h"
+#include "base/ui/filedialog.h"
 #include "base/ui/helpwindow.h"
 #include "base/writeguard.h"
 #include "db/navdatabase.h"
 #include "route/ui/frmrouteeditor.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace corvane {
@@ -96,15 +96,16 @@ std::optional<ExportChoice> chooseExportFile(QWidget* parent, const QString& fol
         dialog.setDefaultSuffix(f == GpxFilter ? QStringLiteral("gpx") : QStringLiteral("fpl"));
     });
 
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const FileAnswer answer = FileDialog::instance().exec(dialog);
+    if (answer.path.isEmpty()) {
         return std::nullopt;
     }
-    const QString path = dialog.selectedFiles().first();
+    const QString path = answer.path;
     const std::optional<RouteFileFormat> bySuffix = formatOfSuffix(path);
     if (bySuffix) {
         return ExportChoice{path, *bySuffix};
     }
-    const bool gpxChosen = dialog.selectedNameFilter() == GpxFilter;
+    const bool gpxChosen = answer.filter == GpxFilter;
     return ExportChoice{path + (gpxChosen ? QStringLiteral(".gpx") : QStringLiteral(".fpl")),
                         gpxChosen ? RouteFileFormat::Gpx : RouteFileFormat::GarminFpl};
 }
