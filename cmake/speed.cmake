@@ -12,7 +12,8 @@ endif()
 # Unity builds: a library compiles its sources in batches of eight, each batch as one file, so the
 # Qt headers and the templates they instantiate are compiled once a batch instead of once a file.
 # It roughly halves the libraries' compile time; a change to one file recompiles its batch. The
-# tests are single files and stay out of it.
+# tools' commands each keep private helpers of the same names, and the tests are single files:
+# both stay out of it.
 option(CORVANE_UNITY "Compile the libraries' sources in batches" ON)
 
 # Precompiled Qt and standard headers. Parsing them is most of every file's compile time, so each

@@ -18,8 +18,6 @@ namespace corvane {
 
 namespace {
 
-constexpr double Radian = std::numbers::pi / 180;
-
 Error damaged(const QString& path, const QString& what)
 {
     return Error(ErrorNumber::FileError, QStringLiteral("The map background %1 cannot be used: %2")

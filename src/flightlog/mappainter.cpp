@@ -2,6 +2,7 @@
 #include "flightlog/mappainter.h"
 
 #include "flightlog/mapbackground.h"
+#include "flightlog/mapprojection.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -14,8 +15,6 @@
 namespace corvane {
 
 namespace {
-
-constexpr double Radian = std::numbers::pi / 180;
 
 const QColor RouteColour(0, 0, 0);
 const QColor ProcedureColour(0, 70, 170);

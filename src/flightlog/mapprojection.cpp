@@ -7,12 +7,6 @@
 
 namespace corvane {
 
-namespace {
-
-constexpr double Radian = std::numbers::pi / 180;
-
-} // namespace
-
 double normalLongitude(double longitude)
 {
     double l = std::fmod(longitude, 360.0);

@@ -4,9 +4,13 @@
 #include <QList>
 #include <QPointF>
 
+#include <numbers>
 #include <optional>
 
 namespace corvane {
+
+// One degree in radians, for the map's trigonometry.
+inline constexpr double Radian = std::numbers::pi / 180;
 
 struct GeoPosition {
     double latitude = 0;  // decimal degrees, North positive
