@@ -9,11 +9,6 @@ if(CORVANE_WERROR)
     add_compile_options(-Werror)
 endif()
 
-option(CORVANE_TIDY "Run clang-tidy while compiling" OFF)
-if(CORVANE_TIDY)
-    set(CMAKE_CXX_CLANG_TIDY clang-tidy)
-endif()
-
 # AddressSanitizer, UndefinedBehaviorSanitizer and leak detection for the whole program and its
 # tests (./test.sh --sanitize). Any finding ends the process with an error. -O1 keeps the build
 # short and the stacks readable.
