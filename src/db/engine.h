@@ -50,6 +50,10 @@ public:
     // the number of values, bind each at its place (from 1), then end.
     void beginBinding(qsizetype count);
     void bindValue(int pos, const QVariant& v);
+    void bindNull(int pos);
+    void bindInteger(int pos, qint64 value);
+    void bindReal(int pos, double value);
+    void bindText(int pos, const QString& text);
     void endBinding();
     // True while the statement gives a row. A failed statement is reset before the error is
     // thrown: one left running would keep every later commit of the connection from its end
@@ -63,7 +67,6 @@ private:
     bool undone() const;
     void prepare(const QString& sql);
     void bindBytes(int pos, QByteArrayView bytes, bool text);
-    void bindText(int pos, const QString& text);
     void check(int bound) const;
 
     sqlite3* m_db;

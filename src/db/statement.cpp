@@ -9,6 +9,8 @@
 #include <QDir>
 #include <algorithm>
 #include <atomic>
+#include <cfloat>
+#include <cmath>
 #include <sqlite3.h>
 
 namespace corvane {
@@ -199,15 +201,30 @@ void Statement::prepare(const QString& sql)
     }
 }
 
+void Statement::bindNull(int pos)
+{
+    check(sqlite3_bind_null(m_stmt, pos));
+}
+
+void Statement::bindInteger(int pos, qint64 value)
+{
+    check(sqlite3_bind_int64(m_stmt, pos, value));
+}
+
+void Statement::bindReal(int pos, double value)
+{
+    check(sqlite3_bind_double(m_stmt, pos, value));
+}
+
 void Statement::bindValue(int pos, const QVariant& v)
 {
     if (!v.isValid() || v.isNull()) {
-        check(sqlite3_bind_null(m_stmt, pos));
+        bindNull(pos);
         return;
     }
     switch (v.typeId()) {
     case QMetaType::Bool:
-        check(sqlite3_bind_int64(m_stmt, pos, v.toBool() ? 1 : 0));
+        bindInteger(pos, v.toBool() ? 1 : 0);
         return;
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -218,11 +235,11 @@ void Statement::bindValue(int pos, const QVariant& v)
     case QMetaType::SChar:
     case QMetaType::UChar:
     case QMetaType::Long:
-        check(sqlite3_bind_int64(m_stmt, pos, v.toLongLong()));
+        bindInteger(pos, v.toLongLong());
         return;
     case QMetaType::Double:
     case QMetaType::Float:
-        check(sqlite3_bind_double(m_stmt, pos, v.toDouble()));
+        bindReal(pos, v.toDouble());
         return;
     case QMetaType::QByteArray: {
         const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
@@ -335,6 +352,75 @@ PreparedStatement::PreparedStatement(sqlite3* db, detail::OpenWork* work, const 
 PreparedStatement::~PreparedStatement() = default;
 PreparedStatement::PreparedStatement(PreparedStatement&& other) noexcept = default;
 
+namespace {
+
+// The common cases of convertToColumnType bound straight away, with the same result: a text that
+// fits its text column, a plain number that fits its number column, anything for a column of no
+// known type. False for the rest, and for every value convertToColumnType refuses, which then
+// goes through it.
+bool bindAsConverted(detail::Statement& st, int pos, const ColumnType& type, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) {
+        st.bindNull(pos);
+        return true;
+    }
+    const int id = v.typeId();
+    if (type.kind == ColumnType::Kind::Text) {
+        if (id != QMetaType::QString) {
+            return false;
+        }
+        const QString& text = *static_cast<const QString*>(v.constData());
+        if (type.maxLength >= 0 && text.size() > type.maxLength) {
+            return false;
+        }
+        st.bindText(pos, text);
+        return true;
+    }
+    if (type.kind == ColumnType::Kind::Other) {
+        st.bindValue(pos, v);
+        return true;
+    }
+    double d = 0;
+    switch (id) {
+    case QMetaType::Int:
+        d = *static_cast<const int*>(v.constData());
+        break;
+    case QMetaType::Double:
+        d = *static_cast<const double*>(v.constData());
+        break;
+    case QMetaType::Float:
+        d = *static_cast<const float*>(v.constData());
+        break;
+    default:
+        return false;
+    }
+    switch (type.kind) {
+    case ColumnType::Kind::SmallInt:
+        // A whole number in range is its own rounding.
+        if (id != QMetaType::Int || d < -32768.0 || d > 32767.0) {
+            return false;
+        }
+        st.bindInteger(pos, static_cast<qint64>(d));
+        return true;
+    case ColumnType::Kind::Float:
+        if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) {
+            return false;
+        }
+        st.bindReal(pos, static_cast<double>(static_cast<float>(d)));
+        return true;
+    case ColumnType::Kind::Double:
+        if (!std::isfinite(d)) {
+            return false;
+        }
+        st.bindReal(pos, d);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void PreparedStatement::bind(const QVariantList& values)
 {
     detail::Statement& st = m_impl->statement;
@@ -345,19 +431,24 @@ void PreparedStatement::bind(const QVariantList& values)
     // Each value is converted and bound in one pass, without a converted copy of the list.
     const qsizetype n = std::min(values.size(), m_impl->convertTo.size());
     const QList<bool>& written = m_impl->written;
-    const qsizetype bound =
+    const qsizetype count =
         (written.isEmpty() ? n : std::count(written.begin(), written.begin() + n, true)) +
         (values.size() - n);
-    st.beginBinding(bound);
+    st.beginBinding(count);
     int pos = 0;
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (i >= n) {
             st.bindValue(++pos, values.at(i));
             continue;
         }
+        const bool bound = written.isEmpty() || written.at(i);
+        if (bound && bindAsConverted(st, pos + 1, m_impl->columnTypes.at(i), values.at(i))) {
+            ++pos;
+            continue;
+        }
         const QVariant value = convertToColumnType(m_impl->convertTo.at(i).name,
                                                    m_impl->columnTypes.at(i), values.at(i));
-        if (written.isEmpty() || written.at(i)) {
+        if (bound) {
             st.bindValue(++pos, value);
         }
     }
@@ -381,6 +472,23 @@ bool PreparedStatement::exists(const QVariantList& values)
     const bool found = m_impl->statement.step();
     m_impl->statement.reset();
     return found;
+}
+
+std::optional<qint64> PreparedStatement::integer(const QVariantList& values)
+{
+    bind(values);
+    detail::Statement& st = m_impl->statement;
+    std::optional<qint64> value;
+    if (st.step()) {
+        value = sqlite3_column_int64(st.get(), 0);
+    }
+    st.reset();
+    return value;
+}
+
+qint64 PreparedStatement::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(sqlite3_db_handle(m_impl->statement.get()));
 }
 
 struct Cursor::Impl {

@@ -117,6 +117,11 @@ public:
     int execute(const QVariantList& values = {});
     // Runs with these values; true when it gives at least one row.
     bool exists(const QVariantList& values = {});
+    // Runs with these values; the first field of the first row as a whole number, nothing when
+    // it gives no row.
+    std::optional<qint64> integer(const QVariantList& values = {});
+    // The row id of the row the connection last inserted.
+    qint64 lastInsertRowId() const;
 
 private:
     friend class NavDatabase;

@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QSet>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -79,6 +80,8 @@ private:
     Outcome common(const SourceFile& file, const CsvRecord& row, Point& point);
     void write(const Point& point);
     static bool refusedValues(const Error& e);
+    void noteAdded(qint64 rowId);
+    bool addedHere(qint64 rowId) const;
     // A point written counts in the summary once its batch is committed.
     void counted(const Point& point, bool replaced);
     void takeModelVariation(Point& point);
@@ -101,9 +104,12 @@ private:
     OurAirportsSummary m_pending; // the points written in the open batch
     const MagneticModel& m_model = MagneticModel::shipped();
     double m_modelYear = 0;
-    // Points share positions (an aerodrome and its navaids): each is evaluated once.
-    QHash<QPair<float, float>, std::optional<qint16>> m_modelVariations;
-    QSet<QString> m_written; // identifiers met in this run
+    // Whether a point's identifier was met before in this run. Most points are added by one
+    // insert, which finds the stored key itself: those are known by the row ids they were given
+    // (ranges, first to last, by first), every other identifier met by name.
+    std::map<qint64, qint64> m_added;
+    std::map<qint64, qint64>::iterator m_lastAdded = m_added.end();
+    QSet<QString> m_met;
     int m_countryRows = 0;
     unsigned m_elsewhere = 0;
     ReplaceAnswers m_answers;
@@ -177,7 +183,7 @@ std::optional<OurAirportsSummary> OurAirportsImporter::run(const QStringList& pa
     bar.setRange(1000);
     m_pacer = std::make_unique<EventPacer>(bar);
     m_find.emplace(m_db.prepare(
-        QStringLiteral("SELECT 1 FROM wpdata WHERE wp_fir=? AND icao_name=? LIMIT 1")));
+        QStringLiteral("SELECT rowid FROM wpdata WHERE wp_fir=? AND icao_name=? LIMIT 1")));
     m_insert.emplace(m_db.prepareInsert(QStringLiteral("wpdata")));
     m_insertNew.emplace(m_db.prepareInsertOrIgnore(QStringLiteral("wpdata")));
     m_update.emplace(m_db.prepareUpdate(QStringLiteral("wpdata"),
@@ -406,33 +412,30 @@ Outcome OurAirportsImporter::navaid(const SourceFile& file, const CsvRecord& row
 // even; none at a geographic pole, where the point gets 0 and the summary says so.
 void OurAirportsImporter::takeModelVariation(Point& point)
 {
-    const QPair<float, float> at(point.latitude, point.longitude);
-    auto known = m_modelVariations.constFind(at);
-    if (known == m_modelVariations.constEnd()) {
-        std::optional<qint16> value;
-        try {
-            value =
-                toInt16(m_model.declination(DegMinToDegrees(point.latitude),
-                                            DegMinToDegrees(point.longitude), 0.0, m_modelYear));
-        } catch (const Error& e) {
-            if (e.number() != ErrorNumber::NoMagneticModelValue) {
-                throw;
-            }
+    // Evaluated for each point: points rarely share a position, and remembering every position
+    // cost more than the few evaluations it saved.
+    try {
+        point.variation = toInt16(m_model.declination(
+            DegMinToDegrees(point.latitude), DegMinToDegrees(point.longitude), 0.0, m_modelYear));
+        point.variationFrom = Point::VariationFrom::Model;
+    } catch (const Error& e) {
+        if (e.number() != ErrorNumber::NoMagneticModelValue) {
+            throw;
         }
-        known = m_modelVariations.insert(at, value);
+        point.variation = 0;
+        point.variationFrom = Point::VariationFrom::Pole;
     }
-    point.variation = known->value_or(0);
-    point.variationFrom =
-        known->has_value() ? Point::VariationFrom::Model : Point::VariationFrom::Pole;
 }
 
 void OurAirportsImporter::write(const Point& point)
 {
-    if (m_written.contains(point.ident)) {
+    const auto metTwice = [this] {
         skip(QStringLiteral("identifier met twice in the files (the first one is taken)"));
+    };
+    if (m_met.contains(point.ident)) {
+        metTwice();
         return;
     }
-    m_written.insert(point.ident);
 
     const QString& fir = m_options.fir;
     const QVariant noValue;
@@ -456,6 +459,7 @@ void OurAirportsImporter::write(const Point& point)
     // below, which finds the same as it would have on its own.
     try {
         if (m_insertNew->execute(values) == 1) {
+            noteAdded(m_insertNew->lastInsertRowId());
             counted(point, false);
             return;
         }
@@ -465,8 +469,15 @@ void OurAirportsImporter::write(const Point& point)
         }
     }
 
+    // The key matches byte for byte: a stored row that this run added has this identifier.
+    const std::optional<qint64> stored = m_find->integer({fir, point.ident});
+    if (stored && addedHere(*stored)) {
+        metTwice();
+        return;
+    }
+    m_met.insert(point.ident);
     bool replace = false;
-    if (m_find->exists({fir, point.ident})) {
+    if (stored) {
         replace = m_answers.replaces([&] {
             // Nothing waits uncommitted while the pilot thinks.
             m_batch->commit();
@@ -494,6 +505,26 @@ void OurAirportsImporter::write(const Point& point)
         throw;
     }
     counted(point, replace);
+}
+
+void OurAirportsImporter::noteAdded(qint64 rowId)
+{
+    // The engine gives each new row the next id, so the ranges are usually one.
+    if (m_lastAdded != m_added.end() && rowId == m_lastAdded->second + 1) {
+        m_lastAdded->second = rowId;
+    } else {
+        m_lastAdded = m_added.insert_or_assign(rowId, rowId).first;
+    }
+}
+
+bool OurAirportsImporter::addedHere(qint64 rowId) const
+{
+    auto after = m_added.upper_bound(rowId);
+    if (after == m_added.begin()) {
+        return false;
+    }
+    --after;
+    return rowId <= after->second;
 }
 
 bool OurAirportsImporter::refusedValues(const Error& e)

@@ -8,6 +8,9 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -20,6 +23,7 @@ private Q_SLOTS:
     void updateLeavesMatchedKeysUnwrittenButChecked();
     void existsFindsByBoundKeys();
     void bindsEachKindAsGivenRunAfterRun();
+    void convertsAsASingleInsertDoes();
     void insertOrIgnoreSaysWhenItLeftARowOut();
     void cursorStreamsRowsAsQueryGivesThem();
 };
@@ -189,6 +193,67 @@ void tst_PreparedStatement::bindsEachKindAsGivenRunAfterRun()
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 4; ++c) {
             QCOMPARE(rows.at(r).value(c).toString(), expected[r].at(c));
+        }
+    }
+}
+
+// A run binds the common values without converting them first: each must be stored, or refused,
+// exactly as the insert that converts every value.
+void tst_PreparedStatement::convertsAsASingleInsertDoes()
+{
+    QLocale::setDefault(QLocale::c());
+    TestEnvironment env;
+    NavDatabase& db = env.db();
+    db.execute(QStringLiteral("CREATE TABLE conv (t TEXT(5), s SMALLINT, f FLOAT, d DOUBLE, "
+                              "y YESNO, o BLOB)"));
+    const QStringList columns{QStringLiteral("t"), QStringLiteral("s"), QStringLiteral("f"),
+                              QStringLiteral("d"), QStringLiteral("y"), QStringLiteral("o")};
+    const double inf = std::numeric_limits<double>::infinity();
+    const QVariantList values{QStringLiteral("abc"),
+                              QStringLiteral("abcdef"),
+                              QStringLiteral(""),
+                              QString(),
+                              QVariant(),
+                              42,
+                              40000,
+                              -32768,
+                              -32769,
+                              2.5,
+                              3.5,
+                              0.1,
+                              1.5f,
+                              1e39,
+                              -inf,
+                              std::nan(""),
+                              qlonglong(1) << 50,
+                              true,
+                              QStringLiteral("12"),
+                              QStringLiteral("yes"),
+                              QByteArray("a\0b", 3)};
+    PreparedStatement insert = db.prepareInsert(QStringLiteral("conv"));
+    Transaction tx(db); // one commit, not hundreds
+    const auto stored = [&](const QString& column) {
+        const RowSet rows = db.query(QStringLiteral("SELECT typeof(%1) || ' ' || quote(%1) FROM "
+                                                    "conv")
+                                         .arg(column));
+        db.execute(QStringLiteral("DELETE FROM conv"));
+        return rows.size() == 1 ? rows.first().value(0).toString() : QString();
+    };
+    for (int c = 0; c < columns.size(); ++c) {
+        for (const QVariant& value : values) {
+            const int bySingle = thrownErrorNumber([&] {
+                db.insert(QStringLiteral("conv"), {{columns[c], value}});
+            });
+            const QString single = stored(columns[c]);
+            QVariantList row(columns.size());
+            row[c] = value;
+            const int byPrepared = thrownErrorNumber([&] { insert.execute(row); });
+            const QString prepared = stored(columns[c]);
+            const QByteArray what = (columns[c] + QStringLiteral(" <- ") + value.toString() +
+                                     QStringLiteral(" (") + value.typeName() + QLatin1Char(')'))
+                                        .toUtf8();
+            QVERIFY2(byPrepared == bySingle, what.constData());
+            QVERIFY2(prepared == single, (what + ": " + prepared.toUtf8()).constData());
         }
     }
 }

@@ -127,6 +127,7 @@ private Q_SLOTS:
     void countryListAndFilter();
     void keepAndReplace_data();
     void keepAndReplace();
+    void metTwiceWhicheverWayTheFirstWent();
     void controlCharactersNeverReachABackup();
     void transitionAltitudeRange_data();
     void transitionAltitudeRange();
@@ -556,6 +557,49 @@ void tst_OurAirports::keepAndReplace()
         QCOMPARE(stored(db, "EFES", "HEL"),
                  "Helsinki|EFES|HEL|Nav|6015|2457|150|9|HEL|114.20|NULL|N/A|0|N/A");
     }
+}
+
+// A second row with an identifier is passed over whether the first was added, kept or replaced,
+// and the pilot is asked once; identifiers differing in letter case are two points.
+void tst_OurAirports::metTwiceWhicheverWayTheFirstWent()
+{
+    TestEnvironment env;
+    NavDatabase& db = env.db();
+    for (const char* ident : {"BBBB", "CCCC"}) {
+        Record r = waypointRecord(QStringLiteral("EFES"), QString::fromLatin1(ident));
+        r[0].second = QStringLiteral("OLD ") + QLatin1String(ident);
+        db.insert(QStringLiteral("wpdata"), r);
+    }
+    const QString csv = env.path(QStringLiteral("airports.csv"));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("id,ident,type,name,latitude_deg,longitude_deg,elevation_ft,continent,iso_country,"
+               "iso_region,municipality,scheduled_service,gps_code,iata_code,local_code,"
+               "home_link,wikipedia_link,keywords\n");
+    int id = 0;
+    for (const char* row : {"AAAA,First A", "BBBB,First B", "CCCC,First C", "aaaa,Small a",
+                            "AAAA,Second A", "BBBB,Second B", "CCCC,Second C", "aaaa,Second a"}) {
+        const QList<QByteArray> f = QByteArray(row).split(',');
+        file.write(QByteArray::number(++id) + ',' + f[0] + ",small_airport," + f[1] +
+                   ",60.1,24.9,50,EU,FI,FI-18,,no,,,,,,\n");
+    }
+    file.close();
+
+    ScriptedReplace replace;
+    replace.answers = {ReplaceChoice::KeepThis, ReplaceChoice::Replace};
+    const std::optional<OurAirportsSummary> s =
+        importOurAirports(db, env.prompter, replace.hooks, {csv}, finland());
+    QVERIFY(s);
+    QCOMPARE(replace.asked, (QStringList{"EFES BBBB 2", "EFES CCCC 2"}));
+    QCOMPARE((QList<int>{s->added, s->replaced, s->kept}), (QList<int>{2, 1, 1}));
+    QCOMPARE(s->skipped, (std::map<QString, int>{
+                             {"identifier met twice in the files (the first one is taken)", 4}}));
+    QStringList names;
+    for (const Row& r : db.query(QStringLiteral("SELECT wp_name FROM wpdata WHERE wp_fir='EFES' "
+                                                "ORDER BY icao_name"))) {
+        names << r.value(0).toString();
+    }
+    QCOMPARE(names, (QStringList{"First A", "OLD BBBB", "First C", "Small a"}));
 }
 
 void tst_OurAirports::transitionAltitudeRange_data()
