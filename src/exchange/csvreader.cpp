@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <cstring>
 
 namespace corvane {
@@ -176,11 +177,11 @@ bool CsvReader::readQuotedField(CsvRecord& record, const char*& p, int& line, in
     const char* const begin = p;
     bool doubled = false;
     for (;;) {
-        const char* q = p;
-        while (q < end && *q != '"') {
-            line += *q == '\n' ? 1 : 0;
-            ++q;
-        }
+        // The closing quote first, then the lines it spans: two scans the library does a word at a
+        // time, where most fields are short names.
+        const void* quote = std::memchr(p, '"', std::size_t(end - p));
+        const char* q = quote ? static_cast<const char*>(quote) : end;
+        line += static_cast<int>(std::count(p, q, '\n'));
         if (q == end) {
             if (m_atEnd) {
                 malformed(
