@@ -524,7 +524,7 @@ QString Importer::dependentProblem(const QString& text, const FileCheck& check,
     }
     const QString separator =
         check.decimalSeparator ? *check.decimalSeparator : QString(QLocale().decimalPoint());
-    if (const QString problem = dependentValues(fields, columns, name, separator, row.values);
+    if (QString problem = dependentValues(fields, columns, name, separator, row.values);
         !problem.isEmpty()) {
         return problem;
     }
