@@ -70,6 +70,39 @@ void refuseRange(const QString& column, double d, const QString& range)
                     .arg(QLocale().toString(d, 'g', 10), column, range));
 }
 
+// A text no longer than the column takes.
+QVariant textValue(const QString& column, const ColumnType& type, const QVariant& value)
+{
+    QString text = value.toString();
+    if (type.maxLength >= 0 && text.size() > type.maxLength) {
+        throw Error(ErrorNumber::FieldTooSmall,
+                    QStringLiteral("The field '%1' is too small for the text '%2': it holds "
+                                   "at most %3 characters")
+                        .arg(column, shown(text), QString::number(type.maxLength)));
+    }
+    return text;
+}
+
+// Yes and no as words, or a number as its writer gave it.
+QVariant yesNoValue(const QString& column, const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        const QString t = value.toString().trimmed().toLower();
+        if (t == QLatin1String("yes") || t == QLatin1String("true")) {
+            return QVariant(qlonglong(-1));
+        }
+        if (t == QLatin1String("no") || t == QLatin1String("false")) {
+            return QVariant(qlonglong(0));
+        }
+    }
+    // A number is kept as its writer gave it (1 or -1 both mean yes).
+    const double d = roundHalfEven(toNumber(column, value));
+    if (!std::isfinite(d) || std::fabs(d) > 32767.0) {
+        refuseRange(column, d, QStringLiteral("yes or no"));
+    }
+    return QVariant(static_cast<qlonglong>(d));
+}
+
 } // namespace
 
 ColumnType parseColumnType(const QString& declaredType)
@@ -110,16 +143,8 @@ QVariant convertToColumnType(const QString& column, const ColumnType& type, cons
         return QVariant();
     }
     switch (type.kind) {
-    case ColumnType::Kind::Text: {
-        QString text = value.toString();
-        if (type.maxLength >= 0 && text.size() > type.maxLength) {
-            throw Error(ErrorNumber::FieldTooSmall,
-                        QStringLiteral("The field '%1' is too small for the text '%2': it holds "
-                                       "at most %3 characters")
-                            .arg(column, shown(text), QString::number(type.maxLength)));
-        }
-        return text;
-    }
+    case ColumnType::Kind::Text:
+        return textValue(column, type, value);
     case ColumnType::Kind::SmallInt: {
         const double d = toNumber(column, value);
         if (!std::isfinite(d)) {
@@ -145,23 +170,8 @@ QVariant convertToColumnType(const QString& column, const ColumnType& type, cons
         }
         return QVariant(d);
     }
-    case ColumnType::Kind::YesNo: {
-        if (value.typeId() == QMetaType::QString) {
-            const QString t = value.toString().trimmed().toLower();
-            if (t == QLatin1String("yes") || t == QLatin1String("true")) {
-                return QVariant(qlonglong(-1));
-            }
-            if (t == QLatin1String("no") || t == QLatin1String("false")) {
-                return QVariant(qlonglong(0));
-            }
-        }
-        // A number is kept as its writer gave it (1 or -1 both mean yes).
-        const double d = roundHalfEven(toNumber(column, value));
-        if (!std::isfinite(d) || std::fabs(d) > 32767.0) {
-            refuseRange(column, d, QStringLiteral("yes or no"));
-        }
-        return QVariant(static_cast<qlonglong>(d));
-    }
+    case ColumnType::Kind::YesNo:
+        return yesNoValue(column, value);
     case ColumnType::Kind::Other:
         break;
     }

@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <cstring>
 
 namespace corvane {
@@ -98,69 +99,16 @@ CsvReader::Parsed CsvReader::parse(CsvRecord& record)
     const char* const end = data + m_size;
     record.clear(data);
     const bool last = m_atEnd; // the buffer's end is the file's
+    if (const std::optional<Parsed> blank = skipBlankLines()) {
+        return *blank;
+    }
     const char* p = data + m_pos;
     int line = m_line;
-
-    // Blank lines carry no record. A CR at the buffer's end waits for the byte after it.
-    while (p < end && (*p == '\r' || *p == '\n')) {
-        if (*p == '\r' && p + 1 == end && !last) {
-            break;
-        }
-        p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
-        ++line;
-    }
-    m_pos = p - data;
-    m_line = line;
-    if (p == end || (*p == '\r' && !last)) {
-        return last && p == end ? Parsed::End : Parsed::NeedMore;
-    }
-
     const int recordLine = line;
     for (;;) {
         if (p < end && *p == '"') {
-            ++p;
-            const char* const begin = p;
-            bool doubled = false;
-            for (;;) {
-                const char* q = p;
-                while (q < end && *q != '"') {
-                    line += *q == '\n' ? 1 : 0;
-                    ++q;
-                }
-                if (q == end) {
-                    if (last) {
-                        malformed(line,
-                                  QStringLiteral("a quoted field from line %1 is never closed")
-                                      .arg(recordLine));
-                    }
-                    return Parsed::NeedMore;
-                }
-                p = q + 1;
-                if (p < end && *p == '"') {
-                    doubled = true;
-                    ++p;
-                    continue;
-                }
-                break;
-            }
-            const char* const close = p - 1;
-            if (doubled) {
-                // Rare: the field is copied with each doubled quote made one.
-                const std::size_t at = record.m_copies.size();
-                for (const char* c = begin; c < close;) {
-                    const auto* quote =
-                        static_cast<const char*>(std::memchr(c, '"', std::size_t(close - c)));
-                    const char* const stop = quote ? quote + 1 : close; // one of the pair
-                    record.m_copies.append(c, std::size_t(stop - c));
-                    c = quote ? quote + 2 : close;
-                }
-                record.add(at, record.m_copies.size() - at, true);
-            } else {
-                record.add(std::size_t(begin - data), std::size_t(close - begin), false);
-            }
-            if (p < end && !endsField(*p)) {
-                malformed(line, QStringLiteral("a closing quote must be followed by a comma or "
-                                               "the line's end"));
+            if (!readQuotedField(record, p, line, recordLine)) {
+                return Parsed::NeedMore;
             }
         } else {
             // A quote inside a field that does not start with one is an ordinary character.
@@ -198,6 +146,82 @@ CsvReader::Parsed CsvReader::parse(CsvRecord& record)
     m_pos = p - data;
     m_line = line;
     return Parsed::Record;
+}
+
+std::optional<CsvReader::Parsed> CsvReader::skipBlankLines()
+{
+    const char* const data = m_buffer.constData();
+    const char* const end = data + m_size;
+    const bool last = m_atEnd;
+    const char* p = data + m_pos;
+    // Blank lines carry no record. A CR at the buffer's end waits for the byte after it.
+    while (p < end && (*p == '\r' || *p == '\n')) {
+        if (*p == '\r' && p + 1 == end && !last) {
+            break;
+        }
+        p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+        ++m_line;
+    }
+    m_pos = p - data;
+    if (p == end || (*p == '\r' && !last)) {
+        return last && p == end ? Parsed::End : Parsed::NeedMore;
+    }
+    return std::nullopt;
+}
+
+bool CsvReader::readQuotedField(CsvRecord& record, const char*& p, int& line, int recordLine) const
+{
+    const char* const data = m_buffer.constData();
+    const char* const end = data + m_size;
+    ++p;
+    const char* const begin = p;
+    bool doubled = false;
+    for (;;) {
+        // The closing quote first, then the lines it spans: two scans the library does a word at a
+        // time, where most fields are short names.
+        const void* quote = std::memchr(p, '"', std::size_t(end - p));
+        const char* q = quote ? static_cast<const char*>(quote) : end;
+        line += static_cast<int>(std::count(p, q, '\n'));
+        if (q == end) {
+            if (m_atEnd) {
+                malformed(
+                    line,
+                    QStringLiteral("a quoted field from line %1 is never closed").arg(recordLine));
+            }
+            return false;
+        }
+        p = q + 1;
+        if (p < end && *p == '"') {
+            doubled = true;
+            ++p;
+            continue;
+        }
+        break;
+    }
+    const char* const close = p - 1;
+    if (doubled) {
+        record.addUndoubled(begin, close);
+    } else {
+        record.add(std::size_t(begin - data), std::size_t(close - begin), false);
+    }
+    if (p < end && !endsField(*p)) {
+        malformed(line, QStringLiteral("a closing quote must be followed by a comma or "
+                                       "the line's end"));
+    }
+    return true;
+}
+
+void CsvRecord::addUndoubled(const char* begin, const char* close)
+{
+    // Rare: the field is copied with each doubled quote made one.
+    const std::size_t at = m_copies.size();
+    for (const char* c = begin; c < close;) {
+        const auto* quote = static_cast<const char*>(std::memchr(c, '"', std::size_t(close - c)));
+        const char* const stop = quote ? quote + 1 : close; // one of the pair
+        m_copies.append(c, std::size_t(stop - c));
+        c = quote ? quote + 2 : close;
+    }
+    add(at, m_copies.size() - at, true);
 }
 
 CsvHeader::CsvHeader(const QStringList& names)

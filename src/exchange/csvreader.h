@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,8 @@ private:
         }
         m_fields[m_count++] = {begin, size, copied};
     }
+    // A quoted field's bytes between its quotes, copied with each doubled quote made one.
+    void addUndoubled(const char* begin, const char* close);
     const char* m_base = nullptr;
     std::string m_copies;
     std::vector<Field> m_fields;
@@ -87,6 +90,12 @@ private:
     // when a single record fills it; false when the device has nothing more.
     bool fill();
     [[noreturn]] void malformed(int line, const QString& what) const;
+    // Passes over blank lines; End or NeedMore when no record starts in the buffered bytes.
+    std::optional<Parsed> skipBlankLines();
+    // The quoted field whose opening quote `p` is on, added to the record; `p` is left past its
+    // closing quote and `line` counts the line breaks inside it. False when the buffered bytes end
+    // before the closing quote and the device may hold the rest.
+    bool readQuotedField(CsvRecord& record, const char*& p, int& line, int recordLine) const;
 
     QIODevice& m_device;
     QByteArray m_buffer;

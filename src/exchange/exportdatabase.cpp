@@ -451,6 +451,17 @@ std::optional<int> writeRecords(NavDatabase& db, ExchangeDatabase database, cons
     return written;
 }
 
+// The records in the table, whatever the criterion.
+int rowCount(NavDatabase& db, const ExchangeTable& t)
+{
+    return db
+        .query(QStringLiteral("SELECT Count(*) AS Total FROM %1")
+                   .arg(NavDatabase::quoteIdentifier(t.table)))
+        .first()
+        .value(QStringLiteral("Total"))
+        .toInt();
+}
+
 } // namespace
 
 ExportResult ExportDatabase(NavDatabase& db, Prompter& prompter, Progress& progress,
@@ -466,11 +477,7 @@ ExportResult ExportDatabase(NavDatabase& db, Prompter& prompter, Progress& progr
     try {
         const QString separator = options.regional.decimalPoint();
         const RowQuery rows = rowQuery(t, criterion);
-        const int total = db.query(QStringLiteral("SELECT Count(*) AS Total FROM %1")
-                                       .arg(NavDatabase::quoteIdentifier(t.table)))
-                              .first()
-                              .value(QStringLiteral("Total"))
-                              .toInt();
+        const int total = rowCount(db, t);
         const RecordCount count = countRecords(db, prompter, t, rows, criterion, total);
         if (count.end) {
             file.discard();

@@ -221,6 +221,36 @@ bool isTextColumn(const ColumnInfo& c)
     return c.declaredType.trimmed().startsWith(QLatin1String("TEXT"), Qt::CaseInsensitive);
 }
 
+// The values of a dependent row by its columns' types, or what keeps one from being read.
+QString dependentValues(const QList<QStringView>& fields, const QList<ColumnInfo>& columns,
+                        const QString& name, const QString& separator, QVariantList& values)
+{
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const ColumnInfo& c = columns.at(i);
+        const QStringView field = fields.at(i);
+        const QString type = c.declaredType.trimmed().toUpper();
+        if (type == QLatin1String("INTEGER")) {
+            const std::optional<qlonglong> n = plainInteger(field);
+            if (!n) {
+                return QStringLiteral("'%1' is not a whole number, as the column '%2' of %3 needs")
+                    .arg(field.left(40).toString(), c.name, name);
+            }
+            values << *n;
+        } else if (type == QLatin1String("REAL")) {
+            try {
+                values << fileNumber(c.name, field, separator);
+            } catch (const Error&) {
+                return QStringLiteral("'%1' is not a number with the decimal separator '%2', as "
+                                      "the column '%3' of %4 needs")
+                    .arg(field.left(40).toString(), separator, c.name, name);
+            }
+        } else {
+            values << field.toString();
+        }
+    }
+    return {};
+}
+
 class Importer {
 public:
     Importer(NavDatabase& db, Prompter& prompter, ImportHooks& hooks, const QString& path,
@@ -242,6 +272,19 @@ public:
 private:
     std::optional<FileCheck> check(EventPacer& pacer);
     bool import(const FileCheck& check, EventPacer& pacer);
+    struct RecordStatements {
+        PreparedStatement find; // whether a record with these keys is stored
+        PreparedStatement insert;
+        PreparedStatement update; // by the two keys
+    };
+    RecordStatements prepareStatements();
+    // Writes the record of one line, or leaves it when the pilot keeps the stored one (false).
+    // `fields` are left as views into `text`.
+    bool writeRecord(const QString& text, QList<QStringView>& fields, const FileCheck& check,
+                     RecordStatements& statements);
+    // Keeps what the batch can keep and says why the import stopped.
+    void failed(const Error& e);
+    void succeeded();
     QVariantList values(const QList<QStringView>& fields, const FileCheck& check) const;
     struct PendingLine {
         int number;
@@ -481,28 +524,9 @@ QString Importer::dependentProblem(const QString& text, const FileCheck& check,
     }
     const QString separator =
         check.decimalSeparator ? *check.decimalSeparator : QString(QLocale().decimalPoint());
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        const ColumnInfo& c = columns.at(i);
-        const QStringView field = fields.at(i);
-        const QString type = c.declaredType.trimmed().toUpper();
-        if (type == QLatin1String("INTEGER")) {
-            const std::optional<qlonglong> n = plainInteger(field);
-            if (!n) {
-                return QStringLiteral("'%1' is not a whole number, as the column '%2' of %3 needs")
-                    .arg(field.left(40).toString(), c.name, name);
-            }
-            row.values << *n;
-        } else if (type == QLatin1String("REAL")) {
-            try {
-                row.values << fileNumber(c.name, field, separator);
-            } catch (const Error&) {
-                return QStringLiteral("'%1' is not a number with the decimal separator '%2', as "
-                                      "the column '%3' of %4 needs")
-                    .arg(field.left(40).toString(), separator, c.name, name);
-            }
-        } else {
-            row.values << field.toString();
-        }
+    if (QString problem = dependentValues(fields, columns, name, separator, row.values);
+        !problem.isEmpty()) {
+        return problem;
     }
     // Every dependent table starts with the registration of the aircraft it belongs to.
     const QString owner = row.values.at(0).toString();
@@ -597,34 +621,19 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
         throw Error(ErrorNumber::FileError, m_file.errorString());
     }
 
-    const QString firstKey = NavDatabase::quoteIdentifier(m_columns.at(m_table.firstKey).name);
-    const QString secondKey = NavDatabase::quoteIdentifier(m_columns.at(m_table.secondKey).name);
-    const QString byKeys = firstKey + QStringLiteral("=? AND ") + secondKey + QStringLiteral("=?");
-    PreparedStatement find =
-        m_db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
-                         .arg(NavDatabase::quoteIdentifier(m_table.table), byKeys));
-    PreparedStatement insert = m_db.prepareInsert(m_table.table);
-    PreparedStatement update = m_db.prepareUpdate(
-        m_table.table, {m_columns.at(m_table.firstKey).name, m_columns.at(m_table.secondKey).name});
-    for (const Schema::AircraftTable& d : m_dependents) {
-        m_dependentDelete.push_back(
-            m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE registration=?")
-                             .arg(NavDatabase::quoteIdentifier(d.name))));
-        m_dependentInsert.push_back(m_db.prepareInsert(d.name));
-    }
-
+    RecordStatements statements = prepareStatements();
     m_batch.emplace(m_db, m_options.batchMs, [this] { m_kept = m_record - 1; });
     LineReader lines(m_file);
     QByteArrayView line;
     // Views into the line, kept from record to record: a number field is read without a text
     // of its own.
     QList<QStringView> fields;
+    QString text;
     int linesRead = 0;
     // The latest record's keys, shown when the window next repaints.
     QString shownFirst;
     QString shownSecond;
     bool textPending = false;
-    const int columnCount = static_cast<int>(m_columns.size());
     try {
         while (lines.next(line)) {
             ++linesRead;
@@ -632,44 +641,10 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
                 progress.setValue(linesRead - check.commentLines);
             }
             if (!isComment(line)) {
-                const QString text = check.utf8 ? QString::fromUtf8(line) : decodeWindows1252(line);
-                splitFields(text, fields);
-                if (fields.size() != columnCount) {
-                    // The file changed since it was checked.
-                    throw Error(ErrorNumber::FileError,
-                                QStringLiteral("The file changed during the import"));
-                }
-                const QString first = fields.at(m_table.firstKey).toString();
-                const QString second = fields.at(m_table.secondKey).toString();
-                bool write = true;
-                bool replace = false;
-                if (find.exists({first, second})) {
-                    replace = m_answers.replaces([&] { return ask(first, second); });
-                    write = replace;
-                }
-                if (write) {
-                    // One statement writes the whole record: a value or row the database refuses
-                    // leaves the table as it was, and the batch keeps the records before it.
-                    QVariantList row = values(fields, check);
-                    // A record with dependent rows is one unit with them within the batch; a
-                    // record alone is one statement, whole or not at all by itself.
-                    std::optional<Transaction> unit;
-                    if (!m_dependents.isEmpty()) {
-                        unit.emplace(m_db);
-                    }
-                    if (replace) {
-                        row << first << second;
-                        update.execute(row);
-                    } else {
-                        insert.execute(row);
-                    }
-                    if (unit) {
-                        writeDependents(first, check);
-                        unit->commit();
-                    }
-                    ++m_record;
-                    shownFirst = first;
-                    shownSecond = second;
+                text = check.utf8 ? QString::fromUtf8(line) : decodeWindows1252(line);
+                if (writeRecord(text, fields, check, statements)) {
+                    shownFirst = fields.at(m_table.firstKey).toString();
+                    shownSecond = fields.at(m_table.secondKey).toString();
                     textPending = true;
                 }
             }
@@ -692,22 +667,92 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
         }
         m_batch->finish();
     } catch (const Error& e) {
-        // The records before the failure are kept where the engine can keep them.
-        const std::optional<Error> lost = m_batch->keep();
-        m_file.close();
-        progress.close();
-        if (!lost && isRecordRefusal(e)) {
-            fatal();
-        } else {
-            stopped(lost ? *lost : e);
-        }
+        failed(e);
         return false;
     }
+    succeeded();
+    return true;
+}
+
+void Importer::succeeded()
+{
     m_file.close();
-    progress.close();
+    m_hooks.progress.close();
     m_prompter.message(QStringLiteral("Imported %1 records successfully.").arg(m_record - 1),
                        MessageIcon::Information, MessageButtons::Ok);
+}
+
+Importer::RecordStatements Importer::prepareStatements()
+{
+    const QString firstKey = NavDatabase::quoteIdentifier(m_columns.at(m_table.firstKey).name);
+    const QString secondKey = NavDatabase::quoteIdentifier(m_columns.at(m_table.secondKey).name);
+    const QString byKeys = firstKey + QStringLiteral("=? AND ") + secondKey + QStringLiteral("=?");
+    PreparedStatement find =
+        m_db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                         .arg(NavDatabase::quoteIdentifier(m_table.table), byKeys));
+    PreparedStatement insert = m_db.prepareInsert(m_table.table);
+    PreparedStatement update = m_db.prepareUpdate(
+        m_table.table, {m_columns.at(m_table.firstKey).name, m_columns.at(m_table.secondKey).name});
+    for (const Schema::AircraftTable& d : m_dependents) {
+        m_dependentDelete.push_back(
+            m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE registration=?")
+                             .arg(NavDatabase::quoteIdentifier(d.name))));
+        m_dependentInsert.push_back(m_db.prepareInsert(d.name));
+    }
+    return RecordStatements{std::move(find), std::move(insert), std::move(update)};
+}
+
+bool Importer::writeRecord(const QString& text, QList<QStringView>& fields, const FileCheck& check,
+                           RecordStatements& statements)
+{
+    splitFields(text, fields);
+    if (fields.size() != static_cast<int>(m_columns.size())) {
+        // The file changed since it was checked.
+        throw Error(ErrorNumber::FileError, QStringLiteral("The file changed during the import"));
+    }
+    const QString first = fields.at(m_table.firstKey).toString();
+    const QString second = fields.at(m_table.secondKey).toString();
+    bool replace = false;
+    if (statements.find.exists({first, second})) {
+        replace = m_answers.replaces([&] { return ask(first, second); });
+        if (!replace) {
+            return false;
+        }
+    }
+    // One statement writes the whole record: a value or row the database refuses leaves the
+    // table as it was, and the batch keeps the records before it.
+    QVariantList row = values(fields, check);
+    // A record with dependent rows is one unit with them within the batch; a record alone is one
+    // statement, whole or not at all by itself.
+    std::optional<Transaction> unit;
+    if (!m_dependents.isEmpty()) {
+        unit.emplace(m_db);
+    }
+    if (replace) {
+        row << first << second;
+        statements.update.execute(row);
+    } else {
+        statements.insert.execute(row);
+    }
+    if (unit) {
+        writeDependents(first, check);
+        unit->commit();
+    }
+    ++m_record;
     return true;
+}
+
+void Importer::failed(const Error& e)
+{
+    // The records before the failure are kept where the engine can keep them.
+    const std::optional<Error> lost = m_batch->keep();
+    m_file.close();
+    m_hooks.progress.close();
+    if (!lost && isRecordRefusal(e)) {
+        fatal();
+    } else {
+        stopped(lost ? *lost : e);
+    }
 }
 
 } // namespace

@@ -54,6 +54,60 @@ QString aircraftUnitsLine(NavDatabase& db, const QString& registration)
            QStringLiteral("(moments)");
 }
 
+namespace {
+
+// The editor route's choices in the dialog's order, stopping at the first empty one (false).
+bool fillFromRoute(const Row& row, LoadingOpening& opening)
+{
+    LoadingFields& f = opening.fields;
+
+    const auto ac = shown(row, "ac");
+    if (!ac) {
+        return false;
+    }
+    if (opening.registrations.contains(*ac)) {
+        f.ac = *ac;
+    } else {
+        opening.missingAircraft = *ac;
+    }
+    const auto level = shown(row, "cruise_level");
+    if (!level) {
+        return false;
+    }
+    f.cruiseLevel = *level;
+    const auto power = shown(row, "cruise_setting");
+    if (!power || !CruisePowerEntries.contains(*power)) {
+        return false;
+    }
+    f.cruiseSetting = *power;
+    // The rest in the dialog's order, each stopping the filling when it is empty.
+    const std::pair<const char*, QString LoadingFields::*> rest[] = {
+        {"route_reserve", &LoadingFields::routeReserve},
+        {"holding", &LoadingFields::holding},
+        {"final_res", &LoadingFields::finalRes},
+        {"row1", &LoadingFields::row1},
+        {"row2", &LoadingFields::row2},
+        {"row3", &LoadingFields::row3},
+        {"row4", &LoadingFields::row4},
+        {"row5", &LoadingFields::row5},
+        {"extra_fuel", &LoadingFields::extraFuel},
+        {"baggage1", &LoadingFields::baggage1},
+        {"baggage2", &LoadingFields::baggage2},
+        {"baggage3", &LoadingFields::baggage3},
+        {"baggage4", &LoadingFields::baggage4},
+    };
+    for (const auto& [column, member] : rest) {
+        const auto value = shown(row, column);
+        if (!value) {
+            return false;
+        }
+        f.*member = *value;
+    }
+    return true;
+}
+
+} // namespace
+
 LoadingOpening openAircraftLoading(NavDatabase& db)
 {
     LoadingOpening opening;
@@ -70,51 +124,10 @@ LoadingOpening openAircraftLoading(NavDatabase& db)
         if (editor.isEmpty()) {
             return opening;
         }
-        const Row& row = editor.first();
-        LoadingFields& f = opening.fields;
-
-        const auto ac = shown(row, "ac");
-        if (!ac) {
+        if (!fillFromRoute(editor.first(), opening)) {
             return opening;
         }
-        if (opening.registrations.contains(*ac)) {
-            f.ac = *ac;
-        } else {
-            opening.missingAircraft = *ac;
-        }
-        const auto level = shown(row, "cruise_level");
-        if (!level) {
-            return opening;
-        }
-        f.cruiseLevel = *level;
-        const auto power = shown(row, "cruise_setting");
-        if (!power || !CruisePowerEntries.contains(*power)) {
-            return opening;
-        }
-        f.cruiseSetting = *power;
-        // The rest in the dialog's order, each stopping the filling when it is empty.
-        const std::pair<const char*, QString LoadingFields::*> rest[] = {
-            {"route_reserve", &LoadingFields::routeReserve},
-            {"holding", &LoadingFields::holding},
-            {"final_res", &LoadingFields::finalRes},
-            {"row1", &LoadingFields::row1},
-            {"row2", &LoadingFields::row2},
-            {"row3", &LoadingFields::row3},
-            {"row4", &LoadingFields::row4},
-            {"row5", &LoadingFields::row5},
-            {"extra_fuel", &LoadingFields::extraFuel},
-            {"baggage1", &LoadingFields::baggage1},
-            {"baggage2", &LoadingFields::baggage2},
-            {"baggage3", &LoadingFields::baggage3},
-            {"baggage4", &LoadingFields::baggage4},
-        };
-        for (const auto& [column, member] : rest) {
-            const auto value = shown(row, column);
-            if (!value) {
-                return opening;
-            }
-            f.*member = *value;
-        }
+        const LoadingFields& f = opening.fields;
         if (!f.ac.isEmpty()) {
             opening.unitsLine = aircraftUnitsLine(db, f.ac);
         }

@@ -194,30 +194,12 @@ QImage drawCgPlot(const QString& workDir, const PrintSources& s, float centreOfG
     return box;
 }
 
-QImage drawLoadingChart(const QString& workDir, const PrintSources& s, float centreOfGravity,
-                        qint16 tow, const LoadingChecks& checks)
+namespace {
+
+// Grid lines and scales over the envelope's range, in the aircraft's units, and the frame.
+void drawGrid(QPainter& painter, const Mapping& at, const EnvelopeScale& scale, const QRectF& area,
+              const QFontMetricsF& metrics)
 {
-    const Row& ac = s.aircraft;
-    const QImage picture = envelopePicture(workDir, ac.text(col("registration")));
-    const EnvelopeScale scale = scaleOf(ac);
-
-    // The preview's box enlarged six times: 1722 x 1278 pixels, 6 by 4.4 inches when printed.
-    constexpr double k = 6;
-    const QSize boxSize = envelopePicturePixels();
-    const QRectF area(250, 90, boxSize.width() * k, boxSize.height() * k);
-    QImage chart(static_cast<int>(area.right()) + 60, static_cast<int>(area.bottom()) + 190,
-                 QImage::Format_RGB32);
-    chart.fill(Qt::white);
-    QPainter painter(&chart);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(QRectF(area.topLeft(), QSizeF(picture.size()) * k), picture);
-    const Mapping at{scale, area};
-
-    // Grid and scales: the envelope's range, in the aircraft's units.
-    QFont font;
-    font.setPixelSize(34);
-    painter.setFont(font);
-    const QFontMetricsF metrics(font);
     painter.setRenderHint(QPainter::Antialiasing, false);
     const double xStep = tickStep(scale.xAxis, 8);
     const double yStep = tickStep(scale.yAxis, 8);
@@ -250,10 +232,12 @@ QImage drawLoadingChart(const QString& workDir, const PrintSources& s, float cen
     painter.setPen(QPen(Qt::black, 4));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(area);
+}
 
-    drawLoading(painter, at, checks, k);
-    drawPartLines(painter, at, centreOfGravity, tow, 4);
-
+// The axes' captions in the aircraft's units and the chart's title.
+void drawCaptions(QPainter& painter, const Row& ac, const QRectF& area, int chartHeight,
+                  const QFont& font)
+{
     QFont caption = font;
     caption.setBold(true);
     painter.setFont(caption);
@@ -262,7 +246,7 @@ QImage drawLoadingChart(const QString& workDir, const PrintSources& s, float cen
         QStringLiteral("Centre of gravity (%1)").arg(ac.text(col("unit_moments")));
     painter.drawText(
         QPointF(area.center().x() - QFontMetricsF(caption).horizontalAdvance(xCaption) / 2,
-                chart.height() - 40),
+                chartHeight - 40),
         xCaption);
     painter.save();
     painter.translate(60, area.center().y());
@@ -275,6 +259,40 @@ QImage drawLoadingChart(const QString& workDir, const PrintSources& s, float cen
             "%1: zero fuel, take-off and landing points, burn-off line, numeric envelope")
             .arg(ac.text(col("registration")));
     painter.drawText(QPointF(area.left(), 60), title);
+}
+
+} // namespace
+
+QImage drawLoadingChart(const QString& workDir, const PrintSources& s, float centreOfGravity,
+                        qint16 tow, const LoadingChecks& checks)
+{
+    const Row& ac = s.aircraft;
+    const QImage picture = envelopePicture(workDir, ac.text(col("registration")));
+    const EnvelopeScale scale = scaleOf(ac);
+
+    // The preview's box enlarged six times: 1722 x 1278 pixels, 6 by 4.4 inches when printed.
+    constexpr double k = 6;
+    const QSize boxSize = envelopePicturePixels();
+    const QRectF area(250, 90, boxSize.width() * k, boxSize.height() * k);
+    QImage chart(static_cast<int>(area.right()) + 60, static_cast<int>(area.bottom()) + 190,
+                 QImage::Format_RGB32);
+    chart.fill(Qt::white);
+    QPainter painter(&chart);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRectF(area.topLeft(), QSizeF(picture.size()) * k), picture);
+    const Mapping at{scale, area};
+
+    // Grid and scales: the envelope's range, in the aircraft's units.
+    QFont font;
+    font.setPixelSize(34);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    drawGrid(painter, at, scale, area, metrics);
+
+    drawLoading(painter, at, checks, k);
+    drawPartLines(painter, at, centreOfGravity, tow, 4);
+
+    drawCaptions(painter, ac, area, chart.height(), font);
     painter.end();
     return chart;
 }

@@ -56,14 +56,10 @@ void itemNumber(QPainter& p, int y, int height, const QString& number)
     p.drawText(QRect(0, y, 70, height), Qt::AlignCenter, number);
 }
 
-} // namespace
-
-void paintFlightPlanForm(QPainter& p, const FlightPlanItems& it)
+// The form's title and the note under it; where the items start.
+int paintTitle(QPainter& p)
 {
-    const int left = 80;
-    const int width = FlightPlanFormWidth - left;
     int y = 0;
-
     QFont title = labelFont();
     title.setBold(true);
     title.setPixelSize(70);
@@ -76,6 +72,26 @@ void paintFlightPlanForm(QPainter& p, const FlightPlanItems& it)
                QStringLiteral("Filled by Corvane from the planned route. Check every item "
                               "before filing."));
     y += 60;
+    return y;
+}
+
+// The heading of the items that are not sent; where they start.
+int paintSupplementaryHeading(QPainter& p, int y)
+{
+    p.setFont(labelFont());
+    p.drawText(QRect(0, y, FlightPlanFormWidth, 50), Qt::AlignCenter,
+               QStringLiteral("SUPPLEMENTARY INFORMATION (NOT TO BE TRANSMITTED IN FPL "
+                              "MESSAGES)"));
+    return y + 60;
+}
+
+} // namespace
+
+void paintFlightPlanForm(QPainter& p, const FlightPlanItems& it)
+{
+    const int left = 80;
+    const int width = FlightPlanFormWidth - left;
+    int y = paintTitle(p);
 
     auto row = [&](const QString& number, std::initializer_list<int> widths,
                    std::initializer_list<std::pair<QString, QString>> boxes, int height = kRow) {
@@ -118,11 +134,7 @@ void paintFlightPlanForm(QPainter& p, const FlightPlanItems& it)
     row(QStringLiteral("18"), {100}, {{QStringLiteral("OTHER INFORMATION"), it.otherInformation}},
         330);
 
-    p.setFont(labelFont());
-    p.drawText(QRect(0, y, FlightPlanFormWidth, 50), Qt::AlignCenter,
-               QStringLiteral("SUPPLEMENTARY INFORMATION (NOT TO BE TRANSMITTED IN FPL "
-                              "MESSAGES)"));
-    y += 60;
+    y = paintSupplementaryHeading(p, y);
     row(QStringLiteral("19"), {25, 25, 50},
         {{QStringLiteral("ENDURANCE (E/ HR MIN)"), it.endurance},
          {QStringLiteral("PERSONS ON BOARD (P/)"), it.persons},

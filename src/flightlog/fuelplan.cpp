@@ -10,6 +10,34 @@
 
 namespace corvane {
 
+namespace {
+
+// The fuel of the whole route at the chosen cruise fuel flow.
+qint16 tripFuel(const PrintSources& s, qint16 ffCruise, double totalHours)
+{
+    const Row& info = s.info;
+    const Row& ac = s.aircraft;
+    return TripFuel(int16Of(info, col("cruise_level")), int16Of(s.departure, col("tran_alt")),
+                    int16Of(info, col("departure_QNH")), int16Of(s.departure, col("elevation")),
+                    int16Of(s.destination, col("elevation")), ffCruise,
+                    int16Of(ac, col("ff_climb")), int16Of(ac, col("ff_descent")),
+                    static_cast<float>(totalHours), int16Of(ac, col("climb_rate")),
+                    int16Of(ac, col("descent_rate")));
+}
+
+// The passengers' and the cargo's weights; the pilot's row counts in the operating weight.
+double payloadOf(const Row& info)
+{
+    double payload = 0;
+    for (const char* c :
+         {"row2", "row3", "row4", "row5", "baggage1", "baggage2", "baggage3", "baggage4"}) {
+        payload += numberOf(info, col(c));
+    }
+    return payload;
+}
+
+} // namespace
+
 FuelPlan computeFuelPlan(const PrintSources& s)
 {
     const Row& info = s.info;
@@ -31,20 +59,10 @@ FuelPlan computeFuelPlan(const PrintSources& s)
         add16(add16(add16(int16Of(ac, col("fuel_capacity1")), int16Of(ac, col("fuel_capacity2"))),
                     int16Of(ac, col("fuel_capacity3"))),
               int16Of(ac, col("fuel_capacity4")));
-    p.trip_fuel = TripFuel(
-        int16Of(info, col("cruise_level")), int16Of(s.departure, col("tran_alt")),
-        int16Of(info, col("departure_QNH")), int16Of(s.departure, col("elevation")),
-        int16Of(s.destination, col("elevation")), p.ff_cruise, int16Of(ac, col("ff_climb")),
-        int16Of(ac, col("ff_descent")), static_cast<float>(totalHours),
-        int16Of(ac, col("climb_rate")), int16Of(ac, col("descent_rate")));
+    p.trip_fuel = tripFuel(s, p.ff_cruise, totalHours);
     p.trip_weight = FuelWeight(p.trip_fuel, fuelType, unitFuel, unitWeights);
     p.dow = toInt16(numberOf(ac, col("ew")) + numberOf(info, col("row1")));
-    double payload = 0;
-    for (const char* c :
-         {"row2", "row3", "row4", "row5", "baggage1", "baggage2", "baggage3", "baggage4"}) {
-        payload += numberOf(info, col(c));
-    }
-    p.payload = toInt16(payload);
+    p.payload = toInt16(payloadOf(info));
     p.zfw = add16(p.dow, p.payload);
     // The percentage applies to the trip fuel.
     p.route_res_fuel = toInt16(numberOf(info, col("route_reserve")) / 100.0 * p.trip_fuel);

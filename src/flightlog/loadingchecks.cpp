@@ -151,6 +151,70 @@ LoadingPoint loadingPoint(const Row& info, const Row& ac, double fuel)
     return p;
 }
 
+namespace {
+
+// Which points and whether the whole burn-off line lie within the envelope; unknown without one.
+void placeInEnvelope(LoadingChecks& c)
+{
+    const QList<EnvelopePoint>& envelope = c.envelope;
+    const bool hasEnvelope = !envelope.isEmpty();
+    auto inside = [&](LoadingPoint& p) {
+        if (hasEnvelope) {
+            p.inside = pointInEnvelope(envelope, {p.cg, p.weight});
+        }
+    };
+    inside(c.zeroFuel);
+    inside(c.takeOff);
+    inside(c.landing);
+    for (LoadingPoint& p : c.burnOff) {
+        inside(p);
+    }
+    if (hasEnvelope) {
+        bool along = pointInEnvelope(envelope, {c.takeOff.cg, c.takeOff.weight});
+        for (qsizetype i = 1; along && i < c.burnOff.size(); ++i) {
+            along = segmentInEnvelope(envelope, {c.burnOff[i - 1].cg, c.burnOff[i - 1].weight},
+                                      {c.burnOff[i].cg, c.burnOff[i].weight});
+        }
+        c.burnOffInside = along;
+    }
+}
+
+void addWarnings(LoadingChecks& c)
+{
+    const bool hasEnvelope = !c.envelope.isEmpty();
+    // A maximum of 0 is not given, so not checked; equal to the maximum is within it.
+    if (c.mtow != 0 && c.takeOff.weight > c.mtow) {
+        c.warnings << LoadingWarning::Mtow;
+    }
+    if (c.mlw != 0 && c.landing.weight > c.mlw) {
+        c.warnings << LoadingWarning::Mlw;
+    }
+    if (c.mzfw != 0 && c.zeroFuel.weight > c.mzfw) {
+        c.warnings << LoadingWarning::Mzfw;
+    }
+    if (c.rampFuel > c.usableFuel) {
+        c.warnings << LoadingWarning::UsableFuel;
+    }
+    if (!hasEnvelope) {
+        c.warnings << LoadingWarning::NoEnvelope;
+    } else {
+        if (!*c.zeroFuel.inside) {
+            c.warnings << LoadingWarning::EnvelopeZeroFuel;
+        }
+        if (!*c.takeOff.inside) {
+            c.warnings << LoadingWarning::EnvelopeTakeOff;
+        }
+        if (!*c.landing.inside) {
+            c.warnings << LoadingWarning::EnvelopeLanding;
+        }
+        if (!*c.burnOffInside) {
+            c.warnings << LoadingWarning::EnvelopeBurnOff;
+        }
+    }
+}
+
+} // namespace
+
 LoadingChecks checkLoading(const Row& info, const Row& ac, const FuelPlan& plan,
                            const QList<EnvelopePoint>& envelope)
 {
@@ -182,56 +246,8 @@ LoadingChecks checkLoading(const Row& info, const Row& ac, const FuelPlan& plan,
         c.burnOff.append(c.landing);
     }
 
-    const bool hasEnvelope = !envelope.isEmpty();
-    auto inside = [&](LoadingPoint& p) {
-        if (hasEnvelope) {
-            p.inside = pointInEnvelope(envelope, {p.cg, p.weight});
-        }
-    };
-    inside(c.zeroFuel);
-    inside(c.takeOff);
-    inside(c.landing);
-    for (LoadingPoint& p : c.burnOff) {
-        inside(p);
-    }
-    if (hasEnvelope) {
-        bool along = pointInEnvelope(envelope, {c.takeOff.cg, c.takeOff.weight});
-        for (qsizetype i = 1; along && i < c.burnOff.size(); ++i) {
-            along = segmentInEnvelope(envelope, {c.burnOff[i - 1].cg, c.burnOff[i - 1].weight},
-                                      {c.burnOff[i].cg, c.burnOff[i].weight});
-        }
-        c.burnOffInside = along;
-    }
-
-    // A maximum of 0 is not given, so not checked; equal to the maximum is within it.
-    if (c.mtow != 0 && c.takeOff.weight > c.mtow) {
-        c.warnings << LoadingWarning::Mtow;
-    }
-    if (c.mlw != 0 && c.landing.weight > c.mlw) {
-        c.warnings << LoadingWarning::Mlw;
-    }
-    if (c.mzfw != 0 && c.zeroFuel.weight > c.mzfw) {
-        c.warnings << LoadingWarning::Mzfw;
-    }
-    if (c.rampFuel > c.usableFuel) {
-        c.warnings << LoadingWarning::UsableFuel;
-    }
-    if (!hasEnvelope) {
-        c.warnings << LoadingWarning::NoEnvelope;
-    } else {
-        if (!*c.zeroFuel.inside) {
-            c.warnings << LoadingWarning::EnvelopeZeroFuel;
-        }
-        if (!*c.takeOff.inside) {
-            c.warnings << LoadingWarning::EnvelopeTakeOff;
-        }
-        if (!*c.landing.inside) {
-            c.warnings << LoadingWarning::EnvelopeLanding;
-        }
-        if (!*c.burnOffInside) {
-            c.warnings << LoadingWarning::EnvelopeBurnOff;
-        }
-    }
+    placeInEnvelope(c);
+    addWarnings(c);
     return c;
 }
 

@@ -147,16 +147,18 @@ QString checkpointField(const LogLeg& leg, bool firstLeg)
     return wp.text(col("icao_name")).left(10);
 }
 
-QString buildNavigationLog(const PrintSources& s, FuelPlan& p, const QString& dateText)
+namespace {
+
+// The sheet's head: the route, level, distances and weights, the crew line and the column
+// headings.
+QString navLogHeader(const PrintSources& s, const FuelPlan& p, const AltTexts& alt,
+                     const QString& dateText)
 {
     const Row& info = s.info;
     const Row& ac = s.aircraft;
     const RouteResults& r = s.results;
-    const AltTexts alt = altTexts(s);
     const QString blankLine = CrLf + CrLf;
-
     QString log;
-    // Header.
     log += applyMask(info.text(col("departure_AD")) + QLatin1Char('-') +
                          info.text(col("destination_AD")) + QStringLiteral(" (-") + alt.names +
                          QLatin1Char(')'),
@@ -181,16 +183,34 @@ QString buildNavigationLog(const PrintSources& s, FuelPlan& p, const QString& da
         QStringLiteral("Crew ____________      Act    _____    _____    _____    _____    _____") +
         blankLine;
     log += NavLogColumns + blankLine;
+    return log;
+}
 
-    // Taxi row.
+// The taxi row: the departure, its MSA and the taxi time and fuel.
+QString taxiRow(const PrintSources& s, const FuelPlan& p)
+{
     const Row& dep = s.departure;
-    log += QStringLiteral("     ") +
+    return QStringLiteral("     ") +
            applyMask(dep.text(col("icao_name")) + QLatin1Char(' ') + dep.text(col("MSA")),
                      mask("!@@@@@@@@@@")) +
            QString(18, QLatin1Char(' ')) + clockDigits(p.taxi_time) + QStringLiteral("  ____/___") +
            QLatin1Char(' ') + shortClockDigits(toInt16(numberOf(dep, col("taxi_out")))) +
            QStringLiteral(" Taxi out") +
-           applyMask(int16Of(s.aircraft, col("ff_taxi")), mask("      @@@")) + blankLine;
+           applyMask(int16Of(s.aircraft, col("ff_taxi")), mask("      @@@")) + CrLf + CrLf;
+}
+
+} // namespace
+
+QString buildNavigationLog(const PrintSources& s, FuelPlan& p, const QString& dateText)
+{
+    const Row& info = s.info;
+    const Row& ac = s.aircraft;
+    const RouteResults& r = s.results;
+    const AltTexts alt = altTexts(s);
+    const QString blankLine = CrLf + CrLf;
+
+    QString log = navLogHeader(s, p, alt, dateText);
+    log += taxiRow(s, p);
 
     const BlockInputs in{.totalTime = r.txtTotTime,
                          .destination = s.destination.text(col("icao_name")),

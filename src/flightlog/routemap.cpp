@@ -145,6 +145,23 @@ QString procedureName(const QString& name)
     return n;
 }
 
+// The alternates' legs from the destination, the second flown from the first.
+void addAlternates(NavDatabase& db, Builder& b, const Row& e, int destination)
+{
+    auto text = [&](const char* column) { return e.text(QString::fromLatin1(column)).trimmed(); };
+    int from = destination;
+    for (const auto& [fir, name] : {std::pair{"ALT_fir", "ALT_name"}, {"ALT2_fir", "ALT2_name"}}) {
+        const QString ident = procedureName(text(name));
+        const auto alt = ident.isEmpty() ? std::nullopt : aerodrome(db, text(fir), ident);
+        if (!alt) {
+            break; // the second alternate is flown from the first
+        }
+        const int here = b.add(*alt);
+        b.leg(from, here, MapLegKind::Alternate, std::nullopt, std::nullopt);
+        from = here;
+    }
+}
+
 } // namespace
 
 MapPointKind navaidKind(const QString& frequency)
@@ -211,17 +228,7 @@ RouteMap readRouteMap(NavDatabase& db, const RouteResults& results)
               star > 0 ? std::optional<int>(static_cast<int>(std::lround(star))) : std::nullopt,
               procedureName(text("STAR_name")));
     }
-    int from = destination;
-    for (const auto& [fir, name] : {std::pair{"ALT_fir", "ALT_name"}, {"ALT2_fir", "ALT2_name"}}) {
-        const QString ident = procedureName(text(name));
-        const auto alt = ident.isEmpty() ? std::nullopt : aerodrome(db, text(fir), ident);
-        if (!alt) {
-            break; // the second alternate is flown from the first
-        }
-        const int here = b.add(*alt);
-        b.leg(from, here, MapLegKind::Alternate, std::nullopt, std::nullopt);
-        from = here;
-    }
+    addAlternates(db, b, e, destination);
     return map;
 }
 

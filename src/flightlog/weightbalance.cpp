@@ -27,6 +27,26 @@ long long shownMoment(double moment)
     return static_cast<long long>(std::floor(std::round(moment * 1e4) / 1e4));
 }
 
+// The ramp fuel spread over the tanks, and its weight in each.
+struct TankLoad {
+    FuelDistribution distribution;
+    std::array<qint16, 4> weights{};
+};
+
+TankLoad tankLoad(const Row& ac, const FuelPlan& p)
+{
+    std::array<qint16, 4> capacity{};
+    for (int t = 0; t < 4; ++t) {
+        capacity[t] = int16Of(ac, QStringLiteral("fuel_capacity%1").arg(t + 1));
+    }
+    TankLoad load{distributeFuel(p.ramp_fuel, capacity), {}};
+    for (int t = 0; t < 4; ++t) {
+        load.weights[t] = FuelWeight(load.distribution.load[t], ac.text(col("fuel_type")),
+                                     ac.text(col("unit_fuel")), ac.text(col("unit_weights")));
+    }
+    return load;
+}
+
 } // namespace
 
 FuelDistribution distributeFuel(qint16 rampFuel, const std::array<qint16, 4>& capacity)
@@ -109,18 +129,9 @@ WeightBalance buildWeightBalance(const PrintSources& s, const FuelPlan& p, const
                  numberOf(ac, QStringLiteral("baggage_%1").arg(n)), CrLf);
     }
 
-    std::array<qint16, 4> capacity{};
+    const TankLoad tanks = tankLoad(ac, p);
     for (int t = 0; t < 4; ++t) {
-        capacity[t] = int16Of(ac, QStringLiteral("fuel_capacity%1").arg(t + 1));
-    }
-    const FuelDistribution fuel = distributeFuel(p.ramp_fuel, capacity);
-    std::array<qint16, 4> tankWeight{};
-    for (int t = 0; t < 4; ++t) {
-        tankWeight[t] = FuelWeight(fuel.load[t], ac.text(col("fuel_type")),
-                                   ac.text(col("unit_fuel")), ac.text(col("unit_weights")));
-    }
-    for (int t = 0; t < 4; ++t) {
-        position(QStringLiteral("FUEL %1  ").arg(t + 1), tankWeight[t],
+        position(QStringLiteral("FUEL %1  ").arg(t + 1), tanks.weights[t],
                  numberOf(ac, QStringLiteral("fuel_moment_%1").arg(t + 1)),
                  t == 3 ? blankLine : CrLf);
     }
@@ -129,7 +140,7 @@ WeightBalance buildWeightBalance(const PrintSources& s, const FuelPlan& p, const
         throw Error(ErrorNumber::DivisionByZero, QStringLiteral("Division by zero"));
     }
     wb.centreOfGravity = static_cast<float>(double(total) / p.tow);
-    wb.insufficientCapacity = !fuel.fits;
+    wb.insufficientCapacity = !tanks.distribution.fits;
 
     QString& t = wb.text;
     t += QStringLiteral("WEIGHT AND BALANCE") + blankLine;

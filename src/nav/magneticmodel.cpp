@@ -108,9 +108,47 @@ struct Legendre {
     }
 };
 
-} // namespace
+// A position the model can give a variation for: finite, and not at a pole.
+void checkPosition(double latitude, double longitude, double heightKm)
+{
+    if (!std::isfinite(latitude) || !std::isfinite(longitude) || !std::isfinite(heightKm)) {
+        throw Error(ErrorNumber::InvalidArgument,
+                    QStringLiteral("The position for the magnetic variation is not a number"));
+    }
+    if (std::abs(latitude) > 90.0) {
+        throw Error(ErrorNumber::InvalidArgument,
+                    QStringLiteral("Latitude %1 is beyond 90 degrees").arg(latitude));
+    }
+    if (90.0 - std::abs(latitude) < poleMargin) {
+        throw Error(ErrorNumber::NoMagneticModelValue,
+                    QStringLiteral("No magnetic variation at the %1 Pole: north is no "
+                                   "single direction there")
+                        .arg(latitude > 0 ? QStringLiteral("North") : QStringLiteral("South")));
+    }
+}
 
-MagneticModel MagneticModel::fromText(const QByteArray& text, const QString& source)
+// Geodetic to geocentric: the radius and the sine and cosine of the geocentric latitude.
+struct Geocentric {
+    double r;
+    double sinPhiC;
+    double cosPhiC;
+};
+
+Geocentric geocentric(double phi, double heightKm)
+{
+    const double sinLat = std::sin(phi);
+    const double cosLat = std::cos(phi);
+    const double rc = ellipsoidA / std::sqrt(1.0 - ellipsoidE2 * sinLat * sinLat);
+    const double p = (rc + heightKm) * cosLat;
+    const double z = (rc * (1.0 - ellipsoidE2) + heightKm) * sinLat;
+    const double r = std::hypot(p, z);
+    const double sinPhiC = z / r;
+    const double cosPhiC = p / r;
+    return {r, sinPhiC, cosPhiC};
+}
+
+// The file's lines, trimmed, without the empty lines at its end.
+QList<QByteArray> modelLines(const QByteArray& text, const QString& source)
 {
     QList<QByteArray> lines = text.split('\n');
     for (QByteArray& line : lines) {
@@ -122,6 +160,28 @@ MagneticModel MagneticModel::fromText(const QByteArray& text, const QString& sou
     if (lines.isEmpty()) {
         throw badFile(source, QStringLiteral("it is empty"));
     }
+    return lines;
+}
+
+// After the coefficients: the closing line, and nothing but closing lines after it.
+void checkClosing(const QList<QByteArray>& lines, int index, const QString& source)
+{
+    if (index == lines.size()) {
+        throw badFile(source, QStringLiteral("its closing line is missing"));
+    }
+    for (; index < lines.size(); ++index) {
+        if (!isClosingLine(lines[index])) {
+            throw badFile(source,
+                          QStringLiteral("line %1 follows its closing line").arg(index + 1));
+        }
+    }
+}
+
+} // namespace
+
+MagneticModel MagneticModel::fromText(const QByteArray& text, const QString& source)
+{
+    const QList<QByteArray> lines = modelLines(text, source);
 
     MagneticModel model;
     const QList<QByteArray> head = lines[0].simplified().split(' ');
@@ -172,15 +232,7 @@ MagneticModel MagneticModel::fromText(const QByteArray& text, const QString& sou
                                   .arg(row)
                                   .arg(coefficientRows));
     }
-    if (index == lines.size()) {
-        throw badFile(source, QStringLiteral("its closing line is missing"));
-    }
-    for (; index < lines.size(); ++index) {
-        if (!isClosingLine(lines[index])) {
-            throw badFile(source,
-                          QStringLiteral("line %1 follows its closing line").arg(index + 1));
-        }
-    }
+    checkClosing(lines, index, source);
     return model;
 }
 
@@ -238,33 +290,13 @@ void MagneticModel::checkYear(double year) const
 MagneticModel::Field MagneticModel::field(double latitude, double longitude, double heightKm,
                                           double year) const
 {
-    if (!std::isfinite(latitude) || !std::isfinite(longitude) || !std::isfinite(heightKm)) {
-        throw Error(ErrorNumber::InvalidArgument,
-                    QStringLiteral("The position for the magnetic variation is not a number"));
-    }
-    if (std::abs(latitude) > 90.0) {
-        throw Error(ErrorNumber::InvalidArgument,
-                    QStringLiteral("Latitude %1 is beyond 90 degrees").arg(latitude));
-    }
-    if (90.0 - std::abs(latitude) < poleMargin) {
-        throw Error(ErrorNumber::NoMagneticModelValue,
-                    QStringLiteral("No magnetic variation at the %1 Pole: north is no "
-                                   "single direction there")
-                        .arg(latitude > 0 ? QStringLiteral("North") : QStringLiteral("South")));
-    }
+    checkPosition(latitude, longitude, heightKm);
     checkYear(year);
 
     // Geodetic to geocentric: radius and the sine and cosine of the geocentric latitude.
     const double phi = latitude * degreesToRadians;
     const double lambda = longitude * degreesToRadians;
-    const double sinLat = std::sin(phi);
-    const double cosLat = std::cos(phi);
-    const double rc = ellipsoidA / std::sqrt(1.0 - ellipsoidE2 * sinLat * sinLat);
-    const double p = (rc + heightKm) * cosLat;
-    const double z = (rc * (1.0 - ellipsoidE2) + heightKm) * sinLat;
-    const double r = std::hypot(p, z);
-    const double sinPhiC = z / r;
-    const double cosPhiC = p / r;
+    const auto [r, sinPhiC, cosPhiC] = geocentric(phi, heightKm);
 
     const Legendre legendre(cosPhiC, sinPhiC);
     const double dt = year - m_epoch;

@@ -315,6 +315,37 @@ bool SaveAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
     }
 }
 
+namespace {
+
+// The source's picture, or the blank graph paper when it has none (or its registration cannot
+// name a file), so the copy opens for editing like any other aircraft. Empty for neither.
+QString copySource(const QString& workDir, const QString& selected)
+{
+    QString source =
+        isPlainEnvelopeName(selected) ? existingEnvelopeFile(workDir, selected) : QString();
+    if (source.isEmpty() && QFile::exists(blankEnvelopeFile(workDir))) {
+        source = blankEnvelopeFile(workDir);
+    }
+    return source;
+}
+
+// The aircraft's row under the new registration, through the scratch table tmpac.
+void copyAircraftRow(NavDatabase& db, const QString& selected, const QString& target)
+{
+    const QString scratch = QStringLiteral("tmpac");
+    if (db.tableExists(scratch)) {
+        db.execute(QStringLiteral("DROP TABLE tmpac"));
+    }
+    db.selectInto(scratch, kTable, QStringLiteral("registration=?"), {selected});
+    if (db.update(scratch, {{QStringLiteral("registration"), target}}, QString()) != 1) {
+        throw Error(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
+    }
+    db.execute(QStringLiteral("INSERT INTO acdata SELECT * FROM tmpac"));
+    db.execute(QStringLiteral("DROP TABLE tmpac"));
+}
+
+} // namespace
+
 bool copyAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
                   const QString& selected)
 {
@@ -348,13 +379,7 @@ bool copyAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
         }
         const QString targetFile = envelopeFileForWriting(workDir, target);
 
-        // The source's picture, or the blank graph paper when it has none (or its registration
-        // cannot name a file), so the copy opens for editing like any other aircraft.
-        QString source =
-            isPlainEnvelopeName(selected) ? existingEnvelopeFile(workDir, selected) : QString();
-        if (source.isEmpty() && QFile::exists(blankEnvelopeFile(workDir))) {
-            source = blankEnvelopeFile(workDir);
-        }
+        const QString source = copySource(workDir, selected);
         std::optional<StagedFile> staged;
         if (!source.isEmpty()) {
             staged.emplace(db, targetFile, readWholeFile(source));
@@ -362,16 +387,7 @@ bool copyAircraft(NavDatabase& db, Prompter& prompter, const QString& workDir,
 
         // One transaction: a failure cannot leave tmpac behind to break the next copy.
         Transaction tx(db);
-        const QString scratch = QStringLiteral("tmpac");
-        if (db.tableExists(scratch)) {
-            db.execute(QStringLiteral("DROP TABLE tmpac"));
-        }
-        db.selectInto(scratch, kTable, QStringLiteral("registration=?"), {selected});
-        if (db.update(scratch, {{QStringLiteral("registration"), target}}, QString()) != 1) {
-            throw Error(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
-        }
-        db.execute(QStringLiteral("INSERT INTO acdata SELECT * FROM tmpac"));
-        db.execute(QStringLiteral("DROP TABLE tmpac"));
+        copyAircraftRow(db, selected, target);
         copyDependentRows(db, selected, target);
         if (staged) {
             staged->record();

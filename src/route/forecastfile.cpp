@@ -153,6 +153,33 @@ QString pointText(const GeoPoint& p)
         .arg(std::abs(p.longitude), 0, 'f', 3);
 }
 
+// The grid of a wind or temperature message, refused unless it is one this reader handles:
+// a regular latitude/longitude grid, winds relative to north and east, rows all scanned alike.
+ForecastGrid checkedGrid(codes_handle* h, const QString& what, ForecastField field)
+{
+    const QString gridType = stringKey(h, "gridType");
+    if (gridType != u"regular_ll") {
+        refuse(QStringLiteral("%1 is on a %2 grid; only regular latitude/longitude grids "
+                              "are read.")
+                   .arg(what, gridType.isEmpty() ? QStringLiteral("unknown") : gridType));
+    }
+    if (field != ForecastField::Temperature && longKey(h, "uvRelativeToGrid").value_or(0) != 0) {
+        refuse(QStringLiteral("%1 holds winds relative to the grid (uvRelativeToGrid = 1); "
+                              "only winds relative to north and east are read.")
+                   .arg(what));
+    }
+    if (longKey(h, "alternativeRowScanning").value_or(0) != 0) {
+        refuse(QStringLiteral("%1 scans alternate rows in opposite directions, which is not "
+                              "read.")
+                   .arg(what));
+    }
+    const std::optional<ForecastGrid> grid = gridOf(h);
+    if (!grid) {
+        refuse(QStringLiteral("%1 does not describe its grid.").arg(what));
+    }
+    return *grid;
+}
+
 } // namespace
 
 QString forecastFieldName(ForecastField field)
@@ -272,34 +299,14 @@ void ForecastFile::scan()
         const QString what = QStringLiteral("Message %1 of %2 (%3 at %4)")
                                  .arg(count)
                                  .arg(m_path, forecastFieldName(*field), levelText(*level));
-        const QString gridType = stringKey(h.get(), "gridType");
-        if (gridType != u"regular_ll") {
-            refuse(QStringLiteral("%1 is on a %2 grid; only regular latitude/longitude grids "
-                                  "are read.")
-                       .arg(what, gridType.isEmpty() ? QStringLiteral("unknown") : gridType));
-        }
-        if (*field != ForecastField::Temperature &&
-            longKey(h.get(), "uvRelativeToGrid").value_or(0) != 0) {
-            refuse(QStringLiteral("%1 holds winds relative to the grid (uvRelativeToGrid = 1); "
-                                  "only winds relative to north and east are read.")
-                       .arg(what));
-        }
-        if (longKey(h.get(), "alternativeRowScanning").value_or(0) != 0) {
-            refuse(QStringLiteral("%1 scans alternate rows in opposite directions, which is not "
-                                  "read.")
-                       .arg(what));
-        }
-        const std::optional<ForecastGrid> grid = gridOf(h.get());
-        if (!grid) {
-            refuse(QStringLiteral("%1 does not describe its grid.").arg(what));
-        }
+        const ForecastGrid grid = checkedGrid(h.get(), what, *field);
         if (!haveGrid) {
-            m_grid = *grid;
+            m_grid = grid;
             haveGrid = true;
-        } else if (!(*grid == m_grid)) {
+        } else if (!(grid == m_grid)) {
             refuse(QStringLiteral("%1 is on another grid than the file's first wind or "
                                   "temperature (%2, not %3).")
-                       .arg(what, grid->describe(), m_grid.describe()));
+                       .arg(what, grid.describe(), m_grid.describe()));
         }
         const std::optional<QDateTime> time = validityOf(h.get());
         if (!time) {
@@ -313,6 +320,12 @@ void ForecastFile::scan()
     if (count == 0) {
         refuse(QStringLiteral("%1 is not a GRIB file.").arg(m_path));
     }
+    indexWinds();
+}
+
+// The times and levels at which the file holds both wind components; refused when none.
+void ForecastFile::indexWinds()
+{
     for (const auto& [key, message] : m_messages) {
         if (key.field != ForecastField::U ||
             !m_messages.count(Key{ForecastField::V, key.level, key.time})) {

@@ -82,6 +82,7 @@ private:
         }
     };
     void scan();
+    void indexWinds();
     Message& loaded(const Key& key) const;
     std::vector<double> valuesAt(Message& m, const std::vector<int>& indices) const;
 

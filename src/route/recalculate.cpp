@@ -207,9 +207,19 @@ public:
 
 private:
     bool preliminaries();
+    void readLegs();
+    void sidStarDistances(const Row& e, const Leg& first, const Leg& last);
+    void readAircraft(const Row& e);
     bool firstLeg();
     LegPass enRouteLegs();
     void arrival();
+    struct AlternateLeg {
+        qint16 time = 0;
+        qint16 fuel = 0;
+    };
+    AlternateLeg secondAlternate(const Row& e, const Point& alternate, qint16 destElevation,
+                                 qint16 destTranAlt);
+    void retimeDescent(qint16 destElevation, qint16 destTranAlt);
     bool totals();
 
     Point pointByIdent(const QVariant& ident, const QString& role);
@@ -318,19 +328,7 @@ void RouteCalculation::storeLeg(Leg& leg, qint16 mt, qint16 mh, qint16 dist, qin
 bool RouteCalculation::preliminaries()
 {
     try {
-        // Every checkpoint in the same pass, by its FIR and identifier: one indexed join instead
-        // of a lookup per leg. (wp_fir, icao_name) is unique, so a leg meets at most one waypoint.
-        const RowSet rows = m_db.query(QStringLiteral(
-            "SELECT r.Line, r.FIR, r.CheckPoint, r.WD, r.WS, r.MT, r.dist, w.latitude, "
-            "w.longitude, w.Var, w.elevation, w.tran_alt, w.rowid FROM route_editor AS r "
-            "LEFT JOIN wpdata AS w ON w.wp_fir = r.FIR AND w.icao_name = r.CheckPoint "
-            "ORDER BY r.Line"));
-        m_legs.reserve(static_cast<size_t>(rows.size()));
-        for (const Row& r : rows) {
-            const QVariantList& v = r.values();
-            m_legs.push_back({v.at(0), v.at(1), v.at(2), v.at(3), v.at(4), v.at(5), v.at(6),
-                              v.at(12).isNull() ? QVariantList() : v.mid(7, 5)});
-        }
+        readLegs();
         const RowSet editorRows =
             m_db.query(QStringLiteral("SELECT * FROM route_info WHERE route_name='editor'"));
         if (editorRows.isEmpty()) {
@@ -344,63 +342,14 @@ bool RouteCalculation::preliminaries()
         const Leg& first = m_legs.front();
         const Leg& last = m_legs.back();
 
-        const Point departureByIdent = pointByIdent(e.value(QStringLiteral("departure_AD")),
-                                                    QStringLiteral("departure aerodrome"));
-        Point firstCheckpoint = checkpoint(first);
-        const int sidDirect = distance(departureByIdent, firstCheckpoint);
-
-        const Point destinationByIdent = pointByIdent(e.value(QStringLiteral("destination_AD")),
-                                                      QStringLiteral("destination aerodrome"));
-        const Point lastCheckpoint = checkpoint(last);
-        const int starDirect = distance(destinationByIdent, lastCheckpoint);
-
-        const qint16 sidLength = whole(e, "SID_Length");
-        m_sidDistance = numberOf(e.value(QStringLiteral("SID_Add")), "SID_Add") != 0
-                            ? sidLength + sidDirect
-                            : sidLength;
-        m_state.sidLength = QString::number(m_sidDistance);
-        const qint16 starLength = whole(e, "STAR_length");
-        m_state.results.txtSTARdist = QString::number(
-            numberOf(e.value(QStringLiteral("STAR_add")), "STAR_add") != 0 ? starLength + starDirect
-                                                                           : starLength);
-
-        QString registration = e.text(QStringLiteral("ac"));
-        if (registration.isEmpty()) {
-            registration = m_preferences.defAC;
-        }
-        const RowSet aircraftRows = m_db.query(
-            QStringLiteral("SELECT * FROM acdata WHERE registration=? LIMIT 1"), {registration});
-        if (aircraftRows.isEmpty()) {
-            throwCause(QStringLiteral("the aircraft %1 is not in the aircraft database")
-                           .arg(registration));
-        }
-        const Row& aircraft = aircraftRows.first();
-        const auto performance = [&](const char* column) {
-            try {
-                return whole(aircraft, column);
-            } catch (const Error&) {
-                throwCause(QStringLiteral("the aircraft %1 has no usable %2")
-                               .arg(registration, QLatin1String(column)));
-            }
-        };
-        const bool highPower = e.text(QStringLiteral("cruise_setting")) == u"High Power";
-        m_in.cruiseLevel = whole(e, "cruise_level");
-        m_in.departureQnh = whole(e, "departure_QNH");
-        m_in.destinationQnh = whole(e, "destination_QNH");
-        m_in.cruiseTas = performance(highPower ? "cruise_tas75" : "cruise_tas65");
-        m_in.cruiseFuelFlow = performance(highPower ? "ff_75_cruise" : "ff_65_cruise");
-        m_in.climbRate = performance("climb_rate");
-        m_in.climbTas = performance("climb_tas");
-        m_in.climbFuelFlow = performance("ff_climb");
-        m_in.descentRate = performance("descent_rate");
-        m_in.descentTas = performance("descent_tas");
-        m_in.descentFuelFlow = performance("ff_descent");
+        sidStarDistances(e, first, last);
+        readAircraft(e);
 
         // From here on the departure is the aerodrome of the departure FIR.
         m_departure = pointByFirIdent(e.value(QStringLiteral("departure_fir")),
                                       e.value(QStringLiteral("departure_AD")),
                                       QStringLiteral("departure aerodrome"));
-        firstCheckpoint = checkpoint(first);
+        const Point firstCheckpoint = checkpoint(first);
         m_firstAlternate =
             pointByFirIdent(e.value(QStringLiteral("ALT_fir")), e.value(QStringLiteral("ALT_name")),
                             QStringLiteral("first alternate"));
@@ -415,6 +364,86 @@ bool RouteCalculation::preliminaries()
                 : QStringLiteral("a preliminary value cannot be used (%1)").arg(e.description()));
         return false;
     }
+}
+
+// Every leg of the edited route with its checkpoint's waypoint, where there is one.
+void RouteCalculation::readLegs()
+{
+    // Every checkpoint in the same pass, by its FIR and identifier: one indexed join instead
+    // of a lookup per leg. (wp_fir, icao_name) is unique, so a leg meets at most one waypoint.
+    const RowSet rows = m_db.query(QStringLiteral(
+        "SELECT r.Line, r.FIR, r.CheckPoint, r.WD, r.WS, r.MT, r.dist, w.latitude, "
+        "w.longitude, w.Var, w.elevation, w.tran_alt, w.rowid FROM route_editor AS r "
+        "LEFT JOIN wpdata AS w ON w.wp_fir = r.FIR AND w.icao_name = r.CheckPoint "
+        "ORDER BY r.Line"));
+    m_legs.reserve(static_cast<size_t>(rows.size()));
+    for (const Row& r : rows) {
+        const QVariantList& v = r.values();
+        m_legs.push_back({v.at(0), v.at(1), v.at(2), v.at(3), v.at(4), v.at(5), v.at(6),
+                          v.at(12).isNull() ? QVariantList() : v.mid(7, 5)});
+    }
+}
+
+// The SID's and the STAR's distances: their lengths, plus the direct distances from the
+// aerodromes to the first and last checkpoints where the route says to add them.
+void RouteCalculation::sidStarDistances(const Row& e, const Leg& first, const Leg& last)
+{
+    const Point departureByIdent = pointByIdent(e.value(QStringLiteral("departure_AD")),
+                                                QStringLiteral("departure aerodrome"));
+    const Point firstCheckpoint = checkpoint(first);
+    const int sidDirect = distance(departureByIdent, firstCheckpoint);
+
+    const Point destinationByIdent = pointByIdent(e.value(QStringLiteral("destination_AD")),
+                                                  QStringLiteral("destination aerodrome"));
+    const Point lastCheckpoint = checkpoint(last);
+    const int starDirect = distance(destinationByIdent, lastCheckpoint);
+
+    const qint16 sidLength = whole(e, "SID_Length");
+    m_sidDistance = numberOf(e.value(QStringLiteral("SID_Add")), "SID_Add") != 0
+                        ? sidLength + sidDirect
+                        : sidLength;
+    m_state.sidLength = QString::number(m_sidDistance);
+    const qint16 starLength = whole(e, "STAR_length");
+    m_state.results.txtSTARdist = QString::number(
+        numberOf(e.value(QStringLiteral("STAR_add")), "STAR_add") != 0 ? starLength + starDirect
+                                                                       : starLength);
+}
+
+// The route's aircraft (the preferred one when the route names none), its performance at the
+// chosen power setting, and the route's level and pressures.
+void RouteCalculation::readAircraft(const Row& e)
+{
+    QString registration = e.text(QStringLiteral("ac"));
+    if (registration.isEmpty()) {
+        registration = m_preferences.defAC;
+    }
+    const RowSet aircraftRows = m_db.query(
+        QStringLiteral("SELECT * FROM acdata WHERE registration=? LIMIT 1"), {registration});
+    if (aircraftRows.isEmpty()) {
+        throwCause(
+            QStringLiteral("the aircraft %1 is not in the aircraft database").arg(registration));
+    }
+    const Row& aircraft = aircraftRows.first();
+    const auto performance = [&](const char* column) {
+        try {
+            return whole(aircraft, column);
+        } catch (const Error&) {
+            throwCause(QStringLiteral("the aircraft %1 has no usable %2")
+                           .arg(registration, QLatin1String(column)));
+        }
+    };
+    const bool highPower = e.text(QStringLiteral("cruise_setting")) == u"High Power";
+    m_in.cruiseLevel = whole(e, "cruise_level");
+    m_in.departureQnh = whole(e, "departure_QNH");
+    m_in.destinationQnh = whole(e, "destination_QNH");
+    m_in.cruiseTas = performance(highPower ? "cruise_tas75" : "cruise_tas65");
+    m_in.cruiseFuelFlow = performance(highPower ? "ff_75_cruise" : "ff_65_cruise");
+    m_in.climbRate = performance("climb_rate");
+    m_in.climbTas = performance("climb_tas");
+    m_in.climbFuelFlow = performance("ff_climb");
+    m_in.descentRate = performance("descent_rate");
+    m_in.descentTas = performance("descent_tas");
+    m_in.descentFuelFlow = performance("ff_descent");
 }
 
 // Stage 2: departure aerodrome to the first checkpoint, the SID distance as its length.
@@ -523,27 +552,9 @@ void RouteCalculation::arrival()
         pointByFirIdent(e.value(QStringLiteral("ALT_fir")), e.value(QStringLiteral("ALT_name")),
                         QStringLiteral("first alternate"));
 
-    qint16 secondTime = 0;
-    qint16 secondFuel = 0;
+    AlternateLeg second;
     if (e.text(QStringLiteral("ALT2_fir")) != u"None") {
-        const Point second = pointByFirIdent(e.value(QStringLiteral("ALT2_fir")),
-                                             e.value(QStringLiteral("ALT2_name")),
-                                             QStringLiteral("second alternate"));
-        r.Alt2dct = distance(alternate, second);
-        r.Alt2dist = sum16(r.Alt2dct, whole(e, "ALT2_dist"));
-        const qint16 var = alternate.variation();
-        const qint16 ws = whole(e, "ALT2_ws");
-        const qint16 wd = whole(e, "ALT2_wd");
-        const qint16 level = whole(e, "ALT2_fl");
-        const qint16 t2 = track(alternate, second, var);
-        const qint16 g2 = GroundSpeed(t2, m_in.cruiseTas, ws, wd, var);
-        const qint16 c2 = GroundSpeed(t2, m_in.climbTas, ws, wd, var);
-        secondTime = LegTime(r.Alt2dist, g2, c2, 0, level, m_in.climbRate, destElevation,
-                             m_in.destinationQnh, destTranAlt);
-        secondFuel = TripFuel(level, destTranAlt, m_in.destinationQnh, alternate.elevationFeet(),
-                              second.elevationFeet(), m_in.cruiseFuelFlow, m_in.climbFuelFlow,
-                              m_in.descentFuelFlow, static_cast<float>(secondTime) / 60.0f,
-                              m_in.climbRate, m_in.descentRate);
+        second = secondAlternate(e, alternate, destElevation, destTranAlt);
     } else {
         r.Alt2dist = 0;
     }
@@ -562,13 +573,47 @@ void RouteCalculation::arrival()
     const qint16 c1 = GroundSpeed(t1, m_in.climbTas, ws, wd, destination.variation());
     const qint16 altTime = LegTime(altDistance, g1, c1, 0, level, m_in.climbRate, destElevation,
                                    m_in.destinationQnh, destTranAlt);
-    r.txtAltTime = QString::number(sum16(secondTime, altTime));
+    r.txtAltTime = QString::number(sum16(second.time, altTime));
     const qint16 altFuel =
         TripFuel(level, destTranAlt, m_in.destinationQnh, destElevation, alternate.elevationFeet(),
                  m_in.cruiseFuelFlow, m_in.climbFuelFlow, m_in.descentFuelFlow,
                  static_cast<float>(altTime) / 60.0f, m_in.climbRate, m_in.descentRate);
-    r.txtAltBurn = QString::number(sum16(altFuel, secondFuel));
+    r.txtAltBurn = QString::number(sum16(altFuel, second.fuel));
 
+    retimeDescent(destElevation, destTranAlt);
+}
+
+// The leg from the first alternate to the second, its distances stored in the results.
+RouteCalculation::AlternateLeg RouteCalculation::secondAlternate(const Row& e,
+                                                                 const Point& alternate,
+                                                                 qint16 destElevation,
+                                                                 qint16 destTranAlt)
+{
+    RouteResults& r = m_state.results;
+    const Point second =
+        pointByFirIdent(e.value(QStringLiteral("ALT2_fir")), e.value(QStringLiteral("ALT2_name")),
+                        QStringLiteral("second alternate"));
+    r.Alt2dct = distance(alternate, second);
+    r.Alt2dist = sum16(r.Alt2dct, whole(e, "ALT2_dist"));
+    const qint16 var = alternate.variation();
+    const qint16 ws = whole(e, "ALT2_ws");
+    const qint16 wd = whole(e, "ALT2_wd");
+    const qint16 level = whole(e, "ALT2_fl");
+    const qint16 t2 = track(alternate, second, var);
+    const qint16 g2 = GroundSpeed(t2, m_in.cruiseTas, ws, wd, var);
+    const qint16 c2 = GroundSpeed(t2, m_in.climbTas, ws, wd, var);
+    const qint16 time = LegTime(r.Alt2dist, g2, c2, 0, level, m_in.climbRate, destElevation,
+                                m_in.destinationQnh, destTranAlt);
+    const qint16 fuel = TripFuel(level, destTranAlt, m_in.destinationQnh, alternate.elevationFeet(),
+                                 second.elevationFeet(), m_in.cruiseFuelFlow, m_in.climbFuelFlow,
+                                 m_in.descentFuelFlow, static_cast<float>(time) / 60.0f,
+                                 m_in.climbRate, m_in.descentRate);
+    return {time, fuel};
+}
+
+// The last legs flown in the descent, timed anew at the descent's speed.
+void RouteCalculation::retimeDescent(qint16 destElevation, qint16 destTranAlt)
+{
     // The descent: the pressure correction always applies here, whatever the transition altitude.
     const int height =
         m_in.cruiseLevel * 100 + ClimbPressureCorrection(m_in.destinationQnh) - destElevation;

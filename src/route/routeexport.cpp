@@ -209,20 +209,38 @@ QString fplRouteName(const QString& routeName, QStringList& warnings)
     return held;
 }
 
-QByteArray buildFpl(const RouteForExport& route, QStringList& warnings)
+// The point's kind in the flight plan; a navaid on neither a VOR's nor an NDB's frequency is
+// exported as a user waypoint, and the pilot is told.
+GarminKind fplKind(const ExportPoint& p, QStringList& warnings)
 {
-    if (route.points.size() > GarminFpl::MaxRoutePoints) {
-        throw refusal(QStringLiteral("The route has %1 points from departure to destination; a "
-                                     "Garmin flight plan holds at most %2. Nothing was exported.")
-                          .arg(route.points.size())
-                          .arg(GarminFpl::MaxRoutePoints));
+    GarminKind kind = GarminKind::User;
+    if (p.type == u"AD") {
+        kind = GarminKind::Airport;
+    } else if (p.type == u"Nav") {
+        if (const std::optional<GarminKind> k = navaidKind(p.freq)) {
+            kind = *k;
+        } else {
+            warnings << QStringLiteral("The navaid %1 of FIR %2 has the frequency \"%3\", "
+                                       "which is neither a VOR's nor an NDB's; it is exported "
+                                       "as a user waypoint.")
+                            .arg(p.identifier, p.fir, p.freq);
+        }
     }
+    return kind;
+}
 
-    // One waypoint-table entry per point of the database, however often the route passes it.
-    // Entries are told apart by identifier, type and country; two different points that would
-    // share all three get distinct identifiers.
+struct FplTable {
+    QList<FplWaypoint> waypoints;
+    QList<int> routeEntries; // index into waypoints for every route point
+};
+
+// One waypoint-table entry per point of the database, however often the route passes it.
+// Entries are told apart by identifier, type and country; two different points that would
+// share all three get distinct identifiers.
+FplTable fplTable(const RouteForExport& route, QStringList& warnings)
+{
     QList<FplWaypoint> table;
-    QList<int> routeEntries;     // index into table for every route point
+    QList<int> routeEntries;
     QHash<QString, int> byPoint; // FIR + identifier -> table index
     QSet<QString> keys;
     for (const ExportPoint& p : route.points) {
@@ -231,19 +249,7 @@ QByteArray buildFpl(const RouteForExport& route, QStringList& warnings)
             routeEntries << *seen;
             continue;
         }
-        GarminKind kind = GarminKind::User;
-        if (p.type == u"AD") {
-            kind = GarminKind::Airport;
-        } else if (p.type == u"Nav") {
-            if (const std::optional<GarminKind> k = navaidKind(p.freq)) {
-                kind = *k;
-            } else {
-                warnings << QStringLiteral("The navaid %1 of FIR %2 has the frequency \"%3\", "
-                                           "which is neither a VOR's nor an NDB's; it is exported "
-                                           "as a user waypoint.")
-                                .arg(p.identifier, p.fir, p.freq);
-            }
-        }
+        const GarminKind kind = fplKind(p, warnings);
         const QString country = countryCode(p, kind);
         const QString held = garminIdentifier(p.identifier);
         auto key = [&](const QString& ident) {
@@ -275,9 +281,11 @@ QByteArray buildFpl(const RouteForExport& route, QStringList& warnings)
         routeEntries << int(table.size());
         table << FplWaypoint{ident, kind, country, &p};
     }
-    Q_ASSERT(table.size() <= GarminFpl::MaxWaypoints);
-    const QString routeName = fplRouteName(route.name, warnings);
+    return FplTable{table, routeEntries};
+}
 
+QByteArray fplDocument(const FplTable& fpl, const QString& routeName)
+{
     QByteArray out;
     QXmlStreamWriter xml(&out);
     xml.setAutoFormatting(true);
@@ -286,7 +294,7 @@ QByteArray buildFpl(const RouteForExport& route, QStringList& warnings)
     xml.writeDefaultNamespace(FplNamespace);
     xml.writeStartElement(FplNamespace, QStringLiteral("flight-plan"));
     xml.writeStartElement(QStringLiteral("waypoint-table"));
-    for (const FplWaypoint& w : table) {
+    for (const FplWaypoint& w : fpl.waypoints) {
         xml.writeStartElement(QStringLiteral("waypoint"));
         xml.writeTextElement(QStringLiteral("identifier"), w.identifier);
         xml.writeTextElement(QStringLiteral("type"), garminTypeName(w.kind));
@@ -304,8 +312,8 @@ QByteArray buildFpl(const RouteForExport& route, QStringList& warnings)
     xml.writeStartElement(QStringLiteral("route"));
     xml.writeTextElement(QStringLiteral("route-name"), routeName);
     xml.writeTextElement(QStringLiteral("flight-plan-index"), QStringLiteral("1"));
-    for (int i : routeEntries) {
-        const FplWaypoint& w = table.at(i);
+    for (int i : fpl.routeEntries) {
+        const FplWaypoint& w = fpl.waypoints.at(i);
         xml.writeStartElement(QStringLiteral("route-point"));
         xml.writeTextElement(QStringLiteral("waypoint-identifier"), w.identifier);
         xml.writeTextElement(QStringLiteral("waypoint-type"), garminTypeName(w.kind));
@@ -317,6 +325,20 @@ QByteArray buildFpl(const RouteForExport& route, QStringList& warnings)
     xml.writeEndDocument();
     out.append('\n');
     return out;
+}
+
+QByteArray buildFpl(const RouteForExport& route, QStringList& warnings)
+{
+    if (route.points.size() > GarminFpl::MaxRoutePoints) {
+        throw refusal(QStringLiteral("The route has %1 points from departure to destination; a "
+                                     "Garmin flight plan holds at most %2. Nothing was exported.")
+                          .arg(route.points.size())
+                          .arg(GarminFpl::MaxRoutePoints));
+    }
+
+    const FplTable fpl = fplTable(route, warnings);
+    Q_ASSERT(fpl.waypoints.size() <= GarminFpl::MaxWaypoints);
+    return fplDocument(fpl, fplRouteName(route.name, warnings));
 }
 
 QByteArray buildGpx(const RouteForExport& route, QStringList& warnings)

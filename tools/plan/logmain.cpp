@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// corvane-plan-log: the helper corvane-plan hands `log` and `map` over to. It links the GUI
-// libraries the flight log's drawing, the map and the PDF need.
+// corvane-plan-log: the helper corvane-plan hands `log`, `map` and `winds` over to. It links the
+// GUI libraries the flight log's drawing, the map and the PDF need, and the GRIB reader.
 #include "logcommand.h"
 #include "mapcommand.h"
 #include "plantool.h"
+#include "windscommand.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -34,5 +35,6 @@ int main(int argc, char** argv)
              return std::make_unique<QGuiApplication>(c, v);
          },
          .runLog = corvane::runLogCommand,
-         .runMap = corvane::runMapCommand});
+         .runMap = corvane::runMapCommand,
+         .runWinds = corvane::runWindsCommand});
 }

@@ -8,7 +8,6 @@
 #include "ourairportscommand.h"
 #include "variationcommand.h"
 #include "wbcommand.h"
-#include "windscommand.h"
 
 #include "base/commandline.h"
 #include "base/coredumps.h"
@@ -37,8 +36,9 @@ namespace corvane {
 
 namespace {
 
-// Every command: one line here and a file of its own. `log` and `map` draw, so only
-// corvane-plan-log runs them; their entries here have no function (see PlanExecutable).
+// Every command: one line here and a file of its own. `log` and `map` draw and `winds` reads GRIB
+// files, so only corvane-plan-log runs them; their entries here have no function (see
+// PlanExecutable).
 const PlanCommand Commands[] = {
     {"legs",
      "Recalculate the edited route and print its legs and results ([--json] [--route NAME]).",
@@ -83,7 +83,7 @@ const PlanCommand Commands[] = {
     {"winds",
      "Fill the winds of the edited route's legs and alternates from a GRIB2 forecast file: FILE "
      "--etd YYYY-MM-DDTHH:MMZ [--route NAME] [--dry-run] [--json].",
-     runWindsCommand},
+     nullptr},
 };
 
 // Thrown once the failure to open has been reported.
@@ -160,11 +160,11 @@ std::optional<QString> readPasswordLine()
     return QString::fromUtf8(line);
 }
 
-// Hands `log` or `map` over to corvane-plan-log with the arguments as given, before standard input
-// is read, so the helper sees everything this process would have. The helper is looked for beside
-// this executable, then where an installation puts it; only this executable's own location counts,
-// never PATH or the environment. Returns only when no helper could be started.
-int handOverToLogHelper(char** argv, QTextStream& err)
+// Hands `log`, `map` or `winds` over to corvane-plan-log with the arguments as given, before
+// standard input is read, so the helper sees everything this process would have. The helper is
+// looked for beside this executable, then where an installation puts it; only this executable's
+// own location counts, never PATH or the environment. Returns only when no helper could be started.
+int handOverToLogHelper(char** argv, const QString& command, QTextStream& err)
 {
     const QString dir = QCoreApplication::applicationDirPath();
     const QString places[] = {dir, QDir::cleanPath(dir + QStringLiteral("/../libexec/corvane"))};
@@ -180,7 +180,11 @@ int handOverToLogHelper(char** argv, QTextStream& err)
             break;
         }
     }
-    err << "corvane-plan: cannot start the flight log helper corvane-plan-log\n" << failures;
+    err << (command == u"winds"
+                ? "corvane-plan: cannot start the helper corvane-plan-log, which reads forecast "
+                  "files\n"
+                : "corvane-plan: cannot start the flight log helper corvane-plan-log\n")
+        << failures;
     return PlanExit::Failed;
 }
 
@@ -256,10 +260,12 @@ int planMain(int argc, char** argv, const PlanExecutable& executable)
     }
     PlanRun run = command->run;
     if (!run) {
-        run = name == u"map" ? executable.runMap : executable.runLog;
+        run = name == u"map"     ? executable.runMap
+              : name == u"winds" ? executable.runWinds
+                                 : executable.runLog;
         if (!run) {
             err.flush();
-            return handOverToLogHelper(given.data(), err);
+            return handOverToLogHelper(given.data(), name, err);
         }
     }
 

@@ -102,6 +102,39 @@ void removeUnfinishedDatabases(const QDir& dir)
     }
 }
 
+// Refuses the change while a program has the folder open.
+void refuseWhileInUse(const InstanceLock& lock, const QString& dir)
+{
+    if (lock.alreadyRunning()) {
+        QString holder = lock.holder();
+        holder[0] = holder[0].toUpper();
+        throw Error(ErrorNumber::FolderInUse,
+                    QStringLiteral("%1 has the folder '%2' open. Close it, then change the "
+                                   "password: a program that has the database open cannot read "
+                                   "it any more once its password has changed. Nothing was "
+                                   "changed.")
+                        .arg(holder, QDir(dir).absolutePath()));
+    }
+}
+
+// The database opened with the keychain's password, which the change starts from.
+KeyedDatabase openForChange(const QString& path, SecretStore& secrets)
+{
+    try {
+        return openWithStoredPassword(path, secrets);
+    } catch (const Error& e) {
+        const QString advice = QStringLiteral("Store the database's present password first with "
+                                              "--store-password.");
+        if (e.number() == SQLITE_NOTADB) {
+            throw Error(e.number(), QStringLiteral("The password in the keychain does not open "
+                                                   "'%1' (%2). ")
+                                            .arg(path, e.description()) +
+                                        advice);
+        }
+        throw Error(e.number(), e.description() + QStringLiteral(". ") + advice);
+    }
+}
+
 } // namespace
 
 void writeBlankPicture(const QString& file)
@@ -182,30 +215,8 @@ void changePassword(const QString& dir, const QString& newPassword, SecretStore&
     // A program that has the database open goes on with the password it opened it with, and could
     // read nothing more once the file has a new one. Held to the end, so none starts meanwhile.
     const InstanceLock lock(dir);
-    if (lock.alreadyRunning()) {
-        QString holder = lock.holder();
-        holder[0] = holder[0].toUpper();
-        throw Error(ErrorNumber::FolderInUse,
-                    QStringLiteral("%1 has the folder '%2' open. Close it, then change the "
-                                   "password: a program that has the database open cannot read "
-                                   "it any more once its password has changed. Nothing was "
-                                   "changed.")
-                        .arg(holder, QDir(dir).absolutePath()));
-    }
-    KeyedDatabase opened;
-    try {
-        opened = openWithStoredPassword(path, secrets);
-    } catch (const Error& e) {
-        const QString advice = QStringLiteral("Store the database's present password first with "
-                                              "--store-password.");
-        if (e.number() == SQLITE_NOTADB) {
-            throw Error(e.number(), QStringLiteral("The password in the keychain does not open "
-                                                   "'%1' (%2). ")
-                                            .arg(path, e.description()) +
-                                        advice);
-        }
-        throw Error(e.number(), e.description() + QStringLiteral(". ") + advice);
-    }
+    refuseWhileInUse(lock, dir);
+    KeyedDatabase opened = openForChange(path, secrets);
     if (opened.password == newPassword) {
         opened.db.reset();
         secrets.remove(SettingKey::DBPasswordPending);

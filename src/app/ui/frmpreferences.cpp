@@ -71,6 +71,26 @@ frmPreferences::frmPreferences(AppContext& ctx, QWidget* parent)
     m_btnOK->setDefault(true);
     m_btnCancel->setAutoDefault(false);
 
+    buildLayout();
+
+    connect(m_btnOK, &QPushButton::clicked, this, &frmPreferences::accept);
+    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_btnMapBackground, &QPushButton::clicked, this, [this] {
+        const QString chosen = FileDialog::instance().getOpenFileName(
+            this, QStringLiteral("Map Background"),
+            QFileInfo(m_txtMapBackground->text()).absolutePath(),
+            QStringLiteral("Shapefiles (*.shp)"));
+        if (!chosen.isEmpty()) {
+            m_txtMapBackground->setText(chosen);
+        }
+    });
+
+    adjustSize();
+    centreOnScreen(this);
+}
+
+void frmPreferences::buildLayout()
+{
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Default FIR for new waypoints"), m_txtDefaultFIR);
     form->addRow(QStringLiteral("Default taxi out time for new ADs"), m_txtDefaultTaxiOut);
@@ -91,21 +111,6 @@ frmPreferences::frmPreferences(AppContext& ctx, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
-
-    connect(m_btnOK, &QPushButton::clicked, this, &frmPreferences::accept);
-    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_btnMapBackground, &QPushButton::clicked, this, [this] {
-        const QString chosen = FileDialog::instance().getOpenFileName(
-            this, QStringLiteral("Map Background"),
-            QFileInfo(m_txtMapBackground->text()).absolutePath(),
-            QStringLiteral("Shapefiles (*.shp)"));
-        if (!chosen.isEmpty()) {
-            m_txtMapBackground->setText(chosen);
-        }
-    });
-
-    adjustSize();
-    centreOnScreen(this);
 }
 
 void frmPreferences::fillPlanes()

@@ -24,6 +24,7 @@ public:
     void accept() override;
 
 private:
+    void buildLayout();
     void fillPlanes();
     void showValues(const Preferences& p);
     Preferences fields() const;

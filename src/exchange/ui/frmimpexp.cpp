@@ -52,37 +52,9 @@ frmImpExp::frmImpExp(AppContext& ctx, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     HelpWindow::setPageFor(this, ExchangeHelpTopic);
 
-    auto* fraAction = new QGroupBox(QStringLiteral("Action"), this);
-    fraAction->setObjectName(QStringLiteral("fraAction"));
-    m_optExport->setObjectName(QStringLiteral("optExport"));
-    m_optImport->setObjectName(QStringLiteral("optImport"));
-    m_optExport->setChecked(true);
-    auto* actions = new QHBoxLayout(fraAction);
-    actions->addWidget(m_optExport);
-    actions->addWidget(m_optImport);
-
-    auto* fraDB = new QGroupBox(QStringLiteral("Select Database"), this);
-    fraDB->setObjectName(QStringLiteral("fraDB"));
-    m_cmbDB->setObjectName(QStringLiteral("cmbDB"));
-    for (const ExchangeTable& t : exchangeTables()) {
-        m_cmbDB->addItem(t.pickName);
-    }
-    m_cmbDB->setCurrentIndex(0);
-    (new QVBoxLayout(fraDB))->addWidget(m_cmbDB);
-
-    m_fraFile->setObjectName(QStringLiteral("fraFile"));
-    m_txtFName->setObjectName(QStringLiteral("txtFName"));
-    m_file1->setObjectName(QStringLiteral("File1"));
-    m_file1->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto* note = new QLabel(QStringLiteral("Corvane names the file with a .CRV extension. Please "
-                                           "don't specify a different extension"),
-                            m_fraFile);
-    note->setObjectName(QStringLiteral("lblNote"));
-    note->setWordWrap(true);
-    auto* fileLayout = new QVBoxLayout(m_fraFile);
-    fileLayout->addWidget(m_txtFName);
-    fileLayout->addWidget(m_file1);
-    fileLayout->addWidget(note);
+    QGroupBox* fraAction = buildActionBox();
+    QGroupBox* fraDB = buildDatabaseBox();
+    buildFileBox();
 
     QPushButton* btnClose = button("btnClose", "&Close", this);
     QPushButton* btnHelp = button("btnHelp", "&Help", this);
@@ -114,6 +86,50 @@ frmImpExp::frmImpExp(AppContext& ctx, QWidget* parent)
     connect(btnHelp, &QPushButton::clicked, this, [] { HelpWindow::showTopic(ExchangeHelpTopic); });
     connect(btnOurAirports, &QPushButton::clicked, this, &frmImpExp::openOurAirports);
     actionChanged();
+}
+
+QGroupBox* frmImpExp::buildActionBox()
+{
+    auto* fraAction = new QGroupBox(QStringLiteral("Action"), this);
+    fraAction->setObjectName(QStringLiteral("fraAction"));
+    m_optExport->setObjectName(QStringLiteral("optExport"));
+    m_optImport->setObjectName(QStringLiteral("optImport"));
+    m_optExport->setChecked(true);
+    auto* actions = new QHBoxLayout(fraAction);
+    actions->addWidget(m_optExport);
+    actions->addWidget(m_optImport);
+    return fraAction;
+}
+
+QGroupBox* frmImpExp::buildDatabaseBox()
+{
+    auto* fraDB = new QGroupBox(QStringLiteral("Select Database"), this);
+    fraDB->setObjectName(QStringLiteral("fraDB"));
+    m_cmbDB->setObjectName(QStringLiteral("cmbDB"));
+    for (const ExchangeTable& t : exchangeTables()) {
+        m_cmbDB->addItem(t.pickName);
+    }
+    m_cmbDB->setCurrentIndex(0);
+    (new QVBoxLayout(fraDB))->addWidget(m_cmbDB);
+    return fraDB;
+}
+
+// The file's name, the files of the working folder, and the note on the extension.
+void frmImpExp::buildFileBox()
+{
+    m_fraFile->setObjectName(QStringLiteral("fraFile"));
+    m_txtFName->setObjectName(QStringLiteral("txtFName"));
+    m_file1->setObjectName(QStringLiteral("File1"));
+    m_file1->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* note = new QLabel(QStringLiteral("Corvane names the file with a .CRV extension. Please "
+                                           "don't specify a different extension"),
+                            m_fraFile);
+    note->setObjectName(QStringLiteral("lblNote"));
+    note->setWordWrap(true);
+    auto* fileLayout = new QVBoxLayout(m_fraFile);
+    fileLayout->addWidget(m_txtFName);
+    fileLayout->addWidget(m_file1);
+    fileLayout->addWidget(note);
 }
 
 frmImpExp::~frmImpExp() = default;

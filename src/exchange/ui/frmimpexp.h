@@ -39,6 +39,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QGroupBox* buildActionBox();
+    QGroupBox* buildDatabaseBox();
+    void buildFileBox();
     void actionChanged();
     void runAction();
     void runExport();

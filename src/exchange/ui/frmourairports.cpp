@@ -57,41 +57,9 @@ frmOurAirports::frmOurAirports(AppContext& ctx, std::function<bool()> stopReques
     setModal(true);
     HelpWindow::setPageFor(this, HelpPage);
 
-    auto* fraFiles = named(new QGroupBox(QStringLiteral("Files"), this), "fraFiles");
-    auto* fileGrid = new QGridLayout(fraFiles);
-    const auto fileRow = [&](int row, const QString& label, QLineEdit* edit, const char* button,
-                             const QString& caption) {
-        auto* l = new QLabel(label, fraFiles);
-        l->setBuddy(edit);
-        auto* b = named(new QPushButton(QStringLiteral("Browse..."), fraFiles), button);
-        b->setAutoDefault(false);
-        fileGrid->addWidget(l, row, 0);
-        fileGrid->addWidget(edit, row, 1);
-        fileGrid->addWidget(b, row, 2);
-        connect(b, &QPushButton::clicked, this, [this, edit, caption] { browse(edit, caption); });
-        connect(edit, &QLineEdit::editingFinished, this, &frmOurAirports::refreshCountries);
-    };
-    fileRow(0, QStringLiteral("Ai&rports file:"), m_txtAirports, "btnAirports",
-            QStringLiteral("Choose airports.csv"));
-    fileRow(1, QStringLiteral("Na&vaids file:"), m_txtNavaids, "btnNavaids",
-            QStringLiteral("Choose navaids.csv"));
-    auto* note = new QLabel(QStringLiteral("The files as downloaded from ourairports.com; either "
-                                           "or both. Nothing is fetched by Corvane."),
-                            fraFiles);
-    note->setWordWrap(true);
-    fileGrid->addWidget(note, 2, 0, 1, 3);
-    m_txtAirports->setMinimumWidth(300);
+    QGroupBox* fraFiles = buildFilesBox();
 
-    auto* fraStore = named(new QGroupBox(QStringLiteral("Store"), this), "fraStore");
-    auto* store = new QFormLayout(fraStore);
-    m_cmbCountry->setEditable(false);
-    m_cmbCountry->setMinimumContentsLength(6);
-    store->addRow(QStringLiteral("Co&untry:"), m_cmbCountry);
-    typeInUpperCase(m_txtFIR);
-    m_txtFIR->setText(ctx.preferences.defFIR);
-    store->addRow(QStringLiteral("&FIR:"), m_txtFIR);
-    m_txtTransAlt->setText(ctx.preferences.defTransAlt);
-    store->addRow(QStringLiteral("&Transition altitude (ft):"), m_txtTransAlt);
+    QGroupBox* fraStore = buildStoreBox();
 
     auto* fraKinds = named(new QGroupBox(QStringLiteral("Take"), this), "fraKinds");
     auto* kinds = new QVBoxLayout(fraKinds);
@@ -125,6 +93,53 @@ frmOurAirports::frmOurAirports(AppContext& ctx, std::function<bool()> stopReques
     connect(btnImport, &QPushButton::clicked, this, &frmOurAirports::runImport);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this, [] { HelpWindow::showPage(HelpPage); });
+}
+
+// The two files, each with its Browse button, and where they come from.
+QGroupBox* frmOurAirports::buildFilesBox()
+{
+    auto* fraFiles = named(new QGroupBox(QStringLiteral("Files"), this), "fraFiles");
+    auto* fileGrid = new QGridLayout(fraFiles);
+    const auto fileRow = [&](int row, const QString& label, QLineEdit* edit, const char* button,
+                             const QString& caption) {
+        auto* l = new QLabel(label, fraFiles);
+        l->setBuddy(edit);
+        auto* b = named(new QPushButton(QStringLiteral("Browse..."), fraFiles), button);
+        b->setAutoDefault(false);
+        fileGrid->addWidget(l, row, 0);
+        fileGrid->addWidget(edit, row, 1);
+        fileGrid->addWidget(b, row, 2);
+        connect(b, &QPushButton::clicked, this, [this, edit, caption] { browse(edit, caption); });
+        connect(edit, &QLineEdit::editingFinished, this, &frmOurAirports::refreshCountries);
+    };
+    fileRow(0, QStringLiteral("Ai&rports file:"), m_txtAirports, "btnAirports",
+            QStringLiteral("Choose airports.csv"));
+    fileRow(1, QStringLiteral("Na&vaids file:"), m_txtNavaids, "btnNavaids",
+            QStringLiteral("Choose navaids.csv"));
+    auto* note = new QLabel(QStringLiteral("The files as downloaded from ourairports.com; either "
+                                           "or both. Nothing is fetched by Corvane."),
+                            fraFiles);
+    note->setWordWrap(true);
+    fileGrid->addWidget(note, 2, 0, 1, 3);
+    m_txtAirports->setMinimumWidth(300);
+    return fraFiles;
+}
+
+// Where the points are stored: the country taken from the files, the FIR, the transition
+// altitude.
+QGroupBox* frmOurAirports::buildStoreBox()
+{
+    auto* fraStore = named(new QGroupBox(QStringLiteral("Store"), this), "fraStore");
+    auto* store = new QFormLayout(fraStore);
+    m_cmbCountry->setEditable(false);
+    m_cmbCountry->setMinimumContentsLength(6);
+    store->addRow(QStringLiteral("Co&untry:"), m_cmbCountry);
+    typeInUpperCase(m_txtFIR);
+    m_txtFIR->setText(m_ctx.preferences.defFIR);
+    store->addRow(QStringLiteral("&FIR:"), m_txtFIR);
+    m_txtTransAlt->setText(m_ctx.preferences.defTransAlt);
+    store->addRow(QStringLiteral("&Transition altitude (ft):"), m_txtTransAlt);
+    return fraStore;
 }
 
 void frmOurAirports::reject()

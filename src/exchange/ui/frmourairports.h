@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 
 namespace corvane {
@@ -33,6 +34,8 @@ public:
     void reject() override;
 
 private:
+    QGroupBox* buildFilesBox();
+    QGroupBox* buildStoreBox();
     void browse(QLineEdit* target, const QString& caption);
     QStringList files() const;
     void runImport();

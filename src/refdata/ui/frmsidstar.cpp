@@ -38,28 +38,7 @@ frmSIDSTAR::frmSIDSTAR(AppContext& ctx, const QStringList& aerodromes, QWidget* 
     adLabel->setObjectName(QStringLiteral("lblAD"));
     adLabel->setBuddy(m_cmbAD);
 
-    const QFont fixed = monospaceFont();
-    auto* header = new QLabel(procedureListHeader(), this);
-    header->setObjectName(QStringLiteral("lblHeader"));
-    header->setFont(fixed);
-    m_lstProcedures->setObjectName(QStringLiteral("lstProcedures"));
-    m_lstProcedures->setFont(fixed);
-    m_lstProcedures->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_lstProcedures->setTextElideMode(Qt::ElideNone);
-    const QFontMetrics fm(fixed);
-    // The header and a line with a name of 30 characters fit without scrolling.
-    m_lstProcedures->setMinimumSize(
-        fm.horizontalAdvance(QString(
-            procedureListLine(QString(), QString(30, QLatin1Char('M')), QStringLiteral("99999"))
-                .size(),
-            QLatin1Char('M'))) +
-            40,
-        fm.lineSpacing() * 14);
-    // Over the text of the lines: the list's frame plus the item's own text margin.
-    const int textMargin =
-        style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_lstProcedures) + 1;
-    header->setContentsMargins(m_lstProcedures->frameWidth() + textMargin, 0, 0, 0);
-
+    QLabel* header = buildList();
     m_btnEdit->setDefault(true);
 
     auto* adRow = new QHBoxLayout;
@@ -84,6 +63,43 @@ frmSIDSTAR::frmSIDSTAR(AppContext& ctx, const QStringList& aerodromes, QWidget* 
     layout->addLayout(left, 1);
     layout->addLayout(right);
 
+    connectSignals();
+    HelpWindow::setPageFor(this, QStringLiteral("sidstar"));
+
+    m_btnEdit->setEnabled(false);
+    m_btnNew->setEnabled(false);
+    m_btnDelete->setEnabled(false);
+}
+
+// The procedures' list under its column heading, wide enough for a name of 30 characters.
+QLabel* frmSIDSTAR::buildList()
+{
+    const QFont fixed = monospaceFont();
+    auto* header = new QLabel(procedureListHeader(), this);
+    header->setObjectName(QStringLiteral("lblHeader"));
+    header->setFont(fixed);
+    m_lstProcedures->setObjectName(QStringLiteral("lstProcedures"));
+    m_lstProcedures->setFont(fixed);
+    m_lstProcedures->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lstProcedures->setTextElideMode(Qt::ElideNone);
+    const QFontMetrics fm(fixed);
+    // The header and a line with a name of 30 characters fit without scrolling.
+    m_lstProcedures->setMinimumSize(
+        fm.horizontalAdvance(QString(
+            procedureListLine(QString(), QString(30, QLatin1Char('M')), QStringLiteral("99999"))
+                .size(),
+            QLatin1Char('M'))) +
+            40,
+        fm.lineSpacing() * 14);
+    // Over the text of the lines: the list's frame plus the item's own text margin.
+    const int textMargin =
+        style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_lstProcedures) + 1;
+    header->setContentsMargins(m_lstProcedures->frameWidth() + textMargin, 0, 0, 0);
+    return header;
+}
+
+void frmSIDSTAR::connectSignals()
+{
     connect(m_cmbAD, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) {
             guarded(m_ctx.prompter, [this] { ListProcedures(); });
@@ -97,11 +113,6 @@ frmSIDSTAR::frmSIDSTAR(AppContext& ctx, const QStringList& aerodromes, QWidget* 
     connect(m_btnDelete, &QPushButton::clicked, this, &frmSIDSTAR::deleteProcedure);
     // Esc reaches QDialog::reject() as this button does.
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    HelpWindow::setPageFor(this, QStringLiteral("sidstar"));
-
-    m_btnEdit->setEnabled(false);
-    m_btnNew->setEnabled(false);
-    m_btnDelete->setEnabled(false);
 }
 
 QString frmSIDSTAR::aerodrome() const

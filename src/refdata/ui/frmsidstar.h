@@ -7,6 +7,7 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -28,6 +29,8 @@ public:
     void ListProcedures();
 
 private:
+    QLabel* buildList();
+    void connectSignals();
     const ProcedureListEntry* selectedEntry() const;
     QString aerodrome() const;
     void selectionChanged();

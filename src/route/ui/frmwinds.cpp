@@ -87,6 +87,26 @@ frmWinds::frmWinds(AppContext& ctx, QWidget* parent)
     setWindowTitle(QStringLiteral("Winds from Forecast File"));
     setModal(true);
 
+    setUpFields();
+
+    buildLayout();
+
+    m_btnApply->setEnabled(false);
+    m_btnApply->setDefault(true);
+    connect(m_btnBrowse, &QPushButton::clicked, this, &frmWinds::browse);
+    connect(m_txtFile, &QLineEdit::editingFinished, this, [this] {
+        if (!m_file || m_file->path() != m_txtFile->text()) {
+            openFile(m_txtFile->text());
+        }
+    });
+    connect(m_dtpETD, &QDateTimeEdit::dateTimeChanged, this, &frmWinds::preview);
+    connect(m_btnApply, &QPushButton::clicked, this, &frmWinds::apply);
+    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    HelpWindow::setPageFor(this, QStringLiteral("winds"));
+}
+
+void frmWinds::setUpFields()
+{
     m_dtpETD->setObjectName(QStringLiteral("dtpETD"));
     m_dtpETD->setTimeSpec(Qt::UTC);
     m_dtpETD->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"));
@@ -107,7 +127,10 @@ frmWinds::frmWinds(AppContext& ctx, QWidget* parent)
     m_grdWinds->setWordWrap(false);
     m_grdWinds->setMinimumSize(fontMetrics().horizontalAdvance(QStringLiteral("0")) * 110,
                                fontMetrics().height() * 12);
+}
 
+void frmWinds::buildLayout()
+{
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(m_txtFile, 1);
     fileRow->addWidget(m_btnBrowse);
@@ -134,19 +157,6 @@ frmWinds::frmWinds(AppContext& ctx, QWidget* parent)
     layout->addWidget(m_lblProblem);
     layout->addWidget(note);
     layout->addLayout(buttons);
-
-    m_btnApply->setEnabled(false);
-    m_btnApply->setDefault(true);
-    connect(m_btnBrowse, &QPushButton::clicked, this, &frmWinds::browse);
-    connect(m_txtFile, &QLineEdit::editingFinished, this, [this] {
-        if (!m_file || m_file->path() != m_txtFile->text()) {
-            openFile(m_txtFile->text());
-        }
-    });
-    connect(m_dtpETD, &QDateTimeEdit::dateTimeChanged, this, &frmWinds::preview);
-    connect(m_btnApply, &QPushButton::clicked, this, &frmWinds::apply);
-    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    HelpWindow::setPageFor(this, QStringLiteral("winds"));
 }
 
 frmWinds::~frmWinds() = default;

@@ -35,6 +35,8 @@ public:
     void openFile(const QString& path);
 
 private:
+    void setUpFields();
+    void buildLayout();
     void browse();
     void preview();
     void apply();

@@ -203,8 +203,8 @@ void TestPlanTool::passwordFromTheKeychain()
     QVERIFY(r.out.endsWith("printable yes\n"));
 }
 
-// `log` runs in corvane-plan-log, found beside corvane-plan or in the installed layout
-// (bin/../libexec/corvane), never on PATH.
+// `log` (and `winds`) run in corvane-plan-log, found beside corvane-plan or in the installed
+// layout (bin/../libexec/corvane), never on PATH.
 void TestPlanTool::logHelperLookedForBesideTheTool()
 {
     const QTemporaryDir root;
@@ -232,12 +232,21 @@ void TestPlanTool::logHelperLookedForBesideTheTool()
              r.err.constData());
     QVERIFY2(r.err.contains((installed + QStringLiteral(": No such file or directory")).toUtf8()),
              r.err.constData());
+    QStringList winds = arguments;
+    winds.last() = QStringLiteral("winds");
+    r = plan(winds, password, tool);
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY2(r.err.contains("cannot start the helper corvane-plan-log, which reads forecast files"),
+             r.err.constData());
 
     // The installed layout: the helper takes the command over, down to its own arguments.
     QVERIFY(QFile::copy(QStringLiteral(CORVANE_BINARY_DIR "/corvane-plan-log"), installed));
     r = plan(arguments + QStringList{QStringLiteral("--xml")}, password, tool);
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains("corvane-plan log: unknown argument '--xml'"), r.err.constData());
+    r = plan(winds + QStringList{QStringLiteral("--xml")}, password, tool);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains("corvane-plan winds: unknown argument '--xml'"), r.err.constData());
 
     // A helper beside the tool that cannot be started is reported, not passed over.
     QFile blocked(beside);
