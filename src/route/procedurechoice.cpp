@@ -5,13 +5,13 @@
 #include "base/prompter.h"
 #include "db/columnconversion.h"
 #include "db/navdatabase.h"
+#include "route/routestorage.h"
 
 namespace corvane {
 
 namespace {
 
 const QString kEditorWhere = QStringLiteral("route_name=?");
-const QString kEditor = QStringLiteral("editor");
 
 struct Columns {
     QString name;
@@ -90,7 +90,7 @@ bool saveProcedureChoice(NavDatabase& db, Prompter& prompter, ProcedureType type
     Transaction tx(db);
     const int updated = db.update(QStringLiteral("route_info"),
                                   {{c.name, choice.name}, {c.length, length}, {c.add, choice.add}},
-                                  kEditorWhere, {kEditor});
+                                  kEditorWhere, {kEditorRoute});
     if (updated == 0) {
         throw Error(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
     }

@@ -13,8 +13,6 @@ namespace corvane {
 
 namespace {
 
-const QString kEditor = QStringLiteral("editor");
-
 // The database's own tables. Anything else the schema holds that is not a route's table is
 // refused as well, so a table a later version adds is safe without being listed here.
 const QStringList& ownTables()
@@ -169,7 +167,7 @@ std::optional<QString> routeNameProblem(NavDatabase& db, const QString& name)
     const QString own = QStringLiteral("Cannot save route %1 because the database keeps a table "
                                        "of its own under that name. Nothing has been saved.")
                             .arg(name);
-    if (isOwnName(name) || sameRoute(name, kEditor)) {
+    if (isOwnName(name) || sameRoute(name, kEditorRoute)) {
         return own;
     }
     const QStringList headers = headerNames(db);
@@ -201,7 +199,7 @@ bool isSavedRoute(NavDatabase& db, const QString& name)
 {
     const QStringList names = headerNames(db);
     return std::any_of(names.begin(), names.end(),
-                       [&](const QString& h) { return h != kEditor && sameRoute(h, name); });
+                       [&](const QString& h) { return h != kEditorRoute && sameRoute(h, name); });
 }
 
 QVariantList editedRouteContent(NavDatabase& db)
@@ -256,7 +254,7 @@ bool saveRoute(NavDatabase& db, Prompter& prompter, const QString& from, const Q
             }
         }
         db.selectInto(name, QStringLiteral("route_editor"));
-        copyHeader(db, kEditor, name);
+        copyHeader(db, kEditorRoute, name);
         tx.commit();
     }
     prompter.message(QStringLiteral("Route has been saved successfully"), MessageIcon::Information);
@@ -265,7 +263,7 @@ bool saveRoute(NavDatabase& db, Prompter& prompter, const QString& from, const Q
 
 bool openRoute(NavDatabase& db, const QString& name)
 {
-    if (name.isEmpty() || name == kEditor) {
+    if (name.isEmpty() || name == kEditorRoute) {
         return false;
     }
     Transaction tx(db);
@@ -287,7 +285,7 @@ bool openRoute(NavDatabase& db, const QString& name)
     db.execute(QStringLiteral("INSERT INTO route_editor (%1) SELECT %1 FROM %2")
                    .arg(columns, NavDatabase::quoteIdentifier(name)));
     db.execute(QStringLiteral("DELETE FROM route_info WHERE route_name='editor'"));
-    copyHeader(db, name, kEditor);
+    copyHeader(db, name, kEditorRoute);
     tx.commit();
     return true;
 }
@@ -299,7 +297,7 @@ bool deleteRoute(NavDatabase& db, Prompter& prompter, const QString& name)
                          QStringLiteral("A Route is about to be deleted")) != Answer::Yes) {
         return false;
     }
-    if (name == kEditor) {
+    if (name == kEditorRoute) {
         return false;
     }
     Transaction tx(db);

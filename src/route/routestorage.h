@@ -13,6 +13,9 @@ class NavDatabase;
 class Prompter;
 struct Preferences;
 
+// The route_info row of the route in the editor; saved routes are copied to and from it.
+inline const QString kEditorRoute = QStringLiteral("editor");
+
 // Saved routes: one route_info row (the route header) and one table of the same name holding a
 // copy of route_editor. Each operation writes in one transaction, so a failure or a crash leaves
 // the saved routes and the edited route either as they were or wholly changed.
