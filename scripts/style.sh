@@ -38,49 +38,21 @@ if [ ! -f "$build/compile_commands.json" ]; then
   echo "clang-tidy needs $build/compile_commands.json: build first (./test.sh)" >&2
   exit 1
 fi
-# clang-tidy checks each source with its own compile command:
-# - a unity file (several sources compiled as one) becomes one entry per source it includes, with
-#   its flags;
-# - clang cannot read GCC's precompiled headers, so the commands go without them, which also shows
-#   a file that compiles only because the precompiled header includes for it.
+# clang cannot read GCC's precompiled headers: clang-tidy gets the compile commands without them,
+# which also shows a file that compiles only because the precompiled header includes for it.
 tidydb=$(mktemp -d)
 trap 'rm -rf "$tidydb"' EXIT
-awk '
-  function literal(text, from, to,   at) {
-    at = index(text, from)
-    return at ? substr(text, 1, at - 1) to substr(text, at + length(from)) : text
-  }
-  function emit(source,   c) {
-    c = literal(command, " -c " file, " -c " source)
-    printf "%s{\n%s\n%s\n  \"file\": \"%s\"\n}", (entries++ ? ",\n" : "[\n"), directory, c, source
-  }
-  /^  "directory": / { directory = $0 }
-  /^  "command": / {
-    command = $0
-    gsub(/ -Winvalid-pch/, "", command)
-    gsub(/ -include [^ ]*cmake_pch\.hxx/, "", command)
-  }
-  /^  "file": / {
-    file = $0
-    sub(/^  "file": "/, "", file)
-    sub(/"$/, "", file)
-    if (file !~ /\/Unity\/unity_[0-9]+_cxx\.cxx$/) {
-      emit(file)
-      next
-    }
-    while ((getline line < file) > 0) {
-      if (line ~ /^#include "/) {
-        sub(/^#include "/, "", line)
-        sub(/"$/, "", line)
-        emit(line)
-      }
-    }
-    close(file)
-  }
-  END { print (entries ? "\n]" : "[]") }
-' "$build/compile_commands.json" > "$tidydb/compile_commands.json"
-# Every compiled file once; headers are checked through the files that include them.
-mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$')
+sed -e 's| -Winvalid-pch||g' -e 's| -include [^ ]*cmake_pch\.hxx||g' \
+  "$build/compile_commands.json" > "$tidydb/compile_commands.json"
+# A library built in batches is checked a batch at a time, as it is compiled: the Qt headers are
+# parsed once a batch instead of once a file, which makes the run several times shorter. The
+# batch's files are reported on as any other (.clang-tidy's HeaderFilterRegex names them).
+mapfile -t batches < <(grep -o '"file": "[^"]*/Unity/unity_[0-9]*_cxx\.cxx"' \
+  "$tidydb/compile_commands.json" | sed -e 's/^"file": "//' -e 's/"$//' |
+  xargs -r grep -l "^#include \"$PWD/\(src\|tools\|tests\)/")
+batched=$(cat /dev/null "${batches[@]}" | sed -n "s|^#include \"$PWD/\(.*\)\"$|\1|p")
+mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' |
+  grep -vxF -f <(printf '%s\n' "$batched"); printf '%s\n' "${batches[@]}")
 echo "clang-tidy: ${#units[@]} files"
 printf '%s\n' "${units[@]}" |
   xargs -P "$(nproc)" -n 4 clang-tidy -p "$tidydb" --quiet --warnings-as-errors='*' 2>/dev/null

@@ -20,11 +20,11 @@ QString key(const QString& kind)
 
 QString fileDialogFolder(const Settings& settings, const QString& kind)
 {
-    const QString last = settings.value(key(kind));
+    QString last = settings.value(key(kind));
     if (!last.isEmpty() && QFileInfo(last).isDir()) {
         return last;
     }
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir()) {
         return documents;
     }

@@ -84,7 +84,7 @@ QString programName(qint64 pid)
 {
     QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
     if (comm.open(QIODevice::ReadOnly)) {
-        const QString name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+        QString name = QString::fromLocal8Bit(comm.readAll()).trimmed();
         if (!name.isEmpty()) {
             return name;
         }

@@ -27,7 +27,7 @@ std::optional<QString> pendingPassword(SecretStore& secrets)
 // A password the keychain gives, or the reason it cannot be used.
 QString storedPassword(SecretStore& secrets)
 {
-    const QString password = secrets.read(SettingKey::DBPassword);
+    QString password = secrets.read(SettingKey::DBPassword);
     if (password.isEmpty()) {
         throw Error(ErrorNumber::SecretNotFound,
                     QStringLiteral("The DBPassword stored in the keychain for Corvane is empty"));

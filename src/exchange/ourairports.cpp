@@ -314,7 +314,7 @@ Outcome OurAirportsImporter::common(const SourceFile& file, const CsvRecord& row
         return {Outcome::Skip,
                 QStringLiteral("identifier longer than %1 characters").arg(m_identLength)};
     }
-    const Outcome where = position(file, row, point);
+    Outcome where = position(file, row, point);
     if (where.kind != Outcome::Take) {
         return where;
     }
@@ -368,7 +368,7 @@ Outcome OurAirportsImporter::airport(const SourceFile& file, const CsvRecord& ro
         icaoLike(gps) ? QString::fromLatin1(gps.data(), 4) : row.text(file.column(Ident)).trimmed();
     point.type = QStringLiteral("AD");
     point.taxiOut = m_options.taxiOut;
-    const Outcome o = common(file, row, point);
+    Outcome o = common(file, row, point);
     if (o.kind != Outcome::Take) {
         return o;
     }
@@ -394,7 +394,7 @@ Outcome OurAirportsImporter::navaid(const SourceFile& file, const CsvRecord& row
     point.type = QStringLiteral("Nav");
     point.navAidIdent = point.ident;
     point.freq = frequencyText(type, row.text(file.column(Frequency)));
-    const Outcome o = common(file, row, point);
+    Outcome o = common(file, row, point);
     if (o.kind != Outcome::Take) {
         return o;
     }

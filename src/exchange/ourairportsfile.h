@@ -9,6 +9,7 @@
 #include "exchange/ourairports.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <memory>
 #include <vector>

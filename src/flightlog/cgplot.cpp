@@ -207,6 +207,8 @@ void drawGrid(QPainter& painter, const Mapping& at, const EnvelopeScale& scale, 
     const double xHigh = std::max(scale.xOrigo, scale.xOrigo + scale.xAxis);
     const double yLow = std::min(scale.yOrigo, scale.yOrigo + scale.yAxis);
     const double yHigh = std::max(scale.yOrigo, scale.yOrigo + scale.yAxis);
+    // The ticks step through the axis in its own units; the tolerance keeps the last one.
+    // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter)
     for (double x = std::ceil(xLow / xStep - 1e-9) * xStep; x <= xHigh + xStep * 1e-9; x += xStep) {
         const double px = at(x, scale.yOrigo).x();
         painter.setPen(QPen(QColor(190, 190, 190), 2));
@@ -218,6 +220,7 @@ void drawGrid(QPainter& painter, const Mapping& at, const EnvelopeScale& scale, 
             QPointF(px - metrics.horizontalAdvance(t) / 2, area.bottom() + 22 + metrics.ascent()),
             t);
     }
+    // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter)
     for (double y = std::ceil(yLow / yStep - 1e-9) * yStep; y <= yHigh + yStep * 1e-9; y += yStep) {
         const double py = at(scale.xOrigo, y).y();
         painter.setPen(QPen(QColor(190, 190, 190), 2));

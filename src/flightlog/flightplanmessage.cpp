@@ -118,7 +118,7 @@ QString route(const FlightPlanInput& in, QStringList& refusals)
     }
 
     auto point = [&](const FlightPlanLeg& leg) {
-        const QString ident = clean(leg.checkpoint);
+        QString ident = clean(leg.checkpoint);
         if (isLetters(ident, 2, 5)) {
             return ident;
         }
@@ -255,7 +255,8 @@ std::optional<QString> coordinatePoint(double latitude, double longitude)
     };
     const long lat = minutes(latitude);
     const long lon = minutes(longitude);
-    if (!std::isfinite(latitude) || !std::isfinite(longitude) || lat > 90 * 60 || lon > 180 * 60) {
+    if (!std::isfinite(latitude) || !std::isfinite(longitude) || lat > 90L * 60 ||
+        lon > 180L * 60) {
         return std::nullopt;
     }
     return digits(int(lat / 60), 2) + digits(int(lat % 60), 2) +

@@ -239,6 +239,8 @@ LoadingChecks checkLoading(const Row& info, const Row& ac, const FuelPlan& plan,
     c.landing = loadingPoint(info, ac, landingFuel);
     c.burnOff.append(c.takeOff);
     double whole = std::ceil(takeOffFuel) - 1;
+    // Whole units of fuel, which a double holds exactly.
+    // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter)
     for (; whole > landingFuel; --whole) {
         c.burnOff.append(loadingPoint(info, ac, whole));
     }

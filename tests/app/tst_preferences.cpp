@@ -238,7 +238,9 @@ void TestPreferences::mapBackgroundIsCheckedOnOk()
     files.answerNext(damaged);
     auto* path = dlg.findChild<QLineEdit*>(QStringLiteral("txtMapBackground"));
     auto* browse = dlg.findChild<QPushButton*>(QStringLiteral("btnMapBackground"));
-    QVERIFY(path && browse);
+    if (!path || !browse) {
+        QFAIL("the map background field or its Browse button is missing");
+    }
     QVERIFY(path->text().isEmpty());
     QTest::mouseClick(browse, Qt::LeftButton);
     QCOMPARE(path->text(), damaged);

@@ -585,7 +585,7 @@ void tst_NavDatabase::timedBatchCommitsByTime()
     NavDatabase& db = env.db();
     int commits = 0;
     {
-        TimedBatch batch(db, 60 * 60 * 1000, [&] { ++commits; });
+        TimedBatch batch(db, 60LL * 60 * 1000, [&] { ++commits; });
         insertWaypoints(db, 0, 2);
         batch.tick(); // young: nothing committed yet
         QCOMPARE(commits, 0);
@@ -628,7 +628,7 @@ void tst_NavDatabase::timedBatchLostToAFullDisk()
     int commits = 0;
     std::optional<Error> failure;
     {
-        TimedBatch batch(db, 60 * 60 * 1000, [&] { ++commits; });
+        TimedBatch batch(db, 60LL * 60 * 1000, [&] { ++commits; });
         try {
             if (atCommit) {
                 insertWaypoints(db, 1, 500); // held in the page cache until the commit
@@ -637,7 +637,7 @@ void tst_NavDatabase::timedBatchLostToAFullDisk()
             } else {
                 // A small cache spills written pages to the file before the commit.
                 db.execute(QStringLiteral("PRAGMA cache_size=5"));
-                DiskFullVfs::fillAfter(16 * 1024);
+                DiskFullVfs::fillAfter(16LL * 1024);
                 insertWaypoints(db, 1, 5000);
             }
             QFAIL("the full disk went unnoticed");
@@ -678,7 +678,7 @@ void tst_NavDatabase::timedBatchAfterABusyWrite()
         db.setBusyTimeout(std::chrono::milliseconds(20));
         PreparedStatement insert = db.prepare(
             QStringLiteral("INSERT INTO wpdata (wp_fir, icao_name) VALUES ('EFES', 'B')"));
-        TimedBatch batch(db, 60 * 60 * 1000);
+        TimedBatch batch(db, 60LL * 60 * 1000);
         QVERIFY(db.query(QStringLiteral("SELECT count(*) FROM wpdata")).first().value(0) == 1);
         try {
             insert.execute();

@@ -191,7 +191,7 @@ int main(int argc, char** argv)
                      "usage: bench_exchange prepare|import|replace|export|check DIR [RECORDS]\n");
         return 2;
     }
-    const QString step = args.at(1);
+    const QString& step = args.at(1);
     const QDir dir(args.at(2));
     if (step == u"prepare") {
         return prepare(dir, args.size() > 3 ? args.at(3).toInt() : 100000);

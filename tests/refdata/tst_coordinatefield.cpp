@@ -167,8 +167,9 @@ void TestCoordinateField::selectAllOnFocus()
     layout->addWidget(notes);
     lat->setText(QStringLiteral("N60 25.25"));
     for (QWidget* field :
-         {static_cast<QWidget*>(name), static_cast<QWidget*>(lat), static_cast<QWidget*>(notes)})
+         {static_cast<QWidget*>(name), static_cast<QWidget*>(lat), static_cast<QWidget*>(notes)}) {
         corvane::selectAllOnFocus(field);
+    }
 
     window.show();
     window.activateWindow();

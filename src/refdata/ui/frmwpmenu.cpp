@@ -405,7 +405,9 @@ void openWaypointDatabase(AppContext& ctx, QWidget* parent)
 {
     frmWPmenu window(ctx, parent);
     window.exec();
-}
+    // The window's destructor clears the pointer it registered itself in, which the analyzer does
+    // not follow.
+} // NOLINT(clang-analyzer-core.StackAddressEscape)
 
 bool frmWPmenu::eventFilter(QObject* watched, QEvent* event)
 {

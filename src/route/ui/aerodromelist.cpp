@@ -37,12 +37,12 @@ QStringListModel* sharedEntries(NavDatabase& db, bool withNone)
     SharedEntries& list = lists[withNone ? 1 : 0];
     const quint64 now = db.changeCount(QStringLiteral("wpdata"));
     if (!list.model || list.changeCount != now) {
-        QStringList entries = FillAerodromeList(db, withNone);
+        const QStringList entries = FillAerodromeList(db, withNone);
         if (!list.model) {
             // Lives with the application, beyond every dialog that shows it.
             list.model = new QStringListModel(qApp);
         }
-        list.model->setStringList(std::move(entries));
+        list.model->setStringList(entries);
         list.changeCount = now;
         ++s_reads;
     }
