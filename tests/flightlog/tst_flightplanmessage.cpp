@@ -259,6 +259,8 @@ void tst_FlightPlanMessage::everyRefusalAtOnce()
     QCOMPARE(m.refusals,
              (QStringList{
                  "Item 8: the flight rules must be I, V, Y or Z, not 'X'",
+                 // One message, split for the line's length.
+                 // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
                  "Item 10: R (PBN approved) needs the aircraft's PBN/ indicator, which is not "
                  "stored",
                  "Item 13: the EOBT must be HHMM in UTC, 0000 to 2359, not '12:00'",

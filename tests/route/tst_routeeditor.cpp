@@ -722,7 +722,7 @@ void tst_RouteEditor::fileKeys()
     };
     QStringList ran;
     for (const auto& [command, key] : keys) {
-        editor.setCommand(command, [&ran, key] { ran << key; });
+        editor.setCommand(command, [&ran, text = key] { ran << text; });
     }
     editor.show();
     QVERIFY(QTest::qWaitForWindowActive(&editor));

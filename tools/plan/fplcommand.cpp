@@ -36,7 +36,7 @@ std::optional<FplArguments> parse(PlanContext& context, const QStringList& argum
         if (i + 1 >= arguments.size()) {
             return usage(QStringLiteral("%1 needs a value").arg(option));
         }
-        const QString value = arguments.at(++i);
+        const QString& value = arguments.at(++i);
         if (option == u"--route") {
             a.route = value;
         } else if (option == u"--eobt") {

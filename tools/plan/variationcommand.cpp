@@ -52,7 +52,9 @@ std::optional<Arguments> parse(PlanContext& context, QStringList arguments)
         const QString arg = arguments.takeFirst();
         if (optionsEnded) {
             positional << arg;
-        } else if (arg == u"--") {
+            continue;
+        }
+        if (arg == u"--") {
             optionsEnded = true;
         } else if (arg == u"--check") {
             a.check = true;

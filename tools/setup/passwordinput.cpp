@@ -90,7 +90,7 @@ QString readPassword(const QString& prompt, bool confirm)
         }
         return line;
     }
-    const QString first = askOnTerminal(prompt + QStringLiteral(": "));
+    QString first = askOnTerminal(prompt + QStringLiteral(": "));
     if (confirm && askOnTerminal(QStringLiteral("Type it again: ")) != first) {
         throw Error(ErrorNumber::InvalidArgument,
                     QStringLiteral("The two passwords differ; nothing was changed"));

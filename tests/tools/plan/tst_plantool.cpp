@@ -83,7 +83,7 @@ void TestPlanTool::legsAsJson()
         QCOMPARE(last.value(QLatin1String(column)), QJsonValue(value));
     }
     QList<int> etes;
-    for (const QJsonValue& leg : legs) {
+    for (const auto& leg : legs) {
         etes << leg.toObject().value(QStringLiteral("ETE")).toInt();
     }
     QCOMPARE(etes, (QList<int>{35, 30, 5, 6}));
@@ -129,7 +129,7 @@ void TestPlanTool::legsOnAFullDisk()
                                           "cp \"$2\" \"$1/corvane.mdb\" || exit 98\n"
                                           "dd if=/dev/zero of=\"$1/fill\" bs=4096 2>/dev/null\n"
                                           "exec \"$3\" --dir \"$1\" --password-stdin legs\n")
-                               .arg(QFileInfo(m_env->databasePath()).size() + 256 * 1024);
+                               .arg(QFileInfo(m_env->databasePath()).size() + 256LL * 1024);
     const Run r = runPlan(m_home.path(),
                           {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
                            script, QStringLiteral("sh"), mount.path(), m_env->databasePath(),

@@ -31,7 +31,7 @@ public:
     QString read(const QString& key) override
     {
         killMoment();
-        const QString value = m_held.read(key);
+        QString value = m_held.read(key);
         killMoment();
         return value;
     }
@@ -100,6 +100,8 @@ void tst_PasswordCrash::keychainOpensTheDatabaseAfterAKillAtAnyMoment()
     }
     QVERIFY(data.size() > 20);
     QFile::copy(path, env.path(QStringLiteral("pristine.mdb")));
+    // Read in the loop below; the analyzer loses the path through the exception check before it.
+    // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores)
     const auto restore = [&] {
         QFile::remove(path);
         QFile::remove(path + QStringLiteral("-journal"));
