@@ -3,10 +3,14 @@
 
 #include "db/schema.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <optional>
+
+class QFile;
 
 namespace corvane {
 
@@ -49,6 +53,36 @@ constexpr bool isControlCharacter(char32_t c)
 QString separatorLine(const QString& decimalSeparator);
 // The decimal separator a line of that form names, if the line is one.
 std::optional<QString> separatorOfLine(const QString& line);
+// Lines of a file without their CR LF (or LF), read in large blocks: a country's waypoints are
+// read twice, and a line of its own allocation each would cost more than the rest of a pass. A
+// byte-order mark before the first line is dropped.
+class LineReader {
+public:
+    explicit LineReader(QFile& file) : m_file(file) {}
+
+    // The next line; it stays valid until the next call. A line longer than a record can be is
+    // refused (a file without line ends would otherwise be read whole into memory).
+    bool next(QByteArrayView& line);
+
+private:
+    static constexpr qint64 BlockSize = 1 << 16;
+    QFile& m_file;
+    QByteArray m_buffer;
+    qsizetype m_start = 0;    // where the next line starts in the buffer
+    qsizetype m_scanFrom = 0; // where the search for its end goes on
+    bool m_atEnd = false;
+    bool m_first = true;
+    int m_line = 0; // lines returned so far
+};
+// The fields of a record, as views into its text.
+void splitFields(QStringView text, QList<QStringView>& fields);
+bool isComment(QByteArrayView line);
+bool isDependentLine(QByteArrayView line);
+// A whole number as the export writes it: digits with an optional minus.
+std::optional<qlonglong> plainInteger(QStringView text);
+// A number field read with the separator the file names: nothing else counts as a decimal
+// separator, and no thousands separator is taken. `column` names the field in the refusal.
+double fileNumber(const QString& column, QStringView field, const QString& separator);
 } // namespace ExchangeFile
 
 // A line's text: UTF-8 when the whole file is valid UTF-8, Windows-1252 otherwise (the 8-bit

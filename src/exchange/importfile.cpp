@@ -27,100 +27,6 @@ namespace {
 // The bar of the first pass counts lines up to this.
 constexpr int CheckRange = 100;
 
-// Lines of the file without their CR LF (or LF), read in large blocks: a country's waypoints
-// are read twice, and a line of its own allocation each would cost more than the rest of a pass.
-class LineReader {
-public:
-    explicit LineReader(QFile& file) : m_file(file) {}
-
-    // The next line; it stays valid until the next call.
-    bool next(QByteArrayView& line)
-    {
-        qsizetype end = -1;
-        for (;;) {
-            end = m_buffer.indexOf('\n', m_scanFrom);
-            if (end >= 0 || m_atEnd) {
-                break;
-            }
-            // A file without line ends would otherwise be read whole into memory.
-            if (m_buffer.size() - m_start > MaxRecordBytes) {
-                throw Error(ErrorNumber::FileError,
-                            QStringLiteral("Line %1 of the file is longer than 1 MB (%2 bytes); "
-                                           "no exchange file record is that long.")
-                                .arg(m_line + 1)
-                                .arg(MaxRecordBytes));
-            }
-            // Keep the unfinished line and read on; what was searched is not searched again, so
-            // a line of many megabytes costs no more than as many short ones.
-            m_buffer.remove(0, m_start);
-            m_scanFrom = m_buffer.size();
-            m_start = 0;
-            m_buffer.resize(m_scanFrom + BlockSize);
-            const qint64 n = m_file.read(m_buffer.data() + m_scanFrom, BlockSize);
-            m_buffer.resize(m_scanFrom + std::max<qint64>(n, 0));
-            m_atEnd = n <= 0;
-        }
-        const QByteArrayView all(m_buffer);
-        if (end >= 0) {
-            line = all.sliced(m_start, end - m_start);
-            if (line.endsWith('\r')) {
-                line.chop(1);
-            }
-            m_start = end + 1;
-        } else if (m_start < m_buffer.size()) {
-            line = all.sliced(m_start); // the last line has no line end
-            m_start = m_buffer.size();
-        } else {
-            return false;
-        }
-        m_scanFrom = m_start;
-        ++m_line;
-        if (m_first) {
-            m_first = false;
-            if (line.startsWith("\xEF\xBB\xBF")) {
-                line = line.sliced(3);
-            }
-        }
-        return true;
-    }
-
-private:
-    static constexpr qint64 BlockSize = 1 << 16;
-    QFile& m_file;
-    QByteArray m_buffer;
-    qsizetype m_start = 0;    // where the next line starts in the buffer
-    qsizetype m_scanFrom = 0; // where the search for its end goes on
-    bool m_atEnd = false;
-    bool m_first = true;
-    int m_line = 0; // lines returned so far
-};
-
-// The fields of a record, as views into its text.
-void splitFields(QStringView text, QList<QStringView>& fields)
-{
-    fields.clear();
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype end = text.indexOf(QLatin1Char(ExchangeFile::FieldSeparator), start);
-        if (end < 0) {
-            fields << text.sliced(start);
-            return;
-        }
-        fields << text.sliced(start, end - start);
-        start = end + 1;
-    }
-}
-
-bool isComment(QByteArrayView line)
-{
-    return line.contains(ExchangeFile::CommentMark);
-}
-
-bool isDependentLine(QByteArrayView line)
-{
-    return line.startsWith(ExchangeFile::DependentMark);
-}
-
 // A row of a dependent table, its values converted for its columns.
 struct DependentRow {
     qsizetype table; // in dependentTables()
@@ -142,80 +48,6 @@ struct FileCheck {
     QHash<QString, QList<DependentRow>> dependents;
 };
 
-// A whole number as the export writes it: digits with an optional minus.
-std::optional<qlonglong> plainInteger(QStringView text)
-{
-    const QStringView digits = text.startsWith(QLatin1Char('-')) ? text.sliced(1) : text;
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) {
-            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        })) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const qlonglong n = text.toLongLong(&ok);
-    if (!ok) {
-        return std::nullopt;
-    }
-    return n;
-}
-
-// The form the export writes, such as "-1230.75", read without the cost of a locale: digits, an
-// optional minus before them and a separator between them. Anything else is left to the locale.
-std::optional<double> plainNumber(QStringView text, const QString& separator)
-{
-    char buffer[64] = {};
-    if (separator.size() != 1 || text.isEmpty() || text.size() >= qsizetype(sizeof buffer)) {
-        return std::nullopt;
-    }
-    qsizetype n = 0;
-    bool digits = false;
-    bool point = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            buffer[n++] = static_cast<char>(c);
-            digits = true;
-        } else if (c == u'-' && i == 0) {
-            buffer[n++] = '-';
-        } else if (c == separator.front().unicode() && digits && !point) {
-            buffer[n++] = '.';
-            point = true;
-            digits = false;
-        } else {
-            return std::nullopt;
-        }
-    }
-    double d = 0;
-    const auto [end, ec] = std::from_chars(buffer, buffer + n, d);
-    if (!digits || ec != std::errc() || end != buffer + n) {
-        return std::nullopt;
-    }
-    return d;
-}
-
-// A number field read with the separator the file names: nothing else counts as a decimal
-// separator, and no thousands separator is taken.
-double fileNumber(const QString& column, QStringView field, const QString& separator)
-{
-    if (const std::optional<double> d = plainNumber(field, separator)) {
-        return *d;
-    }
-    const QString text = field.toString();
-    QString plain = text.trimmed();
-    bool ok = separator == QLatin1String(".") || !plain.contains(QLatin1Char('.'));
-    if (ok) {
-        plain.replace(separator, QStringLiteral("."));
-        static const QLocale c = withoutGroups(QLocale::c());
-        if (const std::optional<double> d = readNumberIn(plain, c)) {
-            return *d;
-        }
-    }
-    throw Error(ErrorNumber::TypeConversion,
-                QStringLiteral("Data type conversion error: '%1' is not a number with the "
-                               "decimal separator '%2', as the field '%3' needs")
-                    .arg(text.left(40), separator, column));
-}
-
 bool isTextColumn(const ColumnInfo& c)
 {
     return c.declaredType.trimmed().startsWith(QLatin1String("TEXT"), Qt::CaseInsensitive);
@@ -230,7 +62,7 @@ QString dependentValues(const QList<QStringView>& fields, const QList<ColumnInfo
         const QStringView field = fields.at(i);
         const QString type = c.declaredType.trimmed().toUpper();
         if (type == QLatin1String("INTEGER")) {
-            const std::optional<qlonglong> n = plainInteger(field);
+            const std::optional<qlonglong> n = ExchangeFile::plainInteger(field);
             if (!n) {
                 return QStringLiteral("'%1' is not a whole number, as the column '%2' of %3 needs")
                     .arg(field.left(40).toString(), c.name, name);
@@ -238,7 +70,7 @@ QString dependentValues(const QList<QStringView>& fields, const QList<ColumnInfo
             values << *n;
         } else if (type == QLatin1String("REAL")) {
             try {
-                values << fileNumber(c.name, field, separator);
+                values << ExchangeFile::fileNumber(c.name, field, separator);
             } catch (const Error&) {
                 return QStringLiteral("'%1' is not a number with the decimal separator '%2', as "
                                       "the column '%3' of %4 needs")
@@ -381,7 +213,7 @@ std::optional<FileCheck> Importer::check(EventPacer& pacer)
     progress.setText(QStringLiteral("Checking integrity of import data"));
     progress.setRange(CheckRange);
     FileCheck result;
-    LineReader lines(m_file);
+    ExchangeFile::LineReader lines(m_file);
     QByteArrayView line;
     // Dependent rows are read once the whole file is known: its character set, and the records
     // they belong to.
@@ -393,9 +225,9 @@ std::optional<FileCheck> Importer::check(EventPacer& pacer)
         if (result.utf8) {
             result.utf8 = line.isValidUtf8();
         }
-        if (isComment(line)) {
+        if (ExchangeFile::isComment(line)) {
             ++result.commentLines;
-            if (isDependentLine(line)) {
+            if (ExchangeFile::isDependentLine(line)) {
                 dependentLines.append({lineNumber, line.toByteArray()});
             }
             if (!result.decimalSeparator) {
@@ -502,7 +334,8 @@ QString Importer::dependentProblem(const QString& text, const FileCheck& check,
                                    DependentRow& row) const
 {
     QList<QStringView> fields;
-    splitFields(QStringView(text).sliced(qstrlen(ExchangeFile::DependentMark)), fields);
+    ExchangeFile::splitFields(QStringView(text).sliced(qstrlen(ExchangeFile::DependentMark)),
+                              fields);
     const QString name = fields.takeFirst().toString();
     const auto table = std::find_if(m_dependents.begin(), m_dependents.end(),
                                     [&](const Schema::AircraftTable& d) { return d.name == name; });
@@ -578,7 +411,7 @@ QVariantList Importer::values(const QList<QStringView>& fields, const FileCheck&
         } else if (field.isEmpty()) {
             out << QVariant();
         } else {
-            out << fileNumber(c.name, field, *check.decimalSeparator);
+            out << ExchangeFile::fileNumber(c.name, field, *check.decimalSeparator);
         }
     }
     return out;
@@ -623,7 +456,7 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
 
     RecordStatements statements = prepareStatements();
     m_batch.emplace(m_db, m_options.batchMs, [this] { m_kept = m_record - 1; });
-    LineReader lines(m_file);
+    ExchangeFile::LineReader lines(m_file);
     QByteArrayView line;
     // Views into the line, kept from record to record: a number field is read without a text
     // of its own.
@@ -640,7 +473,7 @@ bool Importer::import(const FileCheck& check, EventPacer& pacer)
             if (linesRead - check.commentLines > 0) {
                 progress.setValue(linesRead - check.commentLines);
             }
-            if (!isComment(line)) {
+            if (!ExchangeFile::isComment(line)) {
                 text = check.utf8 ? QString::fromUtf8(line) : decodeWindows1252(line);
                 if (writeRecord(text, fields, check, statements)) {
                     shownFirst = fields.at(m_table.firstKey).toString();
@@ -705,7 +538,7 @@ Importer::RecordStatements Importer::prepareStatements()
 bool Importer::writeRecord(const QString& text, QList<QStringView>& fields, const FileCheck& check,
                            RecordStatements& statements)
 {
-    splitFields(text, fields);
+    ExchangeFile::splitFields(text, fields);
     if (fields.size() != static_cast<int>(m_columns.size())) {
         // The file changed since it was checked.
         throw Error(ErrorNumber::FileError, QStringLiteral("The file changed during the import"));

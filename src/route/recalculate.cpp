@@ -8,6 +8,7 @@
 #include "nav/navigation.h"
 #include "nav/performance.h"
 #include "nav/rounding.h"
+#include "route/recalculationvalues.h"
 
 #include <QLocale>
 #include <cstdlib>
@@ -18,68 +19,14 @@ namespace corvane {
 
 namespace {
 
-// --- Values as the recalculation reads them ---------------------------------------------------
+// --- Values as the recalculation reads them (route/recalculationvalues.h) ----------------------
 
-[[noreturn]] void throwNull(const char* what)
-{
-    throw Error(ErrorNumber::TypeConversion,
-                QStringLiteral("Invalid use of Null: %1 has no value").arg(QLatin1String(what)));
-}
-
-// A stored value as a number; a number kept as text is read as the engine would convert it.
-double numberOf(const QVariant& value, const char* what)
-{
-    if (value.isNull()) {
-        throwNull(what);
-    }
-    if (value.typeId() == QMetaType::QString) {
-        const std::optional<double> d = readNumberIn(value.toString(), QLocale::c());
-        if (!d) {
-            throw Error(
-                ErrorNumber::TypeConversion,
-                QStringLiteral("Type mismatch: %1 is not a number").arg(QLatin1String(what)));
-        }
-        return *d;
-    }
-    bool ok = false;
-    const double d = value.toDouble(&ok);
-    if (!ok) {
-        throw Error(ErrorNumber::TypeConversion,
-                    QStringLiteral("Type mismatch: %1 is not a number").arg(QLatin1String(what)));
-    }
-    return d;
-}
-
-qint16 whole(const QVariant& value, const char* what)
-{
-    return toInt16(numberOf(value, what));
-}
-
-qint16 whole(const Row& row, const char* column)
-{
-    return whole(row.value(QString::fromLatin1(column)), column);
-}
-
-// The route results hold their numbers as plain texts in the C locale, whatever the user's
-// locale, so that the flight log reads back exactly what was written.
-QString numberText(double value)
-{
-    return QString::number(value, 'g', 15);
-}
-
-double numberOfText(const QString& text, const char* what)
-{
-    return numberOf(QVariant(text), what);
-}
-
-// Minutes as hours and two-digit minutes. Hours go past 24 rather than wrapping round the clock:
-// a 25-hour total is "25:00", never "1:00".
-QString hoursAndMinutes(int minutes)
-{
-    const QString sign = minutes < 0 ? QStringLiteral("-") : QString();
-    const int m = std::abs(minutes);
-    return sign + QStringLiteral("%1:%2").arg(m / 60).arg(m % 60, 2, 10, QLatin1Char('0'));
-}
+using recalculation::hoursAndMinutes;
+using recalculation::numberOf;
+using recalculation::numberOfText;
+using recalculation::numberText;
+using recalculation::throwNull;
+using recalculation::whole;
 
 // A failure already worded for the pilot: it names the point, leg or field that stops the
 // recalculation. Never leaves this file.

@@ -95,7 +95,8 @@ Generated generate(const QString& dir)
         const QByteArray n = QByteArray::number(i);
         const QByteArray ident = "X" + QByteArray::number(i).rightJustified(6, '0');
         const double lat = -60.0 + (i % 1200) * 0.1 + (i % 7) * 0.00123;
-        const double lon = -180.0 + static_cast<double>(i / 1200) * 5.3 + (i % 11) * 0.0137;
+        const int band = i / 1200; // 1200 aerodromes a band of longitude
+        const double lon = -180.0 + band * 5.3 + (i % 11) * 0.0137;
         const QByteArray name = "Field " + n + ", \"synthetic\"";
         const QByteArray c = countryOf(i);
         QByteArray quotedName = name;
