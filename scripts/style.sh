@@ -38,6 +38,8 @@ if [ ! -f "$build/compile_commands.json" ]; then
   echo "clang-tidy needs $build/compile_commands.json: build first (./test.sh)" >&2
   exit 1
 fi
+# The benchmarks are not built with the suite; clang-tidy needs their generated moc files.
+cmake --build "$build" -j "$(nproc)" --target benchmarks > /dev/null
 # clang cannot read GCC's precompiled headers: clang-tidy gets the compile commands without them,
 # which also shows a file that compiles only because the precompiled header includes for it.
 tidydb=$(mktemp -d)
